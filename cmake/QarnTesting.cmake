@@ -1,0 +1,27 @@
+# qarn_add_test(<name> SOURCES ... [LIBS ...] [GUI] [GL])
+#
+# One GoogleTest executable; every test case runs in a process of its own
+# (gtest_discover_tests), so singletons never leak state between cases.
+# GUI tests get a QApplication on Qt's offscreen platform; GL tests get one on
+# xcb and must run under Xvfb (./test wraps ctest in xvfb-run).
+function(qarn_add_test name)
+  cmake_parse_arguments(T "GUI;GL" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest)
+  set(env "QARN_SOURCE_DIR=${CMAKE_SOURCE_DIR}" "QARN_BINARY_DIR=${CMAKE_BINARY_DIR}"
+          "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0"
+          "UBSAN_OPTIONS=print_stacktrace=1")
+  if(T_GL)
+    target_link_libraries(${name} PRIVATE qarn_gui_test_main)
+    list(APPEND env "QT_QPA_PLATFORM=xcb")
+  elseif(T_GUI)
+    target_link_libraries(${name} PRIVATE qarn_gui_test_main)
+    list(APPEND env "QT_QPA_PLATFORM=offscreen")
+  else()
+    target_link_libraries(${name} PRIVATE GTest::gtest_main)
+  endif()
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin
+    PROPERTIES ENVIRONMENT "${env}" TIMEOUT 300)
+endfunction()

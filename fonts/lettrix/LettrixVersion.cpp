@@ -1,0 +1,3 @@
+#include "LettrixVersion.h"
+
+extern "C" int ftVersion(void) { return 100; }

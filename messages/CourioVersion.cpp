@@ -1,0 +1,5 @@
+#include "CourioVersion.h"
+
+namespace jnx {
+int courioVersion() { return 100; }
+}

@@ -1,0 +1,3 @@
+#include "view/PanoraVersion.h"
+
+extern "C" int pxVersion(void) { return 100; }
