@@ -1,0 +1,12 @@
+#include "Misc/CmdLine.h"
+
+#include <cstdio>
+#include <iostream>
+
+namespace ZOLT {
+namespace Misc {
+
+#include "Misc/CmdLineImpl.inc"
+
+} // namespace Misc
+} // namespace ZOLT
