@@ -1,0 +1,10 @@
+#include "CmdLine.h"
+
+#include <cstdio>
+#include <iostream>
+
+namespace QARN {
+
+#include "Misc/CmdLineImpl.inc"
+
+} // namespace QARN
