@@ -1,7 +1,7 @@
 #include "CmdLine.h"
 #include "Misc/CmdLine.h"
 
-#include "../../../Common/tests/misc/cmdline_behaviour.h"
+#include "cmdline_behaviour.h"
 
 namespace cmdline_behaviour {
 INSTANTIATE_TYPED_TEST_SUITE_P(Program, CmdLineBehaviour, QARN::CmdLine);
