@@ -1,0 +1,194 @@
+#include "XmlHandler.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QTextStream>
+#include <cstdio>
+
+namespace QARN {
+
+namespace {
+
+QString joinPath(const QString& directory, const QString& fileName)
+{
+    return directory + QLatin1Char('/') + fileName;
+}
+
+bool readDocument(QDomDocument& document, const QString& path, bool report)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (report)
+            printf("could not open file <%s>\n", path.toUtf8().constData());
+        return false;
+    }
+    if (!document.setContent(&file, false)) {
+        // The parser may leave what it read before the error; a caller must
+        // never see half a file.
+        document = QDomDocument();
+        if (report)
+            printf("could not set content <%s>\n", path.toUtf8().constData());
+        file.close();
+        return false;
+    }
+    file.close();
+    return true;
+}
+
+bool writeDocument(QDomDocument& document, const QString& path, bool report)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (report)
+            printf("could not open file for writing !<%s>\n", path.toUtf8().constData());
+        return false;
+    }
+    // Always UTF-8: the reader assumes UTF-8 when a file carries no
+    // declaration, so writing in the locale's encoding would corrupt
+    // non-ASCII values on the next read.
+    QTextStream stream(&file);
+    stream.setCodec("UTF-8");
+    document.save(stream, 4);
+    stream.flush();
+    if (stream.status() != QTextStream::Ok)
+        file.cancelWriting();
+    if (!file.commit()) {
+        if (report)
+            printf("XmlHandler::xmlWriteFile could not write <%s>\n", path.toUtf8().constData());
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QDomElement XmlHandler::xmlCreateElement(QDomDocument& document, QDomDocument& parent, const QString& tag)
+{
+    QDomElement element = document.createElement(tag);
+    parent.appendChild(element);
+    return element;
+}
+
+QDomElement XmlHandler::xmlCreateElement(QDomDocument& document, QDomElement& parent, const QString& tag)
+{
+    QDomElement element = document.createElement(tag);
+    parent.appendChild(element);
+    return element;
+}
+
+QDomText XmlHandler::xmlCreateTextElement(QDomDocument& document, QDomElement& parent, const QString& text)
+{
+    QDomText node = document.createTextNode(text);
+    parent.appendChild(node);
+    return node;
+}
+
+QDomAttr XmlHandler::xmlCreateAttribute(QDomDocument& document, QDomElement& element, const QString& name, const QString& value)
+{
+    QDomAttr attribute = document.createAttribute(name);
+    attribute.setValue(value);
+    // Qt's DOM would add a second attribute of the same name (malformed XML)
+    // instead of replacing the first.
+    element.removeAttribute(name);
+    element.setAttributeNode(attribute);
+    return attribute;
+}
+
+QDomAttr XmlHandler::xmlCreateAttribute(QDomDocument& document, QDomElement& element, const QString& name, const std::string& value)
+{
+    // c_str(): the text ends at its first NUL character.
+    return xmlCreateAttribute(document, element, name, QString::fromUtf8(value.c_str()));
+}
+
+QDomAttr XmlHandler::xmlCreateAttribute(QDomDocument& document, QDomElement& element, const QString& name, int value)
+{
+    return xmlCreateAttribute(document, element, name, QString::asprintf("%d", value));
+}
+
+QDomAttr XmlHandler::xmlCreateAttribute(QDomDocument& document, QDomElement& element, const QString& name, long value)
+{
+    return xmlCreateAttribute(document, element, name, QString::asprintf("%ld", value));
+}
+
+QDomAttr XmlHandler::xmlCreateAttribute(QDomDocument& document, QDomElement& element, const QString& name, unsigned long value)
+{
+    return xmlCreateAttribute(document, element, name, QString::asprintf("%lu", value));
+}
+
+QDomAttr XmlHandler::xmlCreateAttribute(QDomDocument& document, QDomElement& element, const QString& name, double value)
+{
+    // QString::asprintf formats in the C locale, whatever the process locale is.
+    return xmlCreateAttribute(document, element, name, QString::asprintf("%.12f", value));
+}
+
+void XmlHandler::xmlCreateParameter(QDomElement& element, const QString& name, const std::string& value)
+{
+    element.setAttribute(name, QString::fromUtf8(value.c_str()));
+}
+
+QString XmlHandler::xmlGetStringAttribute(QDomNamedNodeMap& attributes, const QString& name, const QString& defaultValue)
+{
+    QDomNode node = attributes.namedItem(name);
+    if (node.isNull())
+        return defaultValue;
+    return node.nodeValue();
+}
+
+std::string XmlHandler::xmlGetStdStringAttribute(QDomNamedNodeMap& attributes, const QString& name, const std::string& defaultValue)
+{
+    QDomNode node = attributes.namedItem(name);
+    if (node.isNull())
+        return defaultValue;
+    return node.nodeValue().toUtf8().toStdString();
+}
+
+int XmlHandler::xmlGetIntAttribute(QDomNamedNodeMap& attributes, const QString& name, int defaultValue)
+{
+    QDomNode node = attributes.namedItem(name);
+    if (node.isNull() || node.nodeValue().isEmpty())
+        return defaultValue;
+    bool ok = false;
+    int value = node.nodeValue().toInt(&ok, 0);
+    return ok ? value : 0;
+}
+
+double XmlHandler::xmlGetDoubleAttribute(QDomNamedNodeMap& attributes, const QString& name, double defaultValue)
+{
+    QDomNode node = attributes.namedItem(name);
+    if (node.isNull() || node.nodeValue().isEmpty())
+        return defaultValue;
+    bool ok = false;
+    double value = node.nodeValue().toDouble(&ok);
+    return ok ? value : 0.0;
+}
+
+bool XmlHandler::xmlGetBoolAttribute(QDomNamedNodeMap& attributes, const QString& name, bool defaultValue)
+{
+    QDomNode node = attributes.namedItem(name);
+    if (node.isNull())
+        return defaultValue;
+    const QString text = node.nodeValue();
+    return text == QLatin1String("true") || text == QLatin1String("1");
+}
+
+bool XmlHandler::xmlReadFile(QDomDocument& document, const QString& path)
+{
+    return readDocument(document, path, true);
+}
+
+bool XmlHandler::xmlReadFile(QDomDocument& document, const QString& directory, const QString& fileName)
+{
+    return readDocument(document, joinPath(directory, fileName), false);
+}
+
+bool XmlHandler::xmlWriteFile(QDomDocument& document, const QString& path)
+{
+    return writeDocument(document, path, true);
+}
+
+bool XmlHandler::xmlWriteFile(QDomDocument& document, const QString& directory, const QString& fileName)
+{
+    return writeDocument(document, joinPath(directory, fileName), false);
+}
+
+} // namespace QARN

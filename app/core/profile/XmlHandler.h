@@ -1,0 +1,47 @@
+#pragma once
+#include <QDomDocument>
+#include <QDomElement>
+#include <QDomNamedNodeMap>
+#include <QString>
+#include <string>
+
+namespace QARN {
+
+// Stateless helpers over the Qt DOM. Callers own documents and nodes; the
+// class only creates, reads and writes them. Profile derives from it, the
+// settings store and the project use a local instance.
+class XmlHandler {
+public:
+    XmlHandler() = default;
+    ~XmlHandler() = default;
+
+    QDomElement xmlCreateElement(QDomDocument& document, QDomDocument& parent, const QString& tag);
+    QDomElement xmlCreateElement(QDomDocument& document, QDomElement& parent, const QString& tag);
+    QDomText xmlCreateTextElement(QDomDocument& document, QDomElement& parent, const QString& text);
+
+    QDomAttr xmlCreateAttribute(QDomDocument& document, QDomElement& element, const QString& name, const QString& value);
+    QDomAttr xmlCreateAttribute(QDomDocument& document, QDomElement& element, const QString& name, const std::string& value);
+    QDomAttr xmlCreateAttribute(QDomDocument& document, QDomElement& element, const QString& name, int value);
+    QDomAttr xmlCreateAttribute(QDomDocument& document, QDomElement& element, const QString& name, long value);
+    QDomAttr xmlCreateAttribute(QDomDocument& document, QDomElement& element, const QString& name, unsigned long value);
+    QDomAttr xmlCreateAttribute(QDomDocument& document, QDomElement& element, const QString& name, double value);
+    void xmlCreateParameter(QDomElement& element, const QString& name, const std::string& value);
+
+    // Absent attributes give the default. Empty ones give the empty text
+    // (strings), the default (numbers) or false (bool).
+    QString xmlGetStringAttribute(QDomNamedNodeMap& attributes, const QString& name, const QString& defaultValue);
+    std::string xmlGetStdStringAttribute(QDomNamedNodeMap& attributes, const QString& name, const std::string& defaultValue);
+    int xmlGetIntAttribute(QDomNamedNodeMap& attributes, const QString& name, int defaultValue);
+    double xmlGetDoubleAttribute(QDomNamedNodeMap& attributes, const QString& name, double defaultValue);
+    bool xmlGetBoolAttribute(QDomNamedNodeMap& attributes, const QString& name, bool defaultValue);
+
+    bool xmlReadFile(QDomDocument& document, const QString& path);
+    bool xmlReadFile(QDomDocument& document, const QString& directory, const QString& fileName);
+    // Writes UTF-8 to a temporary file beside the target and renames it over
+    // the target only when everything was written, so a failed write never
+    // leaves a truncated file behind.
+    bool xmlWriteFile(QDomDocument& document, const QString& path);
+    bool xmlWriteFile(QDomDocument& document, const QString& directory, const QString& fileName);
+};
+
+} // namespace QARN
