@@ -1,0 +1,231 @@
+#include "OsApi.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <dlfcn.h>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <sys/time.h>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class TempDir
+{
+public:
+    TempDir()
+    {
+        std::string pattern = (fs::temp_directory_path() / "qarn_osapi_XXXXXX").string();
+        path_ = mkdtemp(pattern.data());
+    }
+    ~TempDir() { fs::remove_all(path_); }
+    const fs::path& path() const { return path_; }
+
+    void touch(const std::string& name, const std::string& text = "x") const
+    {
+        std::ofstream(path_ / name) << text;
+    }
+
+private:
+    fs::path path_;
+};
+
+std::set<std::string> listWithApi(const fs::path& directory)
+{
+    std::set<std::string> names;
+    void* handle = apiOpenDir(directory.c_str());
+    EXPECT_NE(handle, nullptr);
+    if (handle == nullptr)
+        return names;
+    char name[256];
+    int count = 0;
+    while (apiReadDir(handle, name) == 1) {
+        names.insert(name);
+        ++count;
+    }
+    EXPECT_EQ(count, static_cast<int>(names.size())) << "an entry was reported twice";
+    EXPECT_EQ(apiReadDir(handle, name), 0) << "the end stays the end";
+    EXPECT_EQ(apiCloseDir(handle), 1);
+    return names;
+}
+
+// What the file system itself reports, with the two dot entries.
+std::set<std::string> listWithFilesystem(const fs::path& directory)
+{
+    std::set<std::string> names{".", ".."};
+    for (const auto& entry : fs::directory_iterator(directory))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+double gettimeofdaySeconds()
+{
+    timeval now{};
+    gettimeofday(&now, nullptr);
+    return now.tv_sec + now.tv_usec * 1e-6;
+}
+
+} // namespace
+
+TEST(OsApiTime, FollowsTheWallClock)
+{
+    const double before = gettimeofdaySeconds();
+    const double value = apiGetTime();
+    const double after = gettimeofdaySeconds();
+    EXPECT_GE(value, before);
+    EXPECT_LE(value, after);
+    // Microseconds are kept, not just whole seconds.
+    bool fractional = false;
+    for (int i = 0; i < 50 && !fractional; ++i) {
+        const double t = apiGetTime();
+        fractional = t != std::floor(t);
+    }
+    EXPECT_TRUE(fractional);
+}
+
+TEST(OsApiTime, MeasuresAnInterval)
+{
+    const double start = apiGetTime();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const double elapsed = apiGetTime() - start;
+    EXPECT_GE(elapsed, 0.5);
+    EXPECT_LT(elapsed, 2.0);
+}
+
+TEST(OsApiDirectory, ListsEveryEntryWithTheDotEntries)
+{
+    TempDir dir;
+    dir.touch("alpha.CAN");
+    dir.touch("beta.txt");
+    const std::set<std::string> names = listWithApi(dir.path());
+    EXPECT_EQ(names, (std::set<std::string>{".", "..", "alpha.CAN", "beta.txt"}));
+    EXPECT_EQ(names, listWithFilesystem(dir.path()));
+}
+
+TEST(OsApiDirectory, KeepsTheLongestPossibleName)
+{
+    TempDir dir;
+    const std::string longName(255, 'n');
+    dir.touch(longName);
+    fs::create_directory(dir.path() / "sub");
+    const std::set<std::string> names = listWithApi(dir.path());
+    EXPECT_EQ(names, (std::set<std::string>{".", "..", longName, "sub"}));
+}
+
+TEST(OsApiDirectory, RefusesMissingDirectoriesAndNullArguments)
+{
+    TempDir dir;
+    EXPECT_EQ(apiOpenDir((dir.path() / "missing").c_str()), nullptr);
+    dir.touch("plain");
+    EXPECT_EQ(apiOpenDir((dir.path() / "plain").c_str()), nullptr) << "a file is not a directory";
+    EXPECT_EQ(apiOpenDir(nullptr), nullptr);
+
+    char name[256] = "unchanged";
+    EXPECT_EQ(apiReadDir(nullptr, name), 0);
+    EXPECT_STREQ(name, "unchanged");
+    EXPECT_EQ(apiCloseDir(nullptr), 0);
+
+    void* handle = apiOpenDir(dir.path().c_str());
+    ASSERT_NE(handle, nullptr);
+    EXPECT_EQ(apiReadDir(handle, nullptr), 0);
+    EXPECT_EQ(apiCloseDir(handle), 1);
+}
+
+TEST(OsApiLibrary, OpenReportsLoaderFailures)
+{
+    TempDir dir;
+    dir.touch("notalibrary.so", "just text, no ELF header");
+    struct Case
+    {
+        std::string path;
+        bool message;
+    };
+    const Case cases[] = {
+        {(dir.path() / "notalibrary.so").string(), true},
+        {(dir.path() / "missing.so").string(), true},
+    };
+    for (const Case& c : cases) {
+        testing::internal::CaptureStdout();
+        void* handle = apiDllOpen(c.path.c_str());
+        const std::string output = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(handle, nullptr) << c.path;
+        EXPECT_EQ(output.rfind("Error dlopen: ", 0), 0u) << output;
+        EXPECT_NE(output.find(c.path), std::string::npos) << "the loader's text names the file: " << output;
+        EXPECT_EQ(output.back(), '\n');
+        EXPECT_EQ(output.find('\n'), output.size() - 1) << "one line only";
+    }
+
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(apiDllOpen(nullptr), nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+}
+
+TEST(OsApiLibrary, NullHandlesAndUnknownSymbolsGiveNullSilently)
+{
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(apiDllGetSymbol(nullptr, "probeGetTime"), nullptr);
+    EXPECT_EQ(apiDllClose(nullptr), 0);
+    void* library = apiDllOpen(OSAPI_PROBE_PATH);
+    ASSERT_NE(library, nullptr);
+    EXPECT_EQ(apiDllGetSymbol(library, nullptr), nullptr);
+    EXPECT_EQ(apiDllGetSymbol(library, "noSuchSymbolInTheProbe"), nullptr);
+    EXPECT_EQ(apiDllClose(library), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+}
+
+// The probe library calls the helpers without linking them: they resolve
+// from this executable only because it exports them.
+TEST(OsApiLibrary, LoadedLibraryResolvesTheHelpersFromTheHost)
+{
+    void* library = apiDllOpen(OSAPI_PROBE_PATH);
+    ASSERT_NE(library, nullptr);
+
+    using AddressFn = void* (*)();
+    using TimeFn = double (*)();
+    using ListFn = int (*)(const char*, char*, int);
+    auto address = reinterpret_cast<AddressFn>(apiDllGetSymbol(library, "probeGetTimeAddress"));
+    auto getTime = reinterpret_cast<TimeFn>(apiDllGetSymbol(library, "probeGetTime"));
+    auto list = reinterpret_cast<ListFn>(apiDllGetSymbol(library, "probeListDirectory"));
+    ASSERT_NE(address, nullptr);
+    ASSERT_NE(getTime, nullptr);
+    ASSERT_NE(list, nullptr);
+
+    EXPECT_EQ(address(), reinterpret_cast<void*>(&apiGetTime));
+
+    const double before = gettimeofdaySeconds();
+    const double seen = getTime();
+    EXPECT_GE(seen, before);
+    EXPECT_LE(seen, gettimeofdaySeconds());
+
+    TempDir dir;
+    dir.touch("one");
+    dir.touch("two");
+    char listing[4096];
+    ASSERT_EQ(list(dir.path().c_str(), listing, sizeof listing), 4);
+    std::set<std::string> names;
+    std::istringstream lines(listing);
+    for (std::string line; std::getline(lines, line);)
+        names.insert(line);
+    EXPECT_EQ(names, listWithFilesystem(dir.path()));
+    EXPECT_EQ(list((dir.path() / "missing").c_str(), listing, sizeof listing), -1);
+
+    EXPECT_EQ(apiDllClose(library), 0);
+}
+
+TEST(OsApiLibrary, OpenMakesTheLibrarysSymbolsGlobal)
+{
+    EXPECT_EQ(dlsym(RTLD_DEFAULT, "probeListDirectory"), nullptr) << "not loaded yet";
+    void* library = apiDllOpen(OSAPI_PROBE_PATH);
+    ASSERT_NE(library, nullptr);
+    // Visible to every later lookup, not only through the handle.
+    EXPECT_EQ(dlsym(RTLD_DEFAULT, "probeListDirectory"), apiDllGetSymbol(library, "probeListDirectory"));
+    apiDllClose(library);
+}
