@@ -1,0 +1,31 @@
+#include "Kernel.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QStringList>
+
+namespace QARN {
+
+Kernel& Kernel::instance()
+{
+    static Kernel kernel;
+    return kernel;
+}
+
+void Kernel::setProgress(int percent)
+{
+    if (mainWindow && progressSink)
+        progressSink(percent);
+}
+
+void Kernel::restart()
+{
+    QStringList arguments = QCoreApplication::arguments();
+    if (arguments.isEmpty())
+        return;
+    const QString program = arguments.takeFirst();
+    QCoreApplication::quit();
+    QProcess::startDetached(program, arguments);
+}
+
+} // namespace QARN

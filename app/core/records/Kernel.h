@@ -1,0 +1,50 @@
+#pragma once
+// Registry of the program's two central objects, the main window and the
+// application, for code that has no other path to them.
+//
+// Progress hook: the record loaders report whole percentages with
+// Kernel::instance().setProgress(p). The core knows the main window only by
+// this forward declaration, so the start-up code that stores `mainWindow`
+// also stores `progressSink`, a function that forwards the percentage to the
+// main window's status bar (DialogMain::setProgress). A report is delivered
+// only while both are set; tests and tools run the loaders without either,
+// and the reports are then skipped.
+
+#include <QString>
+
+#include <functional>
+
+class QApplication;
+
+namespace QARN {
+
+class DialogMain;
+
+class Kernel {
+public:
+    static Kernel& instance();
+
+    // Set by the start-up code; neither is owned here.
+    DialogMain* mainWindow = nullptr;
+    QApplication* application = nullptr;
+    // Receives the loaders' percentages for the main window (see above).
+    std::function<void(int)> progressSink;
+
+    // Forwards a percentage to the main window; does nothing without one.
+    void setProgress(int percent);
+
+    // Quits the event loop and starts the same program again, detached,
+    // with the same arguments.
+    void restart();
+
+    // Applies a style-sheet file with the font-size rule; defined with the
+    // style-sheet reader.
+    void loadStyleFile(const QString& file);
+
+private:
+    Kernel() = default;
+    Kernel(const Kernel&) = delete;
+    Kernel& operator=(const Kernel&) = delete;
+};
+
+} // namespace QARN
