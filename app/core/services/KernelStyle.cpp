@@ -1,0 +1,26 @@
+// The registry's style loader lives with the style-sheet reader it drives.
+
+#include "Kernel.h"
+#include "Property.h"
+#include "StyleHandler.h"
+
+#include <QApplication>
+
+#include <cstdio>
+
+namespace QARN {
+
+void Kernel::loadStyleFile(const QString& file)
+{
+    const int fontSize = Property::instance().getInt("FontSize", 12);
+    const QString sheet = StyleHandler::instance().readStyle(file);
+    if (application == nullptr) {
+        std::printf("Kernel::loadStyleFile no application to style\n");
+        return;
+    }
+    // One substitution pass, so that a "%2" inside the sheet stays as it is.
+    application->setStyleSheet(
+        QStringLiteral("%1\nQWidget {font-size: %2px;}").arg(sheet, QString::number(fontSize)));
+}
+
+} // namespace QARN
