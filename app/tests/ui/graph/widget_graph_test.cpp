@@ -1,0 +1,435 @@
+// The graph widget on a real GL context: pixels of known curves, and the
+// pointer, wheel and key gestures.
+#include "WidgetGraph.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWheelEvent>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <set>
+
+namespace {
+
+constexpr int kWidth = 400;
+constexpr int kHeight = 300;
+// After the first paint: plot from x 80 to 400 and GL y 20 to 300.
+constexpr int kPlotX = 80;
+constexpr int kPlotWidth = 320;
+constexpr int kPlotY = 20;
+constexpr int kPlotHeight = 280;
+
+bool isColor(QRgb p, int r, int g, int b, int tolerance = 40)
+{
+    return std::abs(qRed(p) - r) <= tolerance && std::abs(qGreen(p) - g) <= tolerance &&
+           std::abs(qBlue(p) - b) <= tolerance;
+}
+
+// Rows of the image (top-down) in which a pixel of the colour appears at
+// column x.
+std::vector<int> rowsWith(const QImage& image, int x, const std::function<bool(QRgb)>& match)
+{
+    std::vector<int> rows;
+    for (int y = 0; y < image.height(); ++y)
+        if (match(image.pixel(x, y)))
+            rows.push_back(y);
+    return rows;
+}
+
+int topDown(double glY)
+{
+    return kHeight - static_cast<int>(glY);
+}
+
+class GraphWidgetTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        graph.resize(kWidth, kHeight);
+        graph.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&graph));
+        graph.setGraphMode(QARN::GraphManual);
+        graph.setAutoScaleY(false);
+        graph.setYmin(0);
+        graph.setYmax(100);
+        graph.setXmin(0);
+        graph.setXmax(100);
+        graph.activateGrid(false);
+        graph.activateLegend(false);
+        graph.activateCursor(false);
+        graph.grabFramebuffer();  // first paint lays out the plot
+    }
+
+    void feed(unsigned int slot, double from, double to, double step, const std::function<double(double)>& value)
+    {
+        graph.setActive(slot, true);
+        for (double t = from; t <= to + 1e-9; t += step) {
+            graph.setTime(t);
+            graph.putValue(slot, value(t), false);
+        }
+    }
+
+    QImage render()
+    {
+        graph.recalcFrameBuffer();
+        graph.grabFramebuffer();  // settles automatic ranges from the last drawing
+        return graph.grabFramebuffer();
+    }
+
+    static bool red(QRgb p) { return isColor(p, 255, 0, 0); }
+
+    WidgetGraph graph;
+};
+
+TEST_F(GraphWidgetTest, PlotLayoutAfterTheFirstPaint)
+{
+    EXPECT_DOUBLE_EQ(graph.model().plotX, kPlotX);
+    EXPECT_DOUBLE_EQ(graph.model().plotWidth, kPlotWidth);
+    EXPECT_DOUBLE_EQ(graph.model().plotY, kPlotY);
+    EXPECT_DOUBLE_EQ(graph.model().plotHeight, kPlotHeight);
+
+    const QImage image = graph.grabFramebuffer();
+    EXPECT_TRUE(isColor(image.pixel(200, 150), 255, 255, 255, 2));  // plot background
+    EXPECT_TRUE(isColor(image.pixel(10, 10), 204, 204, 204, 2));    // around the plot
+    EXPECT_TRUE(isColor(image.pixel(200, 295), 204, 204, 204, 2));  // below the plot
+
+    graph.setBackColor(0, 0, 0);
+    graph.setLabelBackColor(0, 0, 1);
+    const QImage recoloured = graph.grabFramebuffer();
+    EXPECT_TRUE(isColor(recoloured.pixel(200, 150), 0, 0, 0, 2));
+    EXPECT_TRUE(isColor(recoloured.pixel(10, 10), 0, 0, 255, 2));
+}
+
+TEST_F(GraphWidgetTest, ConstantCurveIsAHorizontalLine)
+{
+    feed(0, 0, 100, 1, [](double) { return 50.0; });
+    const QImage image = render();
+    const int expected = topDown(kPlotY + 0.5 * kPlotHeight);
+    for (int x = kPlotX + 5; x < kPlotX + kPlotWidth - 5; x += 7) {
+        const auto rows = rowsWith(image, x, red);
+        ASSERT_FALSE(rows.empty()) << "x " << x;
+        EXPECT_LE(rows.front(), expected + 1) << "x " << x;
+        EXPECT_GE(rows.back(), expected - 1) << "x " << x;
+        EXPECT_LE(rows.size(), 2u) << "x " << x;
+    }
+    // No curve in the label area left of the plot.
+    EXPECT_TRUE(rowsWith(image, kPlotX - 30, red).empty());
+}
+
+TEST_F(GraphWidgetTest, StepCurveShowsLevelsAndTheRise)
+{
+    feed(0, 0, 100, 0.5, [](double t) { return t < 50 ? 20.0 : 80.0; });
+    const QImage image = render();
+    const int low = topDown(kPlotY + 0.2 * kPlotHeight);
+    const int high = topDown(kPlotY + 0.8 * kPlotHeight);
+
+    const auto left = rowsWith(image, kPlotX + 0.25 * kPlotWidth, red);
+    ASSERT_FALSE(left.empty());
+    EXPECT_NEAR(left.front(), low, 1);
+    const auto right = rowsWith(image, kPlotX + 0.75 * kPlotWidth, red);
+    ASSERT_FALSE(right.empty());
+    EXPECT_NEAR(right.front(), high, 1);
+
+    // The column of the rise holds a vertical stroke from low to high.
+    const int riseX = kPlotX + kPlotWidth / 2;
+    std::set<int> stroke;
+    for (int x = riseX - 2; x <= riseX + 2; ++x)
+        for (int r : rowsWith(image, x, red))
+            stroke.insert(r);
+    ASSERT_FALSE(stroke.empty());
+    EXPECT_NEAR(*stroke.begin(), high, 1);
+    EXPECT_NEAR(*stroke.rbegin(), low, 1);
+    EXPECT_GE(stroke.size(), static_cast<std::size_t>(low - high - 2));  // no gap
+}
+
+TEST_F(GraphWidgetTest, ManySamplesPerColumnDrawTheirExtremes)
+{
+    // 100 samples per pixel column alternating between 10 and 90: every
+    // column is a stroke between the two.
+    feed(0, 0, 100, 0.003, [](double t) { return static_cast<long>(t / 0.003) % 2 ? 90.0 : 10.0; });
+    const QImage image = render();
+    const int low = topDown(kPlotY + 0.1 * kPlotHeight);
+    const int high = topDown(kPlotY + 0.9 * kPlotHeight);
+    for (int x = kPlotX + 10; x < kPlotX + kPlotWidth - 10; x += 13) {
+        const auto rows = rowsWith(image, x, red);
+        ASSERT_FALSE(rows.empty()) << x;
+        EXPECT_NEAR(rows.front(), high, 1) << x;
+        EXPECT_NEAR(rows.back(), low, 1) << x;
+    }
+    // One frame per pixel column at most (plus the edges), whatever the
+    // number of samples.
+    EXPECT_LE(graph.model().slot(0)->frames.size(), static_cast<std::size_t>(kPlotWidth + 2));
+    EXPECT_GT(graph.model().slot(0)->entries.size(), 30000u);
+}
+
+TEST_F(GraphWidgetTest, SplitModeGivesEachSlotItsBandFirstOnTop)
+{
+    graph.setAutoScaleY(true);
+    graph.setDisplayMode(QARN::DisplaySplit);
+    feed(0, 0, 100, 1, [](double t) { return t; });
+    feed(1, 0, 100, 1, [](double t) { return 1000 - t; });
+    feed(2, 0, 100, 1, [](double) { return 7.0; });
+    const QImage image = render();
+    const double band = kPlotHeight / 3.0;
+    auto inBand = [&](const std::vector<int>& rows, int k) {
+        // Band k counted from the top, in top-down rows.
+        const double top = k * band;
+        for (int r : rows)
+            if (r < top - 1 || r > top + band + 1)
+                return false;
+        return !rows.empty();
+    };
+    const int x = kPlotX + kPlotWidth / 2;
+    EXPECT_TRUE(inBand(rowsWith(image, x, red), 0));
+    EXPECT_TRUE(inBand(rowsWith(image, x, [](QRgb p) { return isColor(p, 0, 178, 0); }), 1));
+    const auto blue = rowsWith(image, x, [](QRgb p) { return isColor(p, 0, 0, 178); });
+    EXPECT_TRUE(inBand(blue, 2));
+    // A constant slot sits in the middle of its band.
+    ASSERT_FALSE(blue.empty());
+    EXPECT_NEAR(blue.front(), 2.5 * band, 2);
+    // A rising slot spans most of its band from left to right.
+    const auto start = rowsWith(image, kPlotX + 3, red);
+    const auto end = rowsWith(image, kPlotX + kPlotWidth - 3, red);
+    ASSERT_FALSE(start.empty());
+    ASSERT_FALSE(end.empty());
+    EXPECT_GT(start.front() - end.front(), band * 0.6);
+}
+
+TEST_F(GraphWidgetTest, CursorAndMarkerAreDrawnWhereTheyStand)
+{
+    graph.activateCursor(true);
+    graph.setCursorPosition(25);
+    QImage image = graph.grabFramebuffer();
+    const int cursorX = kPlotX + kPlotWidth / 4;
+    auto magenta = [](QRgb p) { return isColor(p, 255, 0, 255); };
+    bool found = false;
+    for (int x = cursorX - 1; x <= cursorX + 1; ++x)
+        found = found || rowsWith(image, x, magenta).size() > static_cast<std::size_t>(kPlotHeight - 5);
+    EXPECT_TRUE(found);
+    EXPECT_TRUE(rowsWith(image, kPlotX + kPlotWidth / 2, magenta).empty());
+
+    // A left drag from 50 s to 75 s marks the span in translucent yellow.
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(kPlotX + 160, 100), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&graph, &press);
+    QMouseEvent move(QEvent::MouseMove, QPointF(kPlotX + 240, 100), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&graph, &move);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(kPlotX + 240, 100), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&graph, &release);
+    EXPECT_DOUBLE_EQ(graph.model().markerStart, 50);
+    EXPECT_DOUBLE_EQ(graph.model().markerEnd, 75);
+    image = graph.grabFramebuffer();
+    EXPECT_TRUE(isColor(image.pixel(kPlotX + 200, 50), 255, 255, 178, 3));
+    EXPECT_TRUE(isColor(image.pixel(kPlotX + 100, 50), 255, 255, 255, 2));
+}
+
+TEST_F(GraphWidgetTest, SampleDotsOnlyInShortWindows)
+{
+    feed(0, 10, 12, 0.5, [](double) { return 50.0; });
+    auto black = [](QRgb p) { return isColor(p, 0, 0, 0, 30); };
+    for (float span : {2.0f, 3.0f}) {
+        graph.setXmin(10);
+        graph.setXmax(10 + span);
+        const QImage image = render();
+        // The sample at 11 s.
+        const int x = kPlotX + static_cast<int>(kPlotWidth / span);
+        const int row = topDown(kPlotY + 0.5 * kPlotHeight);
+        bool dot = false;
+        for (int dx = -3; dx <= 3; ++dx)
+            for (int dy = -3; dy <= 3; ++dy)
+                dot = dot || black(image.pixel(x + dx, row + dy));
+        EXPECT_EQ(dot, span < 3.0f) << span;
+    }
+}
+
+TEST_F(GraphWidgetTest, LegendBoxInSingleGraphMode)
+{
+    graph.setBackColor(0, 0, 0);
+    graph.activateLegend(true);
+    feed(0, 0, 100, 1, [](double) { return 1.0; });
+    feed(1, 0, 100, 1, [](double) { return 2.0; });
+    const QImage image = render();
+    const int fh = QFontMetrics(graph.font()).height();
+    const int boxTop = 5;                     // top-down, below the top of the plot
+    const int boxBottom = boxTop + 2 * fh + 5;
+    // Near the right end of the box, where no text stands.
+    auto boxColumn = [&](int x) { return rowsWith(image, x, [](QRgb p) { return isColor(p, 230, 230, 230, 4); }); };
+    int column = -1;
+    for (int x = kPlotX + kPlotWidth - 1; x > kPlotX && column < 0; --x)
+        if (!boxColumn(x).empty())
+            column = x;
+    ASSERT_GT(column, kPlotX);
+    const auto rows = boxColumn(column - 3);
+    ASSERT_FALSE(rows.empty());
+    EXPECT_NEAR(rows.front(), boxTop, 1);
+    EXPECT_NEAR(rows.back(), boxBottom, 1);
+}
+
+// --- gestures ------------------------------------------------------------------
+
+void sendMouse(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held,
+               Qt::KeyboardModifiers mods = Qt::NoModifier)
+{
+    QMouseEvent event(type, QPointF(at), button, held, mods);
+    QApplication::sendEvent(w, &event);
+}
+
+void sendWheel(QWidget* w, QPoint at, int delta, Qt::KeyboardModifiers mods = Qt::NoModifier)
+{
+    QWheelEvent event(QPointF(at), QPointF(w->mapToGlobal(at)), QPoint(), QPoint(0, delta), Qt::NoButton, mods,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(w, &event);
+}
+
+TEST_F(GraphWidgetTest, RightDragPansTheWindowAndLeavesAutomaticMode)
+{
+    graph.setXmin(0);
+    graph.setXmax(64);  // 0.2 s per pixel over 320 pixels
+    graph.setGraphMode(QARN::GraphAuto);
+    QSignalSpy manual(&graph, &WidgetGraph::signalManMode);
+    sendMouse(&graph, QEvent::MouseButtonPress, {300, 100}, Qt::RightButton, Qt::RightButton);
+    sendMouse(&graph, QEvent::MouseMove, {250, 100}, Qt::NoButton, Qt::RightButton);
+    EXPECT_NEAR(graph.xMin(), 10, 1e-4);
+    EXPECT_NEAR(graph.xMax(), 74, 1e-4);
+    EXPECT_EQ(graph.graphMode(), QARN::GraphManual);
+    EXPECT_EQ(manual.count(), 1);
+    sendMouse(&graph, QEvent::MouseMove, {350, 100}, Qt::NoButton, Qt::RightButton);
+    EXPECT_NEAR(graph.xMin(), -10, 1e-4);
+    sendMouse(&graph, QEvent::MouseButtonRelease, {350, 100}, Qt::RightButton, Qt::NoButton);
+    // Once released, moving the pointer pans no more.
+    sendMouse(&graph, QEvent::MouseMove, {100, 100}, Qt::NoButton, Qt::NoButton);
+    EXPECT_NEAR(graph.xMin(), -10, 1e-4);
+    EXPECT_EQ(manual.count(), 2);
+}
+
+TEST_F(GraphWidgetTest, WheelZoomsAtThePointerUnlessShiftIsHeld)
+{
+    graph.setXmin(40);
+    graph.setXmax(160);
+    feed(0, 0, 200, 0.5, [](double t) { return t / 2; });
+    // Pointer at 100 s: the middle of the plot.
+    sendMouse(&graph, QEvent::MouseMove, {kPlotX + kPlotWidth / 2, 100}, Qt::NoButton, Qt::NoButton);
+    EXPECT_NEAR(graph.model().hoverTime, 100, 1e-9);
+
+    sendWheel(&graph, {kPlotX + kPlotWidth / 2, 100}, 120, Qt::ShiftModifier);
+    EXPECT_DOUBLE_EQ(graph.xMin(), 40);
+
+    sendWheel(&graph, {kPlotX + kPlotWidth / 2, 100}, 120);
+    EXPECT_NEAR(graph.xMin(), 46, 1e-4);
+    EXPECT_NEAR(graph.xMax(), 154, 1e-4);
+    // The frames follow with the delayed rebuild.
+    const auto* slot = graph.model().slot(0);
+    QTRY_VERIFY_WITH_TIMEOUT(slot->frames.size() > 0 && slot->frames.front().time >= 45, 2000);
+}
+
+TEST_F(GraphWidgetTest, LeftClickSetsAZeroLengthSpanAndShiftMovesTheNearerEdge)
+{
+    QSignalSpy marker(&graph, &WidgetGraph::signalMarker);
+    sendMouse(&graph, QEvent::MouseButtonPress, {kPlotX + 64, 100}, Qt::LeftButton, Qt::LeftButton);
+    sendMouse(&graph, QEvent::MouseButtonRelease, {kPlotX + 64, 100}, Qt::LeftButton, Qt::NoButton);
+    EXPECT_DOUBLE_EQ(graph.model().markerStart, 20);
+    EXPECT_DOUBLE_EQ(graph.model().markerEnd, 20);
+    ASSERT_EQ(marker.count(), 1);
+    EXPECT_FLOAT_EQ(marker.at(0).at(0).toFloat(), 20.f);
+
+    // Shift-click later than the middle moves the end edge.
+    sendMouse(&graph, QEvent::MouseButtonPress, {kPlotX + 192, 100}, Qt::LeftButton, Qt::LeftButton, Qt::ShiftModifier);
+    sendMouse(&graph, QEvent::MouseButtonRelease, {kPlotX + 192, 100}, Qt::LeftButton, Qt::NoButton, Qt::ShiftModifier);
+    EXPECT_DOUBLE_EQ(graph.model().markerStart, 20);
+    EXPECT_DOUBLE_EQ(graph.model().markerEnd, 60);
+    // And earlier than the middle the start edge.
+    sendMouse(&graph, QEvent::MouseButtonPress, {kPlotX + 32, 100}, Qt::LeftButton, Qt::LeftButton, Qt::ShiftModifier);
+    sendMouse(&graph, QEvent::MouseButtonRelease, {kPlotX + 32, 100}, Qt::LeftButton, Qt::NoButton, Qt::ShiftModifier);
+    EXPECT_DOUBLE_EQ(graph.model().markerStart, 10);
+    EXPECT_DOUBLE_EQ(graph.model().markerEnd, 60);
+
+    // A drag backwards past the start leaves an ordered span after release.
+    sendMouse(&graph, QEvent::MouseButtonPress, {kPlotX + 160, 100}, Qt::LeftButton, Qt::LeftButton);
+    sendMouse(&graph, QEvent::MouseMove, {kPlotX + 96, 100}, Qt::NoButton, Qt::LeftButton);
+    sendMouse(&graph, QEvent::MouseButtonRelease, {kPlotX + 96, 100}, Qt::LeftButton, Qt::NoButton);
+    EXPECT_DOUBLE_EQ(graph.model().markerStart, 30);
+    EXPECT_DOUBLE_EQ(graph.model().markerEnd, 50);
+    EXPECT_DOUBLE_EQ(graph.model().cursorTime, 30);
+}
+
+TEST_F(GraphWidgetTest, MiddleButtonAndCtrlPlaceTheCursor)
+{
+    QSignalSpy cursor(&graph, &WidgetGraph::signalCursor);
+    QSignalSpy finished(&graph, &WidgetGraph::signalMoveCursorFinished);
+    // 160 pixels into the plot: 50 s; GL y 160: value 50.
+    sendMouse(&graph, QEvent::MouseButtonPress, {kPlotX + 160, kHeight - 160}, Qt::MiddleButton, Qt::MiddleButton);
+    EXPECT_TRUE(graph.model().showCursorValues);
+    ASSERT_EQ(cursor.count(), 1);
+    EXPECT_FLOAT_EQ(cursor.at(0).at(0).toFloat(), 50.f);
+    EXPECT_NEAR(cursor.at(0).at(1).toDouble(), 50, 1e-9);
+    sendMouse(&graph, QEvent::MouseMove, {kPlotX + 192, kHeight - 160}, Qt::NoButton, Qt::MiddleButton);
+    EXPECT_EQ(cursor.count(), 2);
+    EXPECT_DOUBLE_EQ(graph.model().cursorTime, 60);
+    sendMouse(&graph, QEvent::MouseButtonRelease, {kPlotX + 192, kHeight - 160}, Qt::MiddleButton, Qt::NoButton);
+    EXPECT_FALSE(graph.model().showCursorValues);
+    EXPECT_EQ(finished.count(), 1);
+
+    sendMouse(&graph, QEvent::MouseButtonPress, {kPlotX + 32, kHeight - 20}, Qt::LeftButton, Qt::LeftButton, Qt::ControlModifier);
+    EXPECT_DOUBLE_EQ(graph.model().cursorTime, 10);
+    EXPECT_NEAR(graph.model().cursorValue, 0, 1e-9);
+    EXPECT_EQ(cursor.count(), 3);
+    // Ctrl-click does not touch the marked span.
+    EXPECT_DOUBLE_EQ(graph.model().markerStart, 0);
+}
+
+TEST_F(GraphWidgetTest, ArrowKeysMoveTheCursor)
+{
+    graph.setCursorPosition(50);
+    QSignalSpy cursor(&graph, &WidgetGraph::signalCursor);
+    QTest::keyClick(&graph, Qt::Key_Right);
+    EXPECT_NEAR(graph.model().cursorTime, 50 + 100.0 / kWidth, 1e-9);
+    QTest::keyClick(&graph, Qt::Key_Left, Qt::ShiftModifier);
+    EXPECT_NEAR(graph.model().cursorTime, 50 - 9 * 100.0 / kWidth, 1e-9);
+    QTest::keyClick(&graph, Qt::Key_Up, Qt::ShiftModifier);
+    EXPECT_NEAR(graph.model().cursorValue, 10 * 100.0 / kPlotHeight, 1e-9);
+    EXPECT_EQ(cursor.count(), 3);
+    EXPECT_TRUE(graph.model().showCursorValues);
+}
+
+TEST_F(GraphWidgetTest, DraggingAHandleReportsTheTargetBand)
+{
+    graph.setDisplayMode(QARN::DisplaySplit);
+    feed(0, 0, 100, 1, [](double) { return 1.0; });
+    feed(1, 0, 100, 1, [](double) { return 2.0; });
+    graph.grabFramebuffer();  // split layout counts the active slots
+    QSignalSpy moved(&graph, &WidgetGraph::signalMoveParameter);
+    // Bands of 140 px: slot 0's handle at (10, 70) from the top.
+    sendMouse(&graph, QEvent::MouseButtonPress, {12, 70}, Qt::LeftButton, Qt::LeftButton);
+    sendMouse(&graph, QEvent::MouseMove, {12, 200}, Qt::NoButton, Qt::LeftButton);
+    sendMouse(&graph, QEvent::MouseButtonRelease, {12, 200}, Qt::LeftButton, Qt::NoButton);
+    ASSERT_EQ(moved.count(), 1);
+    EXPECT_EQ(moved.at(0).at(0).toInt(), 0);
+    EXPECT_EQ(moved.at(0).at(1).toInt(), 1);
+}
+
+TEST_F(GraphWidgetTest, WindowSettersRebuildAtOnceAndSetTimeFollowsInAutomaticMode)
+{
+    feed(0, 0, 100, 1, [](double t) { return t; });
+    graph.setXmin(30);
+    graph.setXmax(40);
+    const auto* slot = graph.model().slot(0);
+    ASSERT_FALSE(slot->frames.empty());
+    EXPECT_DOUBLE_EQ(slot->frames.front().time, 29);
+    EXPECT_DOUBLE_EQ(slot->frames.back().time, 40);
+
+    graph.setXrange(5);  // manual: the start edge stays
+    EXPECT_DOUBLE_EQ(graph.xMin(), 30);
+    EXPECT_DOUBLE_EQ(graph.xMax(), 35);
+
+    graph.setGraphMode(QARN::GraphAuto);
+    graph.setTime(200);
+    EXPECT_DOUBLE_EQ(graph.xMin(), 195);
+    EXPECT_DOUBLE_EQ(graph.xMax(), 200);
+}
+
+} // namespace
