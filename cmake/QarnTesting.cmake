@@ -9,7 +9,7 @@ function(qarn_add_test name)
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest)
   set(env "QARN_SOURCE_DIR=${CMAKE_SOURCE_DIR}" "QARN_BINARY_DIR=${CMAKE_BINARY_DIR}"
-          "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0"
+          "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/testsupport/lsan.supp:print_suppressions=0"
           "UBSAN_OPTIONS=print_stacktrace=1")
   if(T_GL)
     target_link_libraries(${name} PRIVATE qarn_gui_test_main)
@@ -20,6 +20,8 @@ function(qarn_add_test name)
   else()
     target_link_libraries(${name} PRIVATE GTest::gtest_main)
   endif()
+  # The list goes through a generated script: its separators must survive.
+  string(REPLACE ";" "\\;" env "${env}")
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin
