@@ -13,7 +13,9 @@ function(qarn_add_test name)
           "UBSAN_OPTIONS=print_stacktrace=1")
   if(T_GL)
     target_link_libraries(${name} PRIVATE qarn_gui_test_main)
-    list(APPEND env "QT_QPA_PLATFORM=xcb")
+    # The GL driver leaks from modules it unloads again, where no suppression
+    # can name them: leak checks run in the plain and widget tests only.
+    list(APPEND env "QT_QPA_PLATFORM=xcb" "ASAN_OPTIONS=detect_leaks=0")
   elseif(T_GUI)
     target_link_libraries(${name} PRIVATE qarn_gui_test_main)
     list(APPEND env "QT_QPA_PLATFORM=offscreen")
