@@ -235,6 +235,18 @@ QJsonObject cycleJson(const CycleFacts& c, int number)
     return cycle;
 }
 
+// Removes the record files an earlier run left under this prefix, so a
+// shorter plan leaves no stale files behind; nothing else is touched.
+bool removeOwnFiles(const std::string& dir, const char* prefix)
+{
+    QDir d(QString::fromStdString(dir));
+    const QStringList stale = d.entryList({QString::fromLatin1(prefix) + "?????.CAN"}, QDir::Files);
+    for (const QString& name : stale)
+        if (!d.remove(name))
+            return false;
+    return true;
+}
+
 bool writeText(const QString& path, const QByteArray& text)
 {
     QFile file(path);
@@ -247,6 +259,8 @@ int writeSampleCard(const std::string& dir, const std::string& manifest)
         std::printf("samplecard: cannot create %s\n", dir.c_str());
         return 1;
     }
+    if (!removeOwnFiles(dir, "REC"))
+        return 1;
     const std::vector<CyclePlan> plans = sampleCycles();
     std::vector<CycleFacts> facts(plans.size());
     int fileNumber = 0;
@@ -376,6 +390,8 @@ int writeSeeds(const std::string& dir)
 int writeLargeCard(const std::string& dir, std::uint64_t records)
 {
     if (!QDir().mkpath(QString::fromStdString(dir)))
+        return 1;
+    if (!removeOwnFiles(dir, "LRG"))
         return 1;
     static const CyclePlan plan = longCycle();
     CycleFacts facts;
