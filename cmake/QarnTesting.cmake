@@ -22,10 +22,11 @@ function(qarn_add_test name)
   else()
     target_link_libraries(${name} PRIVATE GTest::gtest_main)
   endif()
-  # The list goes through a generated script: its separators must survive.
-  string(REPLACE ";" "\\;" env "${env}")
+  # The environment reaches both the test cases and their discovery through
+  # an env launcher (discovery runs the program too, on the same platform).
+  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "env;${env}")
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin
-    PROPERTIES ENVIRONMENT "${env}" TIMEOUT 300)
+    PROPERTIES TIMEOUT 300)
 endfunction()
