@@ -1,14 +1,44 @@
 #include "DialogMain.h"
-#include "Version.h"
+#include "DialogSplash.h"
+#include "Kernel.h"
+#include "Property.h"
+#include "Revision.h"
+#include "StartUp.h"
 
 #include <QApplication>
-#include <cstdio>
+#include <QStyleFactory>
 
 int main(int argc, char** argv)
 {
-    std::printf("QARN %s\n", QARN::versionString());
-    QApplication app(argc, argv);
-    QARN::DialogMain window;
-    window.show();
-    return app.exec();
+    using namespace QARN;
+
+    Revision::printHeader();
+    StartUp::registerOptions();
+    StartUp::parseOptions(argc, argv);
+
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    StartUp::prepareApplication();
+    auto* application = new QApplication(argc, argv);
+
+    DialogSplash::instance()->addEntry(QStringLiteral("Starting up QARN..."));
+    DialogSplash::instance()->addEntry(
+        QStringLiteral("Version %1").arg(QString::fromStdString(Revision::getRevisionString())));
+    Kernel::instance().application = application;
+
+    StartUp::readSettings();
+    StartUp::installTranslations(Property::instance().getString("Locale", "us"));
+    application->setStyleSheet(StartUp::startStyleSheet());
+
+    DialogSplash::instance()->addEntry(QStringLiteral("Creating Dialogs ..."));
+    auto* window = new DialogMain();
+    StartUp::registerMainWindow(application, window);
+    DialogSplash::instance()->finish();
+
+    const int result = application->exec();
+
+    // Closing the window leaves the loop; tear the window down here so that
+    // its views end their threads before static objects go.
+    StartUp::unregisterMainWindow(application, window);
+    delete window;
+    return result;
 }

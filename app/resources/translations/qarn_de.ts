@@ -1,0 +1,151 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de_DE">
+<context>
+    <name>QARN::DialogMain</name>
+    <message>
+        <source>&amp;New Project</source>
+        <translation>&amp;Neues Projekt</translation>
+    </message>
+    <message>
+        <source>Ctrl+N</source>
+        <translation>Ctrl+N</translation>
+    </message>
+    <message>
+        <source>Create new Project</source>
+        <translation>Erstelle neues Projekt</translation>
+    </message>
+    <message>
+        <source>&amp;Open Project</source>
+        <translation>&amp;Oeffne Projekt</translation>
+    </message>
+    <message>
+        <source>Ctrl+O</source>
+        <translation>Ctrl+O</translation>
+    </message>
+    <message>
+        <source>Open Project</source>
+        <translation>Öffne Projekt</translation>
+    </message>
+    <message>
+        <source>Open Project File</source>
+        <translation>Öffne Projekt Datei</translation>
+    </message>
+    <message>
+        <source>&amp;Save Project</source>
+        <translation>&amp;Speichern</translation>
+    </message>
+    <message>
+        <source>Ctrl+S</source>
+        <translation>Ctrl+S</translation>
+    </message>
+    <message>
+        <source>Save Project</source>
+        <translation>Speichere Projekt</translation>
+    </message>
+    <message>
+        <source>Save Project File</source>
+        <translation>Speichere Projekt als</translation>
+    </message>
+    <message>
+        <source>&amp;Save Project as</source>
+        <translation>&amp;Speichere Projekt als</translation>
+    </message>
+    <message>
+        <source>Save Project as</source>
+        <translation>Speichere Projekt als</translation>
+    </message>
+    <message>
+        <source>Save Project File as</source>
+        <translation>Speichere Projekt File als</translation>
+    </message>
+    <message>
+        <source>&amp;Open Data Folder</source>
+        <translation>&amp;Oeffne Daten Verzeichnis</translation>
+    </message>
+    <message>
+        <source>Ctrl+C</source>
+        <translation>Ctrl+C</translation>
+    </message>
+    <message>
+        <source>Open Data Folder</source>
+        <translation>Öffne Daten Verzeichnis</translation>
+    </message>
+    <message>
+        <source>Preferences</source>
+        <translation>Einstellungen</translation>
+    </message>
+    <message>
+        <source>Open Preferences Dialog</source>
+        <translation>Einstellungsdialog Öffnen</translation>
+    </message>
+    <message>
+        <source>Export Google KML File</source>
+        <translation>Export Google KML File</translation>
+    </message>
+    <message>
+        <source>Export Google Earth KML File</source>
+        <translation>Export Google Earth KML File</translation>
+    </message>
+    <message>
+        <source>Export CSV File</source>
+        <translation>Export CSV File</translation>
+    </message>
+    <message>
+        <source>&amp;Quit</source>
+        <translation>&amp;Beenden</translation>
+    </message>
+    <message>
+        <source>Ctrl+Q</source>
+        <translation>Ctrl+Q</translation>
+    </message>
+    <message>
+        <source>Quit Application</source>
+        <translation>QARN beenden</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>Über</translation>
+    </message>
+    <message>
+        <source>Show License Information</source>
+        <translation>Lizenz Informationen</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation>Profil</translation>
+    </message>
+    <message>
+        <source>Show Profile Information</source>
+        <translation>Zeige Profil Informationen</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Hilfe</translation>
+    </message>
+    <message>
+        <source>F1</source>
+        <translation>F1</translation>
+    </message>
+    <message>
+        <source>Help Window</source>
+        <translation>Hilfe Fenster</translation>
+    </message>
+    <message>
+        <source>&amp;File</source>
+        <translation>&amp;Datei</translation>
+    </message>
+    <message>
+        <source>&amp;Extras</source>
+        <translation>&amp;Extras</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>&amp;Hilfe</translation>
+    </message>
+    <message>
+        <source>Main Toolbar</source>
+        <translation>Main Toolbar</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,170 @@
+// Start-up steps run one by one: banner, options and usage, settings,
+// translations and the style sheet.
+#include "ShellTestSupport.h"
+
+#include "CmdLine.h"
+#include "Property.h"
+#include "Revision.h"
+#include "StartUp.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTranslator>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <unistd.h>
+
+using QARN::Revision;
+
+namespace {
+
+std::string captured(const std::function<void()>& step)
+{
+    testing::internal::CaptureStdout();
+    step();
+    std::fflush(stdout);
+    return testing::internal::GetCapturedStdout();
+}
+
+const char* const kUsage =
+    "Usage of QARN :\n"
+    "-connect connect after startup\n"
+    "-emu     DEZ display only\n"
+    "-h       print this help\n"
+    "-s       [stylefile to load] default []\n"
+    "\n";
+
+} // namespace
+
+TEST(Revision, NamesTheProgramAndItsVersion)
+{
+    EXPECT_EQ(Revision::getName(), "QARN");
+    EXPECT_EQ(Revision::getRevisionNumber(), "2.1.2");
+    EXPECT_EQ(Revision::getRevisionString(), "QARN 2.1.2");
+    const QRegularExpression stamp("^(Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) [ 123]\\d \\d{4} \\d\\d:\\d\\d:\\d\\d$");
+    EXPECT_TRUE(stamp.match(QString::fromStdString(Revision::compileTime())).hasMatch()) << Revision::compileTime();
+}
+
+TEST(Revision, BannerFramesLogoVersionCompileTimeAndWorkingDirectory)
+{
+    const QStringList lines = QString::fromStdString(captured([] { Revision::printHeader(); })).split('\n');
+    const QString rule(49, '-');
+    ASSERT_GE(lines.size(), 17);
+    EXPECT_EQ(lines.at(0), rule);
+    EXPECT_EQ(lines.at(1), "");
+    // Nine logo lines, then an empty line.
+    EXPECT_EQ(lines.at(11), "");
+    EXPECT_EQ(lines.at(12), "                Version  : QARN 2.1.2");
+    EXPECT_EQ(lines.at(13), QString::fromStdString("                Compiled : " + Revision::compileTime()));
+    EXPECT_EQ(lines.at(14), "                CWD      : " + QDir::currentPath());
+    EXPECT_EQ(lines.at(15), rule);
+    EXPECT_EQ(lines.at(16), "");
+    EXPECT_EQ(lines.size(), 17);
+}
+
+TEST(StartUp, UsageIsPrintedForHelpAndForUnknownArgumentsOnly)
+{
+    const struct
+    {
+        std::vector<std::string> arguments;
+        std::string output;
+    } rows[] = {
+        {{}, ""},
+        {{"-connect"}, ""},
+        {{"-h"}, kUsage},
+        {{"-bogus"}, std::string("unknown option -bogus\n") + kUsage},
+        {{"-platform", "xcb"}, std::string("unknown option -platform\nunknown option xcb\n") + kUsage},
+    };
+    for (const auto& row : rows) {
+        // Each row gets a fresh table: a switch given twice would toggle.
+        QARN::CmdLine::instance() = QARN::CmdLine();
+        EXPECT_EQ(captured([&] { shelltest::parseArguments(row.arguments); }), row.output)
+            << (row.arguments.empty() ? std::string("(none)") : row.arguments.front());
+    }
+}
+
+TEST(StartUp, StyleOptionAsLastArgumentKeepsTheBuiltInSheet)
+{
+    shelltest::parseArguments({"-s"});
+    const QString sheet = QARN::StartUp::startStyleSheet();
+    EXPECT_TRUE(sheet.contains("QToolBar QToolButton")) << sheet.left(200).toStdString();
+    EXPECT_TRUE(sheet.contains("border-bottom: 7px solid #FFC743;"));
+}
+
+TEST(StartUp, BuiltInSheetHasItsVariablesAndNoComments)
+{
+    shelltest::parseArguments({});
+    const QString sheet = QARN::StartUp::startStyleSheet();
+    EXPECT_FALSE(sheet.contains("/*"));
+    EXPECT_TRUE(sheet.contains("Variables"));
+    for (const char* rule : {"QSplitter::handle", "QToolTip", "QTabBar::tab:selected", "QTabBar::tab:hover",
+                             "QTabBar::tear", "QTabWidget::tab", "QSlider::handle:horizontal:hover",
+                             "QSlider::sub-page:horizontal", "QTimeEdit", "QToolButton[popupMode=\"1\"]",
+                             "QToolButton:checked:hover", "QTableWidget", "QToolButton::menu-button:pressed",
+                             "QToolButton#ToolButtonSmall"})
+        EXPECT_TRUE(sheet.contains(QString(rule) + " {")) << rule;
+    // The toolkit accepts the sheet: a widget styled by it keeps the
+    // tool-bar buttons' size rule.
+    qApp->setStyleSheet(sheet);
+    EXPECT_EQ(qApp->styleSheet(), sheet);
+}
+
+TEST(StartUp, StyleFileGivenWithOptionIsRead)
+{
+    shelltest::Home home;
+    const QString path = home.path() + "/mine.css";
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("Variables { accent: #123456; }\nQLabel { color: $(accent); } /* gone */\n");
+    file.close();
+    shelltest::parseArguments({"-s", path.toStdString()});
+    const QString sheet = QARN::StartUp::startStyleSheet();
+    EXPECT_TRUE(sheet.contains("QLabel { color: #123456; }")) << sheet.toStdString();
+    EXPECT_FALSE(sheet.contains("gone"));
+}
+
+TEST(StartUp, UnreadableStyleFileGivesNoSheet)
+{
+    shelltest::Home home;
+    shelltest::parseArguments({"-s", (home.path() + "/absent.css").toStdString()});
+    EXPECT_EQ(QARN::StartUp::startStyleSheet(), QString());
+}
+
+TEST(StartUp, SettingsAreReadFromTheDataDirectory)
+{
+    shelltest::Home home;
+    home.writeSettings({{"Locale", "de"}, {"FontSize", "9"}});
+    QARN::StartUp::readSettings();
+    EXPECT_EQ(QARN::Property::instance().getString("Locale", "us"), "de");
+    EXPECT_EQ(QARN::Property::instance().getInt("FontSize", 12), 9);
+}
+
+TEST(StartUp, MissingSettingsFileLeavesEveryDefaultAndCreatesTheDataDirectory)
+{
+    shelltest::Home home;
+    QARN::StartUp::readSettings();
+    EXPECT_TRUE(QDir(home.dataPath()).exists());
+    EXPECT_EQ(QARN::Property::instance().getString("Locale", "us"), "us");
+}
+
+TEST(StartUp, EnglishRunsWithoutCatalogues)
+{
+    const std::string output = captured([] { EXPECT_EQ(QARN::StartUp::installTranslations("us"), 0); });
+    EXPECT_EQ(output, "Translation QT <us> 0\nTranslation DAV <us> 0\n");
+    EXPECT_EQ(QCoreApplication::translate("QARN::DialogMain", "&File"), "&File");
+}
+
+TEST(StartUp, GermanInstallsTheToolkitsAndTheProgramsCatalogues)
+{
+    const std::string output = captured([] { EXPECT_EQ(QARN::StartUp::installTranslations("de"), 2); });
+    EXPECT_EQ(output, "Translation QT <de> 1\nTranslation DAV <de> 1\n");
+    EXPECT_EQ(QCoreApplication::translate("QARN::DialogMain", "&File"), "&Datei");
+    // The toolkit's own texts come through the catalogue that qt_de names.
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Abbrechen");
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Open"), QString::fromUtf8("Öffnen"));
+}

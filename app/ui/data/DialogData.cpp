@@ -1,0 +1,9 @@
+#include "DialogData.h"
+
+namespace QARN {
+
+DialogData::DialogData(QWidget* parent) : QWidget(parent)
+{
+}
+
+} // namespace QARN

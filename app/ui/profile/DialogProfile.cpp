@@ -1,0 +1,9 @@
+#include "DialogProfile.h"
+
+namespace QARN {
+
+DialogProfile::DialogProfile(QWidget* parent) : QWidget(parent)
+{
+}
+
+} // namespace QARN

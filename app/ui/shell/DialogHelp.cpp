@@ -1,0 +1,5 @@
+#include "DialogHelp.h"
+
+DialogHelp::DialogHelp(QWidget* parent) : QDialog(parent, Qt::Dialog)
+{
+}

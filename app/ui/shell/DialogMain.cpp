@@ -1,0 +1,345 @@
+#include "DialogMain.h"
+
+#include "CmdLine.h"
+#include "DataHandler.h"
+#include "DialogCard.h"
+#include "DialogData.h"
+#include "DialogHelp.h"
+#include "DialogProfile.h"
+#include "DialogStatusBar.h"
+#include "Kernel.h"
+#include "Property.h"
+#include "QwtComboBox.h"
+#include "ShellImages.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSplitter>
+#include <QTimer>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include <cstdio>
+
+namespace QARN {
+
+namespace {
+
+QString fromUtf8(const std::string& text)
+{
+    return QString::fromUtf8(text.c_str(), static_cast<int>(text.size()));
+}
+
+} // namespace
+
+DialogMain::DialogMain(QWidget* parent) : QMainWindow(parent)
+{
+    const bool emu = CmdLine::instance().getSwitch("-emu");
+
+    CmdLine::instance().getParameter("-s", mStyleFile);
+    if (!mStyleFile.empty()) {
+        mStyleTimer = new QTimer();
+        connect(mStyleTimer, SIGNAL(timeout()), this, SLOT(slotCheckStyle()));
+        mStyleTimer->start(500);
+    }
+
+    mSplitter = new QSplitter(this);
+    setCentralWidget(mSplitter);
+    mLeftPane = new QWidget();
+    auto* leftLayout = new QVBoxLayout(mLeftPane);
+
+    mCard = new DialogCard(this);
+    connect(mCard, SIGNAL(signalLoadRecord(const std::list<QString>&)),
+            this, SLOT(slotLoadRecord(const std::list<QString>&)));
+    connect(mCard, SIGNAL(signalLoadCycle(unsigned int, int)),
+            this, SLOT(slotLoadCycle(unsigned int, int)));
+    leftLayout->addWidget(mCard);
+
+    // The KML and CSV export wizards are created here, hidden.
+
+    mProfile = new DialogProfile(this);
+    connect(mProfile, SIGNAL(signalChanged()), this, SLOT(slotProfileChanged()));
+    leftLayout->addWidget(mProfile);
+
+    mData = new DialogData(this);
+    mSplitter->addWidget(mLeftPane);
+    mSplitter->addWidget(mData);
+    mSplitter->setStretchFactor(0, 1);
+    mSplitter->setStretchFactor(1, 2);
+
+    createActions();
+    if (!emu)
+        createMenu();
+    createToolbar();
+
+    mStatusBar = new DialogStatusBar(this);
+    setStatusBar(mStatusBar);
+
+    // The about dialog, the profile information and the preferences join the
+    // help dialog here, hidden until their commands show them.
+    mHelp = new DialogHelp(this);
+    mHelp->hide();
+
+    setWindowIcon(QIcon(ShellImages::applicationIcon()));
+
+    mStartTimer = new QTimer();
+    mStartTimer->setSingleShot(true);
+    mStartTimer->start(20);
+    connect(mStartTimer, SIGNAL(timeout()), this, SLOT(slotTimeout()));
+    mStartupTimer = new QTimer();
+    mStartupTimer->setSingleShot(true);
+    mStartupTimer->start(1000);
+    connect(mStartupTimer, SIGNAL(timeout()), this, SLOT(slotTimeoutStartup()));
+
+    resize(1000, 800);
+
+    if (emu) {
+        mCard->hide();
+        mProfile->hide();
+        mToolBar->hide();
+    }
+
+    updateTitle();
+    show();
+
+    Property& settings = Property::instance();
+    mProjectPath = fromUtf8(DataHandler::instance().dataPath()) + "/CurrentProject.xml";
+    settings.setString("LastProjectPath", mProjectPath.toUtf8().toStdString());
+    settings.writeXmlFile();
+
+    updateUnit();
+
+    resize(1300, 800);
+}
+
+DialogMain::~DialogMain()
+{
+    mStartTimer->stop();
+    delete mStartTimer;
+    delete mStartupTimer;
+    delete mStyleTimer;
+}
+
+void DialogMain::createActions()
+{
+    mCommands = new QActionGroup(this);
+    mCommands->setExclusive(false);
+    connect(mCommands, SIGNAL(triggered(QAction*)), this, SLOT(slotMenu(QAction*)));
+
+    struct Entry
+    {
+        ActionType id;
+        QString text;
+        QString shortcut;
+        QString statusTip;
+        QString iconText;
+    };
+    // Texts stay inside tr() here so that the catalogue finds them.
+    const Entry entries[] = {
+        {ActionNewProject, tr("&New Project"), tr("Ctrl+N"), tr("Create new Project"), QString()},
+        {ActionOpenProject, tr("&Open Project"), tr("Ctrl+O"), tr("Open Project"), tr("Open Project File")},
+        {ActionSaveProject, tr("&Save Project"), tr("Ctrl+S"), tr("Save Project"), tr("Save Project File")},
+        {ActionSaveProjectAs, tr("&Save Project as"), QString(), tr("Save Project as"), tr("Save Project File as")},
+        {ActionOpenData, tr("&Open Data Folder"), tr("Ctrl+C"), tr("Open Data Folder"), tr("Open Data Folder")},
+        {ActionPreferences, tr("Preferences"), QString(), tr("Open Preferences Dialog"), QString()},
+        {ActionExportKml, tr("Export Google KML File"), QString(), tr("Export Google Earth KML File"), QString()},
+        {ActionExportCsv, tr("Export CSV File"), QString(), tr("Export CSV File"), QString()},
+        {ActionQuit, tr("&Quit"), tr("Ctrl+Q"), tr("Quit Application"), QString()},
+        {ActionAbout, tr("About"), QString(), tr("Show License Information"), QString()},
+        {ActionProfile, tr("Profile"), QString(), tr("Show Profile Information"), QString()},
+        {ActionHelp, tr("Help"), tr("F1"), tr("Help Window"), QString()},
+    };
+
+    for (const Entry& entry : entries) {
+        auto* action = new QAction(ShellImages::actionIcon(entry.id), entry.text, this);
+        if (!entry.shortcut.isEmpty())
+            action->setShortcut(QKeySequence(entry.shortcut));
+        action->setStatusTip(entry.statusTip);
+        if (!entry.iconText.isEmpty())
+            action->setIconText(entry.iconText);
+        action->setData(static_cast<int>(entry.id));
+        mCommands->addAction(action);
+        mActions[entry.id] = action;
+    }
+}
+
+void DialogMain::createMenu()
+{
+    mFileMenu = menuBar()->addMenu(tr("&File"));
+    mFileMenu->addAction(mActions[ActionOpenData]);
+    mFileMenu->addSeparator();
+    mFileMenu->addAction(mActions[ActionQuit]);
+
+    mExtrasMenu = menuBar()->addMenu(tr("&Extras"));
+    mExtrasMenu->addAction(mActions[ActionPreferences]);
+    mExtrasMenu->addAction(mActions[ActionExportKml]);
+    mExtrasMenu->addAction(mActions[ActionExportCsv]);
+    mActions[ActionPreferences]->setEnabled(true);
+
+    mHelpMenu = menuBar()->addMenu(tr("&Help"));
+    mHelpMenu->addAction(mActions[ActionAbout]);
+    mHelpMenu->addAction(mActions[ActionProfile]);
+}
+
+void DialogMain::createToolbar()
+{
+    mToolBar = addToolBar(tr("Main Toolbar"));
+    mToolBar->setObjectName(QStringLiteral("MainToolbar"));
+    mToolBar->setIconSize(QSize(32, 32));
+    mToolBar->addAction(mActions[ActionOpenData]);
+    mToolBar->addSeparator();
+    mToolBar->addAction(mActions[ActionExportKml]);
+    mToolBar->addAction(mActions[ActionExportCsv]);
+    mToolBar->addSeparator();
+
+    mVariantBox = new QwtComboBox(this, 0);
+    mVariantBox->setObjectName(QStringLiteral("VariantSelector"));
+    mVariantBox->setMinimumWidth(200);
+    mVariantBox->setIconSize(QSize(32, 32));
+    connect(mVariantBox, SIGNAL(signalActivated(const QString&)),
+            this, SLOT(slotProfileChanged(const QString&)));
+    mToolBar->addWidget(mVariantBox);
+    mToolBar->addSeparator();
+
+    mUnitBox = new QwtComboBox(this, 0);
+    mUnitBox->setObjectName(QStringLiteral("UnitSelector"));
+    mUnitBox->setMinimumWidth(200);
+    mUnitBox->setIconSize(QSize(32, 32));
+    mUnitBox->addDataItem(ShellImages::unitMetric(), QStringLiteral("Metric"), QStringLiteral("0"));
+    mUnitBox->addDataItem(ShellImages::unitImperial(), QStringLiteral("Imperial"), QStringLiteral("1"));
+    connect(mUnitBox, SIGNAL(signalActivated(int)), this, SLOT(slotUnitChanged(int)));
+    mToolBar->addWidget(mUnitBox);
+}
+
+QAction* DialogMain::action(ActionType id) const
+{
+    auto it = mActions.find(id);
+    return it == mActions.end() ? nullptr : it->second;
+}
+
+void DialogMain::setProgress(int percent)
+{
+    mStatusBar->updateProgress(percent);
+}
+
+void DialogMain::updateTitle()
+{
+    const QString lastPath = fromUtf8(Property::instance().getString("LastPath", ""));
+    setWindowTitle(QStringLiteral("QARN %1").arg(lastPath.section('/', -2, -1)));
+}
+
+void DialogMain::slotTimeout()
+{
+    // Nothing was opened before: do not read the working directory as a card.
+    const std::string lastPath = Property::instance().getString("LastPath", "");
+    if (!lastPath.empty())
+        loadRecords(fromUtf8(lastPath));
+    mModified = false;
+    updateTitle();
+}
+
+void DialogMain::slotTimeoutStartup()
+{
+    QList<int> sizes = mSplitter->sizes();
+    if (sizes.size() > 1) {
+        sizes[0] = 200;
+        sizes[1] = 1;
+        mSplitter->setSizes(sizes);
+    }
+}
+
+void DialogMain::slotCheckStyle()
+{
+    const QString file = fromUtf8(mStyleFile);
+    const QDateTime modified = QFileInfo(file).lastModified();
+    if (modified == mStyleFileTime)
+        return;
+    mStyleFileTime = modified;
+    std::printf("Slot Load Style <%s>\n", mStyleFile.c_str());
+    std::fflush(stdout);
+    Kernel::instance().loadStyleFile(file);
+}
+
+void DialogMain::slotMenu(QAction* action)
+{
+    const int id = action->data().toInt();
+    std::printf("DialogMain::slotMenu id %d\n", id);
+    std::fflush(stdout);
+    switch (id) {
+    case ActionQuit:
+        cleanup();
+        mStartTimer->stop();
+        close();
+        break;
+    case ActionHelp:
+        mHelp->show();
+        break;
+    default:
+        break;
+    }
+}
+
+void DialogMain::updateUnit()
+{
+    mUpdating = true;
+    mUnitBox->setData(fromUtf8(std::to_string(Property::instance().getInt("Unit", 0))));
+    mUpdating = false;
+    // The profile panel and the data window take the unit system here.
+}
+
+void DialogMain::loadRecords(const QString&)
+{
+    // Reading a card directory joins here with the card container.
+}
+
+bool DialogMain::saveProject(bool)
+{
+    // Writing the project file joins here with the project.
+    mModified = false;
+    updateTitle();
+    return true;
+}
+
+bool DialogMain::cleanup()
+{
+    if (mModified)
+        saveProject(false);
+    return true;
+}
+
+void DialogMain::slotProfileChanged() {}
+void DialogMain::slotProfileChanged(const QString&) {}
+void DialogMain::slotUnitChanged(int) {}
+void DialogMain::slotLoadRecord(const std::list<QString>&) {}
+void DialogMain::slotLoadCycle(unsigned int, int) {}
+void DialogMain::slotProfileFileChanged() {}
+
+bool DialogMain::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Z && !key->isAutoRepeat() && (key->modifiers() & Qt::ControlModifier))
+            return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void DialogMain::closeEvent(QCloseEvent* event)
+{
+    if (mClosing)
+        return;
+    cleanup();
+    mClosing = true;
+    event->accept();
+    // Leave the event loop rather than exit() here: main() then tears the
+    // window down, so views stop their data threads before the process ends.
+    QCoreApplication::exit(0);
+}
+
+} // namespace QARN

@@ -1,0 +1,115 @@
+#pragma once
+#include <QDateTime>
+#include <QMainWindow>
+#include <QString>
+
+#include <list>
+#include <map>
+#include <string>
+
+class QAction;
+class QActionGroup;
+class QMenu;
+class QSplitter;
+class QTimer;
+class QToolBar;
+class DialogHelp;
+
+namespace QARN {
+
+class DialogCard;
+class DialogData;
+class DialogProfile;
+class DialogStatusBar;
+class QwtComboBox;
+
+// The program's only top-level window: card browser and profile panel on the
+// left, the data window on the right, every command as an action, the menu
+// bar, the main tool bar with the variant and unit selectors, and the status
+// bar with the load progress.
+class DialogMain : public QMainWindow
+{
+    Q_OBJECT
+public:
+    // The command ids; each travels as its action's data.
+    enum ActionType
+    {
+        ActionNewProject = 0,
+        ActionOpenProject = 1,
+        ActionOpenData = 2,
+        ActionSaveProject = 4,
+        ActionSaveProjectAs = 5,
+        ActionQuit = 6,
+        ActionAbout = 8,
+        ActionProfile = 9,
+        ActionHelp = 10,
+        ActionPreferences = 15,
+        ActionExportKml = 17,
+        ActionExportCsv = 18,
+    };
+
+    explicit DialogMain(QWidget* parent = nullptr);
+    ~DialogMain() override;
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    // Shows a load percentage in the status bar.
+    void setProgress(int percent);
+    void updateTitle();
+
+    QAction* action(ActionType id) const;
+    DialogStatusBar* dialogStatusBar() const { return mStatusBar; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+public slots:
+    void slotTimeout();
+    void slotTimeoutStartup();
+    void slotMenu(QAction* action);
+    void slotProfileChanged();
+    void slotProfileChanged(const QString& value);
+    void slotUnitChanged(int value);
+    void slotLoadRecord(const std::list<QString>& fileList);
+    void slotLoadCycle(unsigned int cycleId, int flightId);
+    void slotProfileFileChanged();
+    void slotCheckStyle();
+
+private:
+    void createActions();
+    void createMenu();
+    void createToolbar();
+    void updateUnit();
+    void loadRecords(const QString& directory);
+    bool saveProject(bool askForName);
+    bool cleanup();
+
+    bool mClosing = false;
+    QTimer* mStartTimer = nullptr;
+    QTimer* mStartupTimer = nullptr;
+    QTimer* mStyleTimer = nullptr;
+    QString mLastRawFile;
+    QDateTime mStyleFileTime;
+    QString mProjectPath;
+    std::string mStyleFile;
+    bool mModified = false;
+    bool mUpdating = false;
+    QActionGroup* mCommands = nullptr;
+    std::map<ActionType, QAction*> mActions;
+
+    DialogHelp* mHelp = nullptr;
+    QSplitter* mSplitter = nullptr;
+    QWidget* mLeftPane = nullptr;
+    DialogCard* mCard = nullptr;
+    DialogProfile* mProfile = nullptr;
+    DialogData* mData = nullptr;
+    DialogStatusBar* mStatusBar = nullptr;
+    QToolBar* mToolBar = nullptr;
+    QwtComboBox* mVariantBox = nullptr;
+    QwtComboBox* mUnitBox = nullptr;
+    QMenu* mFileMenu = nullptr;
+    QMenu* mExtrasMenu = nullptr;
+    QMenu* mHelpMenu = nullptr;
+};
+
+} // namespace QARN

@@ -1,0 +1,45 @@
+#pragma once
+#include <QString>
+#include <string>
+
+class QApplication;
+
+namespace QARN {
+
+class DialogMain;
+
+// The steps of start-up that main() runs in order, kept here so that the
+// tests can run each of them on its own.
+namespace StartUp {
+
+// Registers "-h", "-emu", "-connect" and "-s" on the parser singleton.
+void registerOptions();
+
+// Parses the arguments; prints the usage for "-h" or an unknown argument.
+// Start-up goes on in either case.
+void parseOptions(int argc, char** argv);
+
+// Default surface format and the application attributes; must run before
+// the application object exists, or the toolkit ignores the attributes.
+void prepareApplication();
+
+// Points the settings store at the data directory's settings file and
+// reads it.
+void readSettings();
+
+// Loads and installs the toolkit's and the program's catalogues for
+// `locale` from ":/trl"; returns how many were installed.
+int installTranslations(const std::string& locale);
+
+// The "-s" file when one was given, else the built-in sheet, through the
+// style-sheet reader.
+QString startStyleSheet();
+
+// Stores the window in the kernel registry, routes the loaders' progress to
+// its status bar and lets it filter every event of the application.
+void registerMainWindow(QApplication* application, DialogMain* window);
+// Undoes registerMainWindow before the window goes.
+void unregisterMainWindow(QApplication* application, DialogMain* window);
+
+} // namespace StartUp
+} // namespace QARN
