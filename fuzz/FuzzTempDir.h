@@ -6,10 +6,21 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <cstdio>
+#include <cstdlib>
+
 inline QDir& fuzzScratch()
 {
     static QTemporaryDir dir;
-    static QDir d(dir.path());
+    static QDir d = [] {
+        // Without its own directory the clearing below would empty the
+        // working directory: stop instead.
+        if (!dir.isValid() || dir.path().isEmpty()) {
+            std::printf("fuzzScratch: no temporary directory\n");
+            std::abort();
+        }
+        return QDir(dir.path());
+    }();
     return d;
 }
 
