@@ -21,10 +21,10 @@ void Kernel::setProgress(int percent)
 void Kernel::restart()
 {
     QStringList arguments = QCoreApplication::arguments();
+    QCoreApplication::quit();
     if (arguments.isEmpty())
         return;
     const QString program = arguments.takeFirst();
-    QCoreApplication::quit();
     QProcess::startDetached(program, arguments);
 }
 
