@@ -147,5 +147,50 @@
         <source>Main Toolbar</source>
         <translation>Main Toolbar</translation>
     </message>
+    <message>
+        <source>Open SD Card</source>
+        <translation>SD Karte Öffnen</translation>
+    </message>
+    <message>
+        <source>Save QARN Project</source>
+        <translation>Speichere QARN Project</translation>
+    </message>
+    <message>
+        <source>Open QARN Project</source>
+        <translation>Öffne QARN Projekt</translation>
+    </message>
+    <message>
+        <source>Project Files (*.xml)</source>
+        <translation>Projekt File (*.xml)</translation>
+    </message>
+    <message>
+        <source>QARN Warning</source>
+        <translation>QARN Warnung</translation>
+    </message>
+    <message>
+        <source>QARN Viewer Warning</source>
+        <translation>QARN Viewer Warnung</translation>
+    </message>
+    <message>
+        <source>Current Project not saved !
+Save it now ?</source>
+        <translation>Aktuelles Projekt nicht gespeichert ! Jetzt speichern ?</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>Ja</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>Nein</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>OK</translation>
+    </message>
 </context>
 </TS>

@@ -1,5 +1,6 @@
 #include "DialogMain.h"
 
+#include "CardContainer.h"
 #include "CmdLine.h"
 #include "DataHandler.h"
 #include "DialogCard.h"
@@ -8,6 +9,7 @@
 #include "DialogProfile.h"
 #include "DialogStatusBar.h"
 #include "Kernel.h"
+#include "Project.h"
 #include "Property.h"
 #include "QwtComboBox.h"
 #include "ShellImages.h"
@@ -16,6 +18,7 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMenu>
@@ -236,10 +239,17 @@ void DialogMain::updateTitle()
 
 void DialogMain::slotTimeout()
 {
+    Property& settings = Property::instance();
     // Nothing was opened before: do not read the working directory as a card.
-    const std::string lastPath = Property::instance().getString("LastPath", "");
+    const std::string lastPath = settings.getString("LastPath", "");
     if (!lastPath.empty())
         loadRecords(fromUtf8(lastPath));
+
+    const std::string projectPath = settings.getString("LastProjectPath", ".");
+    if (Project::instance().readProject(projectPath))
+        mProjectPath = fromUtf8(projectPath);
+    // The profile panel and the data window take the project's selection here.
+
     mModified = false;
     updateTitle();
 }
@@ -293,14 +303,30 @@ void DialogMain::updateUnit()
     // The profile panel and the data window take the unit system here.
 }
 
-void DialogMain::loadRecords(const QString&)
+void DialogMain::loadRecords(const QString& directory)
 {
-    // Reading a card directory joins here with the card container.
+    CardContainer::instance().readContainer(directory);
 }
 
-bool DialogMain::saveProject(bool)
+bool DialogMain::saveProject(bool askForName)
 {
-    // Writing the project file joins here with the project.
+    Property& settings = Property::instance();
+    if (mProjectPath.isEmpty() || askForName) {
+        const QString chosen = QFileDialog::getSaveFileName(
+            this, tr("Save QARN Project"), fromUtf8(settings.getString("LastProjectPath", ".")),
+            tr("Project Files (*.xml)"));
+        if (chosen.isEmpty())
+            return false;
+        const int slash = chosen.lastIndexOf('/');
+        const QString directory = slash >= 0 ? chosen.left(slash) : QStringLiteral(".");
+        QString name = chosen.mid(slash + 1);
+        if (!name.contains('.'))
+            name += ".xml";
+        mProjectPath = directory + "/" + name;
+    }
+    Project::instance().saveProject(mProjectPath.toUtf8().toStdString());
+    settings.setString("LastProjectPath", mProjectPath.toUtf8().toStdString());
+    settings.writeXmlFile();
     mModified = false;
     updateTitle();
     return true;

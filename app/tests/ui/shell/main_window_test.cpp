@@ -3,6 +3,7 @@
 // start-up timers' effects and the style-file polling.
 #include "ShellTestSupport.h"
 
+#include "CardContainer.h"
 #include "DialogMain.h"
 #include "DialogStatusBar.h"
 #include "Kernel.h"
@@ -12,7 +13,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -371,4 +374,39 @@ TEST(MainWindow, MissingStyleFileIsNotApplied)
     DialogMain window;
     QTest::qWait(1200);
     EXPECT_EQ(qApp->styleSheet(), "QLabel {color: green;}");
+}
+
+TEST(MainWindow, FirstStartReadsNoCardDirectory)
+{
+    shelltest::Home home;
+    // A working directory that holds a record file: it must not be taken
+    // for a card just because nothing was opened before.
+    QTemporaryDir working;
+    QFile record(working.path() + "/DEZ_0001.CAN");
+    ASSERT_TRUE(record.open(QIODevice::WriteOnly));
+    record.write(QByteArray(156, '\0'));
+    record.close();
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(working.path()));
+
+    shelltest::parseArguments({});
+    DialogMain window;
+    window.slotTimeout();
+    EXPECT_TRUE(QARN::CardContainer::instance().path.isEmpty()) << QARN::CardContainer::instance().path.toStdString();
+    EXPECT_TRUE(QARN::CardContainer::instance().files.empty());
+    EXPECT_EQ(window.windowTitle(), "QARN ");
+    QDir::setCurrent(before);
+}
+
+TEST(MainWindow, StartReadsTheLastCardDirectory)
+{
+    shelltest::Home home;
+    QTemporaryDir card;
+    home.writeSettings({{"LastPath", card.path().toStdString()}});
+    shelltest::parseArguments({});
+    QARN::StartUp::readSettings();
+    DialogMain window;
+    window.slotTimeout();
+    EXPECT_EQ(QARN::CardContainer::instance().path, card.path());
+    EXPECT_EQ(window.windowTitle(), "QARN " + card.path().section('/', -2, -1));
 }
