@@ -1,13 +1,39 @@
 #include "XmlHandler.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QTextStream>
+#include <QXmlStreamReader>
 #include <cstdio>
 
 namespace QARN {
 
 namespace {
+
+// Qt's DOM parser recurses once per nesting level and overflows the stack
+// on a few tens of thousands of levels; the program's files need a handful.
+constexpr int kMaxDepth = 256;
+// Far above any profile, settings or project file; refuses a hostile size
+// before the whole file is held in memory.
+constexpr qint64 kMaxFileSize = 256 * 1024 * 1024;
+
+// The deepest element nesting of a text, counted without recursion; stops
+// counting at the first syntax error (the DOM parser then reports it).
+int nestingDepth(const QByteArray& text)
+{
+    QXmlStreamReader reader(text);
+    int depth = 0;
+    int deepest = 0;
+    while (!reader.atEnd() && deepest <= kMaxDepth) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::StartElement)
+            deepest = qMax(deepest, ++depth);
+        else if (token == QXmlStreamReader::EndElement)
+            --depth;
+    }
+    return deepest;
+}
 
 QString joinPath(const QString& directory, const QString& fileName)
 {
@@ -16,22 +42,35 @@ QString joinPath(const QString& directory, const QString& fileName)
 
 bool readDocument(QDomDocument& document, const QString& path, bool report)
 {
+    // Only regular files: a pipe or device would block or never end.
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
         if (report)
             printf("could not open file <%s>\n", path.toUtf8().constData());
         return false;
     }
-    if (!document.setContent(&file, false)) {
+    if (file.size() > kMaxFileSize) {
+        if (report)
+            printf("XmlHandler::xmlReadFile file larger than %lld bytes <%s>\n", static_cast<long long>(kMaxFileSize),
+                   path.toUtf8().constData());
+        return false;
+    }
+    const QByteArray text = file.readAll();
+    file.close();
+    if (nestingDepth(text) > kMaxDepth) {
+        if (report)
+            printf("XmlHandler::xmlReadFile elements nested deeper than %d levels <%s>\n", kMaxDepth,
+                   path.toUtf8().constData());
+        return false;
+    }
+    if (!document.setContent(text, false)) {
         // The parser may leave what it read before the error; a caller must
         // never see half a file.
         document = QDomDocument();
         if (report)
             printf("could not set content <%s>\n", path.toUtf8().constData());
-        file.close();
         return false;
     }
-    file.close();
     return true;
 }
 

@@ -338,11 +338,25 @@ TEST_F(ProfileLoad, BadFilesKeepTheModel)
 
     std::string truncated = wrap(kModel);
     truncated.resize(truncated.size() / 2);
+    std::string entities = "<!DOCTYPE p [<!ENTITY l0 \"lollollollollol\">";
+    for (int i = 1; i < 10; ++i) {
+        const std::string prev = "&l" + std::to_string(i - 1) + ";";
+        std::string body;
+        for (int k = 0; k < 10; ++k)
+            body += prev;
+        entities += "<!ENTITY l" + std::to_string(i) + " \"" + body + "\">";
+    }
+    entities += "]>" + wrap("<Device name=\"&l9;\"/>");
+    std::string deep;
+    for (int i = 0; i < 100000; ++i)
+        deep += "<Device>";
     const QString bad[] = {
         file("truncated.xml", truncated),
         file("other.xml", "<QARN><Device name=\"X\"/></QARN>"),
         file("text.xml", "not xml at all"),
         file("empty.xml", ""),
+        file("entities.xml", entities),
+        file("deep.xml", wrap(deep)),
         dir.filePath(QStringLiteral("missing.xml")),
         dir.path(),
     };

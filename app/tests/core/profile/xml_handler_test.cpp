@@ -8,6 +8,7 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 using QARN::XmlHandler;
 
@@ -256,6 +257,46 @@ TEST(XmlHandlerFiles, ReadFailuresPrintTheirLine)
     EXPECT_FALSE(xml.xmlReadFile(document, dir.path(), QStringLiteral("broken.xml")));
     EXPECT_FALSE(xml.xmlWriteFile(document, dir.filePath(QStringLiteral("no/such")), QStringLiteral("x.xml")));
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+}
+
+// The DOM parser recurses per level; a hostile nesting must be refused
+// before it overflows the stack, while ordinary depths still read.
+TEST(XmlHandlerFiles, DeepNestingIsRefused)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    XmlHandler xml;
+    struct Case { int depth; bool readable; };
+    for (const Case& c : {Case{100000, false}, Case{257, false}, Case{256, true}, Case{5, true}}) {
+        std::string text;
+        for (int i = 0; i < c.depth; ++i)
+            text += "<a>";
+        for (int i = 0; i < c.depth; ++i)
+            text += "</a>";
+        const QString path = dir.filePath(QStringLiteral("deep.xml"));
+        ASSERT_TRUE(testfiles::writeText(path, text));
+        QDomDocument document;
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(xml.xmlReadFile(document, path), c.readable) << c.depth;
+        const std::string out = testing::internal::GetCapturedStdout();
+        if (!c.readable) {
+            EXPECT_EQ(out, "XmlHandler::xmlReadFile elements nested deeper than 256 levels <" + path.toStdString() + ">\n");
+            EXPECT_TRUE(document.documentElement().isNull());
+        }
+    }
+}
+
+TEST(XmlHandlerFiles, OnlyRegularFilesAreRead)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString fifo = dir.filePath(QStringLiteral("pipe.xml"));
+    ASSERT_EQ(mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+    XmlHandler xml;
+    QDomDocument document;
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(xml.xmlReadFile(document, fifo));  // would block if it were opened
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "could not open file <" + fifo.toStdString() + ">\n");
 }
 
 TEST(XmlHandlerFiles, WritingIntoAMissingDirectoryFails)
