@@ -37,7 +37,10 @@ int main(int argc, char** argv)
     const int result = application->exec();
 
     // Closing the window leaves the loop; tear the window down here so that
-    // its views end their threads before static objects go.
+    // its views end their threads before static objects go. A loop left
+    // otherwise (a restart) closes the window first, which saves a changed
+    // project.
+    window->close();
     StartUp::unregisterMainWindow(application, window);
     delete window;
     return result;

@@ -108,6 +108,7 @@ DialogMain::DialogMain(QWidget* parent) : QMainWindow(parent)
         mToolBar->hide();
     }
 
+    // The profile's variants are loaded into the variant selector here.
     updateTitle();
     show();
 

@@ -11,6 +11,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QRegularExpression>
 #include <QTranslator>
 
@@ -167,4 +169,23 @@ TEST(StartUp, GermanInstallsTheToolkitsAndTheProgramsCatalogues)
     // The toolkit's own texts come through the catalogue that qt_de names.
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Abbrechen");
     EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Open"), QString::fromUtf8("Öffnen"));
+}
+
+TEST(Resources, MonospaceFontAndItsLicenceShipWithTheProgram)
+{
+    const int id = QFontDatabase::addApplicationFont(":/monofont.ttf");
+    ASSERT_GE(id, 0);
+    const QStringList families = QFontDatabase::applicationFontFamilies(id);
+    ASSERT_FALSE(families.isEmpty());
+    EXPECT_TRUE(QFontInfo(QFont(families.first())).fixedPitch()) << families.first().toStdString();
+
+    QFile compiledIn(":/ThirdLicenses/DejaVuSansMono.txt");
+    ASSERT_TRUE(compiledIn.open(QIODevice::ReadOnly));
+    const QByteArray licence = compiledIn.readAll();
+    EXPECT_TRUE(licence.contains("Permission is hereby granted"));
+
+    // The same text lies beside the program, in its resource directory.
+    QFile onDisk(QCoreApplication::applicationDirPath() + "/../resources/licences/DejaVuSansMono.txt");
+    ASSERT_TRUE(onDisk.open(QIODevice::ReadOnly));
+    EXPECT_EQ(onDisk.readAll(), licence);
 }
