@@ -155,4 +155,25 @@ void Connection::requestClose(unsigned long window)
     XFlush(display);
 }
 
+void Connection::sendKey(unsigned long window, const char* keysym, bool control)
+{
+    Display* display = dpy(mDisplay);
+    XSetInputFocus(display, window, RevertToParent, CurrentTime);
+    XSync(display, False);
+    XEvent event = {};
+    event.xkey.display = display;
+    event.xkey.window = window;
+    event.xkey.root = DefaultRootWindow(display);
+    event.xkey.subwindow = None;
+    event.xkey.time = CurrentTime;
+    event.xkey.same_screen = True;
+    event.xkey.state = control ? ControlMask : 0;
+    event.xkey.keycode = XKeysymToKeycode(display, XStringToKeysym(keysym));
+    event.xkey.type = KeyPress;
+    XSendEvent(display, window, True, KeyPressMask, &event);
+    event.xkey.type = KeyRelease;
+    XSendEvent(display, window, True, KeyReleaseMask, &event);
+    XFlush(display);
+}
+
 } // namespace xwindows

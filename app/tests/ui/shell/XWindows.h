@@ -34,6 +34,10 @@ public:
     // window's close button.
     void requestClose(unsigned long window);
 
+    // Gives the window the keyboard focus and sends it one key press and
+    // release (X key symbol name, with Control held when `control`).
+    void sendKey(unsigned long window, const char* keysym, bool control);
+
 private:
     void* mDisplay;
 };

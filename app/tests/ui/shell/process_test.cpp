@@ -235,3 +235,20 @@ TEST(Process, StartsInGermanWhenTheLocaleSaysSo)
     ASSERT_TRUE(program.process().waitForFinished(kTimeoutMs));
     EXPECT_EQ(program.process().exitCode(), 0);
 }
+
+TEST(Process, QuitCommandEndsTheProgramWithStatusZero)
+{
+    xwindows::Connection display;
+    ASSERT_TRUE(display.isOpen()) << "no X display";
+    Program program;
+    program.start({});
+    const unsigned long window = waitForMainWindow(display, program.process());
+    ASSERT_NE(window, 0u) << program.output().toStdString();
+    QThread::msleep(500);
+
+    display.sendKey(window, "q", true);
+    ASSERT_TRUE(program.process().waitForFinished(kTimeoutMs)) << program.output().toStdString();
+    EXPECT_TRUE(program.output().contains("DialogMain::slotMenu id 6\n")) << program.output().toStdString();
+    EXPECT_EQ(program.process().exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.process().exitCode(), 0);
+}
