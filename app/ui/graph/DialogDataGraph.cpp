@@ -83,6 +83,7 @@ DialogDataGraph::DialogDataGraph(QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(toolBar, 0, 0);
     layout->addWidget(mGraph, 1, 0);
+    layout->setRowStretch(1, 1);  // the graph takes the height, not the tool bar
 
     // The split and single buttons show the mode the graph starts in.
     updateControls();

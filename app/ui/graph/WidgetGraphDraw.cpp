@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <QFontMetrics>
+#include <QOpenGLPaintDevice>
 #include <QPainter>
 
 #include <GL/gl.h>
@@ -115,7 +116,14 @@ void WidgetGraph::renderText(double x, double y, double z, const QString& text, 
     Q_UNUSED(z);
     const int px = static_cast<int>(x);
     const int py = static_cast<int>(m_model.plotY + m_model.plotHeight - y);
-    QPainter painter(this);
+    // Painting into the frame buffer bound now rather than onto the widget:
+    // while the widget is rendered into a pixmap (a snapshot), a painter on
+    // the widget would be redirected there and the text lost under the
+    // grabbed frame.
+    const qreal ratio = devicePixelRatioF();
+    QOpenGLPaintDevice device(size() * ratio);
+    device.setDevicePixelRatio(ratio);
+    QPainter painter(&device);
     painter.setPen(color);
     painter.setFont(font);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);

@@ -398,6 +398,16 @@ TEST_F(GraphPageTest, SnapshotWritesTheChosenFileAndCancelWritesNone)
             redPixels += qRed(p) > 200 && qGreen(p) < 60 && qBlue(p) < 60;
         }
     EXPECT_GT(redPixels, 50);
+    // The texts are in the picture too: the first band's value labels, in
+    // its colour, left of the plot where no curve is drawn.
+    const auto& m = graph()->model();
+    int labelPixels = 0;
+    for (int y = offset.y(); y < offset.y() + m.plotHeight / 3; ++y)
+        for (int x = offset.x(); x < offset.x() + m.plotX - 12; ++x) {
+            const QRgb p = image.pixel(x, y);
+            labelPixels += qRed(p) > 150 && qGreen(p) < 100 && qBlue(p) < 100;
+        }
+    EXPECT_GT(labelPixels, 10);
 
     // A name with another suffix gets that format.
     const QString png = dir.filePath("shot.png");

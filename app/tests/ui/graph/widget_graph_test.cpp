@@ -99,6 +99,18 @@ TEST_F(GraphWidgetTest, PlotLayoutAfterTheFirstPaint)
     EXPECT_TRUE(isColor(image.pixel(10, 10), 204, 204, 204, 2));    // around the plot
     EXPECT_TRUE(isColor(image.pixel(200, 295), 204, 204, 204, 2));  // below the plot
 
+    // Value labels stand left of the ticks, time labels below the plot, in
+    // the label colour.
+    auto darkIn = [&](const QImage& img, const QRect& area) {
+        int n = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                n += qGray(img.pixel(x, y)) < 100;
+        return n;
+    };
+    EXPECT_GT(darkIn(image, QRect(0, 0, kPlotX - 16, kPlotHeight)), 30);
+    EXPECT_GT(darkIn(image, QRect(kPlotX, kHeight - 12, kPlotWidth, 12)), 30);
+
     graph.setBackColor(0, 0, 0);
     graph.setLabelBackColor(0, 0, 1);
     const QImage recoloured = graph.grabFramebuffer();
