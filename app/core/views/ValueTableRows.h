@@ -1,0 +1,60 @@
+#pragma once
+// The rows and cells of the value table: one row for every tenth of a second
+// at which any selected parameter has a sample, one column per selected
+// parameter after the time column.
+
+#include "Profile.h"
+#include "ProfileTypes.h"
+#include "RecordData.h"
+
+#include <QColor>
+#include <QString>
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+namespace QARN {
+
+class ValueTableRows {
+public:
+    // The parameters whose selected flag is set, device by device and within
+    // a device parameter by parameter, in profile order (copies: a profile
+    // reload replaces the originals).
+    static std::vector<ProfileParameter> selectedParameters(ProfileInfo& info);
+    // "name [unit]", or the bare name when the unit text is empty.
+    static QString head(const ProfileParameter& parameter);
+
+    // Collects the sorted, distinct time keys of the parameters' samples.
+    void build(const RecordData& record, const std::vector<ProfileParameter>& parameters);
+    const std::vector<std::uint32_t>& keys() const { return mKeys; }
+    // The row of a key that build() collected; -1 for any other key.
+    int rowOf(std::uint32_t key) const;
+    // Time-column text of a row: midnight plus key * 100 ms, "hh:mm:ss.zzz".
+    QString timeText(int row) const;
+    // User data of a row's time item: its time in whole milliseconds.
+    std::uint64_t timeMs(int row) const { return mKeys[static_cast<std::size_t>(row)] * std::uint64_t(100); }
+
+    // Calls visit(row, text, colour) for every sample of `parameter` in file
+    // order; a later sample in the same tenth comes later, so it wins when
+    // the caller overwrites. The colour is what the profile gave last in this
+    // column: invalid until it gives one (for types it cannot render).
+    template <typename Visit>
+    void forEachCell(const RecordData& record, const ProfileParameter& parameter, Profile& profile, Visit visit) const
+    {
+        const auto samples = record.ids.find(static_cast<std::uint32_t>(parameter.canId));
+        if (samples == record.ids.end())
+            return;
+        QColor colour;
+        for (const RecordEntry& sample : samples->second.entries) {
+            int state = StateOk;
+            const QString text = profile.getDataString(sample, parameter, state, colour);
+            visit(rowOf(sample.tenths), text, colour);
+        }
+    }
+
+private:
+    std::vector<std::uint32_t> mKeys;
+};
+
+} // namespace QARN
