@@ -8,6 +8,7 @@
 #include "DialogHelp.h"
 #include "DialogProfile.h"
 #include "DialogStatusBar.h"
+#include "ExportCommands.h"
 #include "Kernel.h"
 #include "Project.h"
 #include "Property.h"
@@ -65,6 +66,7 @@ DialogMain::DialogMain(QWidget* parent) : QMainWindow(parent)
     leftLayout->addWidget(mCard);
 
     // The KML and CSV export wizards are created here, hidden.
+    mExports = new ExportCommands(this);
 
     mProfile = new DialogProfile(this);
     connect(mProfile, SIGNAL(signalChanged()), this, SLOT(slotProfileChanged()));
@@ -290,6 +292,12 @@ void DialogMain::slotMenu(QAction* action)
         break;
     case ActionHelp:
         mHelp->show();
+        break;
+    case ActionExportKml:
+        mExports->exportKml(CardContainer::instance().recordData(), mLastRawFile);
+        break;
+    case ActionExportCsv:
+        mExports->exportCsv(CardContainer::instance().recordData());
         break;
     default:
         break;

@@ -21,6 +21,7 @@ class DialogCard;
 class DialogData;
 class DialogProfile;
 class DialogStatusBar;
+class ExportCommands;
 class QwtComboBox;
 
 // The program's only top-level window: card browser and profile panel on the
@@ -98,6 +99,7 @@ private:
     std::map<ActionType, QAction*> mActions;
 
     DialogHelp* mHelp = nullptr;
+    ExportCommands* mExports = nullptr;
     QSplitter* mSplitter = nullptr;
     QWidget* mLeftPane = nullptr;
     DialogCard* mCard = nullptr;
