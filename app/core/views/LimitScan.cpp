@@ -6,6 +6,17 @@
 
 namespace QARN {
 
+namespace {
+
+// The decoder prints a value that is not a number with its sign: "-nan" is
+// no exceedance either.
+bool isNotANumber(const QString& text)
+{
+    return text == QLatin1String("nan") || text == QLatin1String("-nan");
+}
+
+} // namespace
+
 void LimitScan::scan(RecordData& record, Profile& profile)
 {
     record.limits.clear();
@@ -25,7 +36,7 @@ void LimitScan::scan(RecordData& record, Profile& profile)
                 const QString text = profile.getDataString(sample, parameter, state, colour);
                 const bool rise = (previous == StateOk && state != StateOk)
                     || (previous == StateWarning && state == StateLimit);
-                if (rise && text != QLatin1String("nan"))
+                if (rise && !isNotANumber(text))
                     record.limits.push_back(makeScanEntry<RecordLimit>(device.second, parameter, sample, text, colour));
                 previous = state;
             }

@@ -14,7 +14,8 @@ public:
     // profile, selected or not, sorted by time (stable: equal times keep
     // profile order, then sample order). A parameter starts as if at LIMIT,
     // so a state that is already raised at its first sample is no rise. A
-    // rise whose value text is "nan" is not listed but still moves the state.
+    // rise whose value is not a number ("nan", "-nan") is not listed but
+    // still moves the state.
     static void scan(RecordData& record, Profile& profile);
 };
 

@@ -1,0 +1,94 @@
+#include "DialogDataTable.h"
+
+#include "Profile.h"
+#include "RecordData.h"
+#include "TimeTable.h"
+#include "ValueTableRows.h"
+
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QTableWidget>
+
+namespace QARN {
+
+DialogDataTable::DialogDataTable(QWidget* parent)
+    : QWidget(parent)
+{
+    auto* layout = new QGridLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    mTable = new QTableWidget(this);
+    layout->addWidget(mTable, 0, 0);
+    TimeTable::setUp(mTable);
+    connect(mTable, &QTableWidget::itemSelectionChanged, this, &DialogDataTable::slotSelect);
+}
+
+void DialogDataTable::updateProfile()
+{
+    mTable->clear();
+    mTable->setRowCount(0);
+    mTable->verticalHeader()->hide();
+    mTable->horizontalHeader()->show();
+    mTable->verticalHeader()->setDefaultSectionSize(15);
+
+    mColumns = ValueTableRows::selectedParameters(Profile::instance().data());
+    QStringList heads{QStringLiteral("Time")};
+    for (const ProfileParameter& parameter : mColumns)
+        heads << ValueTableRows::head(parameter);
+    mTable->setColumnCount(heads.size());
+    mTable->setHorizontalHeaderLabels(heads);
+
+    updateRecord(mRecord);
+    mTable->resizeColumnsToContents();
+    mTable->setColumnWidth(0, 80);
+}
+
+void DialogDataTable::updateRecord(RecordData* record)
+{
+    mTable->setRowCount(0);  // items go, heads stay
+    mRecord = record;
+    if (!record)
+        return;
+    mBusy = true;
+
+    ValueTableRows rows;
+    rows.build(*record, mColumns);
+    mRows.clear();
+    const int rowCount = static_cast<int>(rows.keys().size());
+    mTable->setRowCount(rowCount);
+    for (int row = 0; row < rowCount; ++row) {
+        mRows.set(rows.keys()[static_cast<std::size_t>(row)], row);
+        mTable->setItem(row, 0, TimeTable::timeItem(rows.timeText(row), QVariant::fromValue<qulonglong>(rows.timeMs(row))));
+    }
+
+    Profile& profile = Profile::instance();
+    for (std::size_t c = 0; c < mColumns.size(); ++c) {
+        const int column = static_cast<int>(c) + 1;
+        rows.forEachCell(*record, mColumns[c], profile, [&](int row, const QString& text, const QColor& colour) {
+            if (row >= 0)
+                mTable->setItem(row, column, TimeTable::textItem(text, colour));
+        });
+    }
+
+    setTime(record->start);
+    mBusy = false;
+}
+
+void DialogDataTable::setTime(double t)
+{
+    mBusy = true;
+    TimeTable::showRow(mTable, mRows.rowAtTime(t));
+    mBusy = false;
+}
+
+void DialogDataTable::slotSelect()
+{
+    if (mBusy)
+        return;
+    for (QTableWidgetItem* item : mTable->selectedItems()) {
+        if (item->tableWidget() != mTable || item->column() != 0)
+            continue;
+        emit signalTime(static_cast<double>(item->data(Qt::UserRole).toULongLong()) * 0.001);
+    }
+}
+
+} // namespace QARN

@@ -1,0 +1,29 @@
+#pragma once
+// What the time-ordered tables of the data window (values, limits, warning
+// lamps) share: their settings, their time items and how they follow the
+// replay time.
+
+#include <QString>
+#include <QVariant>
+
+class QTableWidget;
+class QTableWidgetItem;
+
+namespace QARN {
+
+class TimeTable {
+public:
+    // Single selection of whole rows, per-pixel scrolling, the selection
+    // colour and a bold horizontal header.
+    static void setUp(QTableWidget* table);
+    // A read-only Time-column item on the grey time background.
+    static QTableWidgetItem* timeItem(const QString& text, const QVariant& userData);
+    // A read-only item on `colour`; no background when the colour is not
+    // valid (the profile gave none).
+    static QTableWidgetItem* textItem(const QString& text, const QColor& colour);
+    // Selects `row` and scrolls its time item to the centre of the view;
+    // rows the table does not have are left alone.
+    static void showRow(QTableWidget* table, int row);
+};
+
+} // namespace QARN
