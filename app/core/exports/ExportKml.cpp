@@ -154,7 +154,6 @@ bool ExportKml::exportPlaceMarks(RecordData& data, KmlExportOptions& options)
 
     Profile& profile = Profile::instance();
     const double intervall = options.placeMarkIntervall;
-    const float span = timeStep * static_cast<float>(options.placeMarkIntervall);
     for (auto& device : profile.data().devices) {
         for (auto& item : device.second.parameters) {
             const ProfileParameter& parameter = item.second;
@@ -186,7 +185,8 @@ bool ExportKml::exportPlaceMarks(RecordData& data, KmlExportOptions& options)
                 mark.latitude = bucket->second.latitude;
                 mark.longitude = bucket->second.longitude;
                 mark.altitude = bucket->second.altitude;
-                mark.name = timeText(static_cast<float>(p) * span * 1000.0f);
+                mark.name = timeText(static_cast<float>(p) * timeStep * static_cast<float>(options.placeMarkIntervall)
+                                     * 1000.0f);
                 mark.entries[name] = KmlExportPlacemarkEntry{name, toUtf8(text)};
             }
         }

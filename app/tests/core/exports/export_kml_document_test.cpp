@@ -229,6 +229,16 @@ TEST_F(KmlDocument, ARecordWithoutPositionsGivesStylesAndAnEmptyPath)
     const auto placemarks = all(document, "Placemark");
     ASSERT_EQ(placemarks.size(), 1u);
     EXPECT_TRUE(childText(placemarks[0], "LineString/coordinates").isEmpty());
+
+    // Readers open it: one path without points.
+    std::string error;
+    const QJsonDocument gdal = readKmlWithGdal(path(), error);
+    ASSERT_TRUE(error.empty()) << error;
+    for (const char* driver : {"LIBKML", "KML"}) {
+        const QJsonArray features = gdal.object()[driver].toArray().at(0).toObject()["features"].toArray();
+        ASSERT_EQ(features.size(), 1) << driver;
+        EXPECT_TRUE(features.at(0).toObject()["points"].toArray().isEmpty()) << driver;
+    }
 }
 
 TEST_F(KmlDocument, OutputPathFailuresAndTheEmptyDirectory)
