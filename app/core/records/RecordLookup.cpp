@@ -1,0 +1,87 @@
+// Values of the working data set: the per-second index and the lookup the
+// views call for every value they show.
+#include "CardContainer.h"
+#include "StampLimits.h"
+
+#include "Profile.h"
+
+#include "Misc/Timer.h"
+
+#include <QTime>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace QARN {
+
+void CardContainer::calcIndex()
+{
+    ZOLT::Misc::Timer timer("calcIndex");
+    for (auto& [id, list] : data.ids) {
+        const std::size_t n = list.entries.size();
+        const std::size_t slots = stamps::indexSlots(data.end, n);
+        list.index.assign(slots, 0);
+        // Slot s gets the first record stamped at s or later: the first
+        // record at which the running maximum of the stamps reaches s. A
+        // lookup in second s can skip every record before it, also in lists
+        // whose stamps run backwards somewhere.
+        std::size_t next = 0;
+        double highest = -INFINITY;
+        for (std::size_t j = 0; j < n && next < slots; ++j) {
+            highest = std::max(highest, list.entries[j].time);
+            while (next < slots && static_cast<double>(next) <= highest)
+                list.index[next++] = static_cast<std::uint32_t>(std::min<std::size_t>(j, UINT32_MAX));
+        }
+        const auto past = static_cast<std::uint32_t>(std::min<std::size_t>(n, UINT32_MAX));
+        std::fill(list.index.begin() + static_cast<std::ptrdiff_t>(next), list.index.end(), past);
+    }
+}
+
+double CardContainer::getValue(const ProfileParameter& parameter, double t, int& state, QColor& colour)
+{
+    RecordIdList& list = data.ids[static_cast<std::uint32_t>(parameter.canId)];
+    const std::size_t n = list.entries.size();
+    // Seconds outside 0 .. (int)end + 1 (and NaN) have no value.
+    if (n == 0 || !(t > -1.0) || stamps::wholeSeconds(t) - 2 >= stamps::wholeSeconds(data.end))
+        return 0.0;
+
+    // Start where the second of t begins; a second past the index (a
+    // sparse list's slots are bounded) starts at the last slot, which lies
+    // before it as well.
+    const auto second = static_cast<std::size_t>(stamps::wholeSeconds(t));
+    std::size_t j = 0;
+    if (second < list.index.size())
+        j = list.index[second];
+    else if (!list.index.empty())
+        j = list.index.back();
+    j = std::min(j, n);
+    while (j < n && list.entries[j].time < t)
+        ++j;
+
+    std::size_t used;
+    if (j < n)
+        used = j == 0 ? 0 : j - 1;
+    else if (t <= data.end)
+        used = n - 1;  // after the last record, within the data set's time
+    else
+        return 0.0;
+    return Profile::instance().getDouble(list.entries[used], parameter, state, colour, true);
+}
+
+double CardContainer::getValue(const ProfileParameter& parameter, double t)
+{
+    int state = 0;
+    QColor colour;
+    return getValue(parameter, t, state, colour);
+}
+
+QString CardContainer::time(double seconds)
+{
+    // Whole milliseconds, wrapped like a signed 32-bit count.
+    const std::int64_t ms = stamps::wholeSeconds(seconds * 1000.0);
+    const auto wrapped = static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(ms)));
+    return QTime(0, 0).addMSecs(wrapped).toString(QStringLiteral("hh:mm:ss.zzz"));
+}
+
+} // namespace QARN
