@@ -1,3 +1,4 @@
+#include "CardContainer.h"
 #include "DialogExportCsv.h"
 #include "DialogExportKml.h"
 #include "DialogExportPath.h"
@@ -7,7 +8,6 @@
 #include "KmlCheck.h"
 #include "Profile.h"
 #include "QwtComboBox.h"
-#include "RecordFile.h"
 #include "TestPaths.h"
 #include "WizardDriver.h"
 
@@ -25,9 +25,9 @@
 using namespace QARN;
 using namespace wizarddriver;
 
-// A new user exports the sample card's flight cycle to KML and CSV through
-// the wizards; the files are read by GDAL and Python's csv module and
-// checked against the records they came from.
+// A new user exports a flight of the sample card to KML and CSV through the
+// wizards; the files are read by GDAL and Python's csv module and checked
+// against the records they came from.
 namespace {
 
 const char* const kSelected[] = {"Lane A/Engine Speed A", "Lane A/Oil Temperature A", "Lane A/Oil Pressure Lamp A"};
@@ -48,20 +48,20 @@ protected:
         for (const char* path : kSelected)
             exportfixture::parameter(QString::fromUtf8(path)).selected = true;
 
-        for (const QJsonValue f : cycle["files"].toArray()) {
-            RecordFile record;
-            rawFile = QString::fromStdString(sample + "card/") + f.toObject()["name"].toString();
-            record.readRecordInfo(rawFile);
-            record.readRecordData(data);
-            if (files++ == 0)
-                rawFile0 = rawFile;
-        }
-        data.date = QDateTime::fromString(cycle["powerOn"].toString(), Qt::ISODate);
+        // The second flight of the flight cycle, loaded as the card browser
+        // has the main window load it.
+        CardContainer& card = CardContainer::instance();
+        ASSERT_TRUE(card.readContainer(QString::fromStdString(sample + "card")));
+        ASSERT_TRUE(card.loadCycle(static_cast<std::uint32_t>(cycle["number"].toInt()), 1));
+        ASSERT_TRUE(data.flight.valid);
+        rawFile0 = QString::fromStdString(sample + "card/")
+                   + cycle["files"].toArray().at(0).toObject()["name"].toString();
         // The coolant exceedance as the limit page would list it.
         RecordLimit limit;
         limit.time = cycle["events"].toObject()["coolantAbove105"].toDouble();
         limit.designation = "Lane A Coolant Temperature A";
         limit.valueText = "105.0 \xC2\xB0" "C";
+        ASSERT_TRUE(limit.time > data.start && limit.time < data.end);
         data.limits.push_back(limit);
         profile.resetCoordinates();
     }
@@ -76,9 +76,8 @@ protected:
     }
 
     Home home;
-    RecordData data;
-    QString rawFile, rawFile0;
-    int files = 0;
+    RecordData& data = CardContainer::instance().recordData();
+    QString rawFile0;
     ExportCommands commands{nullptr};
 };
 
@@ -111,7 +110,7 @@ TEST_F(SampleFlight, KmlFromTheWizardOpensInGdalWithTrackAndPlacemarksOfTheRecor
         for (const RecordEntry& e : data.ids[c.id].entries)
             track[static_cast<int>(e.time)].*(c.field) = profile.getDouble(e, p, true);
     }
-    ASSERT_GT(track.size(), 1000u);
+    ASSERT_GT(track.size(), 300u);
 
     std::string error;
     const QJsonDocument read = exportfixture::readKmlWithGdal(path, error);
@@ -155,7 +154,7 @@ TEST_F(SampleFlight, KmlFromTheWizardOpensInGdalWithTrackAndPlacemarksOfTheRecor
         }
     }
     const int limitBucket = static_cast<int>(data.limits.front().time);
-    ASSERT_GT(placemarks.size(), 100u);
+    ASSERT_GT(placemarks.size(), 30u);
     ASSERT_EQ(static_cast<std::size_t>(features.size()), placemarks.size() + 2);
     i = 0;
     for (const auto& item : placemarks) {
@@ -219,7 +218,7 @@ TEST_F(SampleFlight, CsvFromTheWizardHoldsTheRecordOnTheTimeGrid)
             keys[key] = true;
         }
     }
-    ASSERT_GT(keys.size(), 10000u);
+    ASSERT_GT(keys.size(), 3000u);
     ASSERT_EQ(static_cast<std::size_t>(rows.size()), keys.size() + 1);
     int r = 1;
     for (const auto& k : keys) {
