@@ -3,7 +3,7 @@
 QARN_PACKAGES=(
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
   qtbase5-dev qttools5-dev qttools5-dev-tools qttranslations5-l10n libqt5opengl5-dev
-  libgl-dev libglu1-mesa-dev libglew-dev libtinyxml-dev libfreetype-dev zlib1g-dev libpng-dev
+  libgl-dev libx11-dev libglu1-mesa-dev libglew-dev libtinyxml-dev libfreetype-dev zlib1g-dev libpng-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth libgl1-mesa-dri mesa-utils
   gdal-bin python3-gdal fonts-dejavu-core
