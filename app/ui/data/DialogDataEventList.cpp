@@ -21,7 +21,7 @@ DialogDataEventList::DialogDataEventList(QWidget* parent, const QString& timeHea
     layout->addWidget(mTable, 0, 0);
     TimeTable::setUp(mTable);
     mTable->verticalHeader()->hide();
-    mTable->verticalHeader()->setDefaultSectionSize(15);
+    TimeTable::setRowHeight(mTable, 15);
     mTable->setColumnCount(2);
     mTable->setHorizontalHeaderLabels({timeHead, textHead});
     mTable->horizontalHeader()->setStretchLastSection(true);

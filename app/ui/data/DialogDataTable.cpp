@@ -28,7 +28,7 @@ void DialogDataTable::updateProfile()
     mTable->setRowCount(0);
     mTable->verticalHeader()->hide();
     mTable->horizontalHeader()->show();
-    mTable->verticalHeader()->setDefaultSectionSize(15);
+    TimeTable::setRowHeight(mTable, 15);
 
     mColumns = ValueTableRows::selectedParameters(Profile::instance().data());
     QStringList heads{QStringLiteral("Time")};

@@ -38,6 +38,12 @@ QTableWidgetItem* TimeTable::textItem(const QString& text, const QColor& colour)
     return item;
 }
 
+void TimeTable::setRowHeight(QTableWidget* table, int pixels)
+{
+    table->verticalHeader()->setMinimumSectionSize(pixels);
+    table->verticalHeader()->setDefaultSectionSize(pixels);
+}
+
 void TimeTable::showRow(QTableWidget* table, int row)
 {
     if (row < 0 || row >= table->rowCount())

@@ -21,6 +21,9 @@ public:
     // A read-only item on `colour`; no background when the colour is not
     // valid (the profile gave none).
     static QTableWidgetItem* textItem(const QString& text, const QColor& colour);
+    // Row height in pixels; the toolkit holds the default row height at the
+    // style's minimum, which is larger than these tables' rows.
+    static void setRowHeight(QTableWidget* table, int pixels);
     // Selects `row` and scrolls its time item to the centre of the view;
     // rows the table does not have are left alone.
     static void showRow(QTableWidget* table, int row);
