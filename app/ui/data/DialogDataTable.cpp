@@ -7,6 +7,7 @@
 
 #include <QGridLayout>
 #include <QHeaderView>
+#include <QSignalBlocker>
 #include <QTableWidget>
 
 namespace QARN {
@@ -55,6 +56,9 @@ void DialogDataTable::updateRecord(RecordData* record)
     mRows.clear();
     const int rowCount = static_cast<int>(rows.keys().size());
     mTable->setRowCount(rowCount);
+    // Hundreds of thousands of items: the view learns of them in one repaint
+    // instead of one change signal each.
+    QSignalBlocker quiet(mTable->model());
     for (int row = 0; row < rowCount; ++row) {
         mRows.set(rows.keys()[static_cast<std::size_t>(row)], row);
         mTable->setItem(row, 0, TimeTable::timeItem(rows.timeText(row), QVariant::fromValue<qulonglong>(rows.timeMs(row))));
@@ -69,6 +73,8 @@ void DialogDataTable::updateRecord(RecordData* record)
         });
     }
 
+    quiet.unblock();
+    mTable->viewport()->update();
     setTime(record->start);
     mBusy = false;
 }

@@ -6,7 +6,24 @@
 #include <QHeaderView>
 #include <QTableWidget>
 
+#include <unordered_map>
+
 namespace QARN {
+
+namespace {
+
+// One brush per colour, shared by every item of that colour: a table of a
+// long cycle holds hundreds of thousands of items in a handful of colours.
+const QBrush& sharedBrush(const QColor& colour)
+{
+    static std::unordered_map<QRgb, QBrush> brushes;
+    auto it = brushes.find(colour.rgba());
+    if (it == brushes.end())
+        it = brushes.emplace(colour.rgba(), QBrush(colour, Qt::SolidPattern)).first;
+    return it->second;
+}
+
+} // namespace
 
 void TimeTable::setUp(QTableWidget* table)
 {
@@ -25,7 +42,7 @@ QTableWidgetItem* TimeTable::timeItem(const QString& text, const QVariant& userD
     auto* item = new QTableWidgetItem(text);
     item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
     item->setData(Qt::UserRole, userData);
-    item->setBackground(QBrush(QColor(230, 230, 230), Qt::SolidPattern));
+    item->setBackground(sharedBrush(QColor(230, 230, 230)));
     return item;
 }
 
@@ -34,7 +51,7 @@ QTableWidgetItem* TimeTable::textItem(const QString& text, const QColor& colour)
     auto* item = new QTableWidgetItem(text);
     item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
     if (colour.isValid())
-        item->setBackground(QBrush(colour, Qt::SolidPattern));
+        item->setBackground(sharedBrush(colour));
     return item;
 }
 
