@@ -95,6 +95,10 @@ public:
     bool cycleDataIsCycle = false;
 
 private:
+    // Reads files into the working set with index and path (loadFiles
+    // without the copy).
+    void readFiles(const std::list<QString>& paths);
+
     CardContainer() = default;
     CardContainer(const CardContainer&) = delete;
     CardContainer& operator=(const CardContainer&) = delete;

@@ -73,8 +73,9 @@ void judgeStamps(const FileRecords& added, const QString& path, RecordInfo& time
     double first = std::numeric_limits<double>::infinity();
     double last = -std::numeric_limits<double>::infinity();
     for (const auto& slice : added.slices) {
-        for (std::size_t j = slice.from; j < slice.list->entries.size(); ++j) {
-            const double t = slice.list->entries[j].time;
+        const auto& entries = slice.list->entries;
+        for (auto it = entries.cbegin() + static_cast<std::ptrdiff_t>(slice.from); it != entries.cend(); ++it) {
+            const double t = it->time;
             if (t < window.from || t > window.to) {
                 ++outside;
                 continue;
@@ -101,6 +102,14 @@ void judgeStamps(const FileRecords& added, const QString& path, RecordInfo& time
 } // namespace
 
 bool CardContainer::loadFiles(std::list<QString> paths)
+{
+    readFiles(paths);
+    cycleData = data;
+    cycleDataIsCycle = false;
+    return true;
+}
+
+void CardContainer::readFiles(const std::list<QString>& paths)
 {
     data.ids.clear();
     data.limits.clear();
@@ -133,9 +142,6 @@ bool CardContainer::loadFiles(std::list<QString> paths)
     Profile::instance().resetCoordinates();
     calcIndex();
     calcFlightPath();
-    cycleData = data;
-    cycleDataIsCycle = false;
-    return true;
 }
 
 bool CardContainer::loadCycle(std::uint32_t number, std::int32_t flight)
@@ -154,7 +160,8 @@ bool CardContainer::loadCycle(std::uint32_t number, std::int32_t flight)
         std::list<QString> paths;
         for (const RecordFile& file : cycle.files)
             paths.push_back(file.recordInfo().path);
-        loadFiles(paths);
+        // As loadFiles, copied once the flights are in.
+        readFiles(paths);
         calcFlights(cycle);
         cycleData = data;
         data.flight.valid = false;

@@ -28,8 +28,11 @@ void CardContainer::calcIndex()
         // whose stamps run backwards somewhere.
         std::size_t next = 0;
         double highest = -INFINITY;
-        for (std::size_t j = 0; j < n && next < slots; ++j) {
-            highest = std::max(highest, list.entries[j].time);
+        std::size_t j = 0;
+        for (auto it = list.entries.cbegin(); it != list.entries.cend() && next < slots; ++it, ++j) {
+            if (!(it->time > highest))
+                continue;
+            highest = it->time;
             while (next < slots && static_cast<double>(next) <= highest)
                 list.index[next++] = static_cast<std::uint32_t>(std::min<std::size_t>(j, UINT32_MAX));
         }
