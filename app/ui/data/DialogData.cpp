@@ -222,7 +222,7 @@ QLayout* DialogData::buildControls()
 
 RecordData* DialogData::record() const
 {
-    return &CardContainer::instance().data;
+    return &CardContainer::instance().recordData();
 }
 
 void DialogData::updateControls()

@@ -6,6 +6,7 @@
 #include "DialogData.h"
 #include "DialogDataGraph.h"
 #include "DialogDataLimit.h"
+#include "DialogDataStatistic.h"
 #include "DialogDataTable.h"
 #include "DialogDataWarning.h"
 #include "FlightPlan.h"
@@ -25,6 +26,7 @@
 #include <QTabBar>
 #include <QTableWidget>
 #include <QTest>
+#include <QTextEdit>
 
 #include <gtest/gtest.h>
 
@@ -99,20 +101,6 @@ protected:
                 manifest = c.toObject();
         ASSERT_FALSE(manifest.isEmpty());
 
-        // The first day's power cycle, as the loader reads it.
-        RecordData& data = CardContainer::instance().data;
-        data = RecordData();
-        for (const QJsonValue f : manifest["files"].toArray()) {
-            RecordFile record;
-            record.readRecordInfo(base + "/card/" + f.toObject()["name"].toString());
-            record.readRecordData(data);
-            if (!data.date.isValid())
-                data.date = record.recordInfo().date;
-        }
-        data.start = manifest["files"].toArray().first().toObject()["start"].toDouble();
-        data.end = manifest["end"].toDouble();
-        ASSERT_GT(data.end, 1000.0);
-
         Profile& profile = Profile::instance();
         ASSERT_TRUE(profile.loadProfile(base + "/Profile.xml"));
         profile.setCurrentVariant(QStringLiteral("V2"));
@@ -124,6 +112,12 @@ protected:
                     || name == "Oil Pressure Lamp A";
             }
 
+        // The first day's power cycle, as the card browser has it loaded.
+        CardContainer& card = CardContainer::instance();
+        ASSERT_TRUE(card.readContainer(base + "/card"));
+        ASSERT_TRUE(card.loadCycle(1, -1));
+        ASSERT_GT(record().end, 1000.0);
+
         window = std::make_unique<DialogData>(nullptr);
         window->resize(1000, 700);
         window->show();
@@ -132,7 +126,7 @@ protected:
         window->updateRecord();
     }
 
-    static RecordData& record() { return CardContainer::instance().data; }
+    static RecordData& record() { return CardContainer::instance().recordData(); }
 
     std::vector<RecordLimit> limitsOf(const std::string& designation) const
     {
@@ -329,6 +323,29 @@ TEST_F(SampleCard, ALimitRowPickMovesTheOtherPages)
     EXPECT_LE(lampTime, picked + 1e-3);
     EXPECT_EQ(window->positionSlider()->value(),
               static_cast<int>((picked - record().start) / (record().end - record().start) * 10000));
+}
+
+TEST_F(SampleCard, StatisticsFollowTheChosenFlight)
+{
+    // The whole cycle has no flight chosen.
+    EXPECT_EQ(window->statisticPage()->textView()->toPlainText().trimmed(), "No flight selected");
+
+    // The first flight of the day, as the card browser would load it.
+    ASSERT_TRUE(CardContainer::instance().loadCycle(1, 0));
+    window->updateRecord();
+    const RecordFlight& flight = record().flight;
+    ASSERT_TRUE(flight.valid);
+    const QJsonObject planned = manifest["flights"].toArray().at(0).toObject();
+    const double airborne = planned["touchDown"].toDouble() - planned["liftOff"].toDouble();
+    const double detected = flight.landingDetect - flight.takeOffDetect;
+    EXPECT_NEAR(detected, airborne, 60.0);
+    const QString html = window->statisticPage()->html();
+    EXPECT_TRUE(html.contains("<td>Flight Time  :  </td><td><b>" + DialogDataStatistic::duration(detected) + "</b></td>"));
+    EXPECT_TRUE(html.contains("<td>Total Fuel  :  </td><td><b>" + DialogDataStatistic::number(flight.fuelTotal) + " l</b></td>"));
+    EXPECT_GT(flight.fuelTotal, 0.0);
+    // The other pages start at the flight's own start.
+    EXPECT_DOUBLE_EQ(window->replayTime(), record().start);
+    EXPECT_GE(record().start, planned["rollStart"].toDouble() - 120.0);
 }
 
 } // namespace
