@@ -66,6 +66,12 @@ void CardContainer::calcFlightStatistic(RecordFlight& flight)
         return p;
     };
 
+    // The coordinate filter holds the last position decoded, by the path
+    // at the end of the cycle: a flight that started more than its jump
+    // limit away from there would get that held position for all three
+    // points. Three single lookups are no track to filter.
+    profile.resetCoordinates();
+
     Position rollStart;
     visit(throttle, [&](double t, double v) {
         if (!(v > kRollThrottle))

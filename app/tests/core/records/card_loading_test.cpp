@@ -250,6 +250,7 @@ TEST_F(CardLoading, CorruptStampsAreReportedAndBounded)
     std::vector<Frame> frames;
     for (int t = 0; t < 100; ++t)
         second(frames, t, 0.0f);
+    frames.front().time = 3.0e11;             // the first record: the scan's start
     frames[200].time = 5.0e11;                // inside the file
     frames.back().time = 4.0e11;              // the last record: the scan's end
     ASSERT_TRUE(writeFile(path("D.CAN"), floatFile(false, dated(11), frames)));
@@ -257,7 +258,8 @@ TEST_F(CardLoading, CorruptStampsAreReportedAndBounded)
     EXPECT_GT(card.files["D.CAN"].recordInfo().end, 1e11);
 
     const std::string out = captured([&] { EXPECT_TRUE(card.loadFiles({qpath("D.CAN")})); });
-    EXPECT_NE(out.find("2 records of <" + path("D.CAN") + "> stamped far outside"), std::string::npos) << out;
+    EXPECT_NE(out.find("3 records of <" + path("D.CAN") + "> stamped far outside"), std::string::npos) << out;
+    EXPECT_NEAR(card.data.start, 0.01, 1e-6);
     EXPECT_NEAR(card.data.end, 99.02, 1e-6);
     for (const auto& [id, list] : card.data.ids)
         EXPECT_LE(list.index.size(), 101u) << id;

@@ -198,3 +198,35 @@ TEST_F(FlightStatistics, ReusedFlightIsRecomputed)
     EXPECT_DOUBLE_EQ(f.altitudeMax, 770.0);
     EXPECT_NEAR(f.fuelLaneA, 2.0, 1e-12);
 }
+
+// The position filter of the profile has seen the end of the cycle, far
+// from where the flight began: the take-off points are still where the
+// flight was.
+TEST_F(FlightStatistics, PositionsOfAFlightEndingFarAway)
+{
+    const RecordFlight here = compute();
+    card.data.ids.clear();
+    Profile& profile = Profile::instance();
+    const ProfileParameter lat = parameter(kLatitude);
+    const ProfileParameter lon = parameter(kLongitude);
+    const RecordEntry farLat = entry(kLatitude, 500.0, degreesMinutes(48.5));
+    const RecordEntry farLon = entry(loading::kLongitude, 500.0, degreesMinutes(13.5));
+    RecordFlight f = flight;
+    fill(kThrottle, throttle);
+    fill(kSpeed, speed);
+    fill(kAltitude, altitude);
+    for (int i = 0; i <= 210; ++i) {
+        add(kLatitude, i, degreesMinutes(kLatitude0 + kLatitudePerSecond * i));
+        add(loading::kLongitude, i, degreesMinutes(kLongitude0));
+    }
+    card.data.end = 210.0;
+    card.calcIndex();
+    profile.resetCoordinates();
+    for (int i = 0; i < 6; ++i) {
+        profile.getDouble(farLat, lat, true);
+        profile.getDouble(farLon, lon, true);
+    }
+    card.calcFlightStatistic(f);
+    EXPECT_NEAR(f.takeOffDistance, here.takeOffDistance, 1e-6);
+    EXPECT_NEAR(f.takeOffDistance, 12.0 * kMetresPerSecond, 2.0);
+}
