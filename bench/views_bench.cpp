@@ -8,6 +8,7 @@
 //                       once (the limit scan's floor)
 //   BM_TableRows, BM_LimitScan, BM_WarningScan   the plain scans
 //   BM_TablePage, BM_LimitPage, BM_WarningPage   the pages' updateRecord
+//   BM_TablePageProfile the value table's updateProfile (a confirmed selection)
 // Each reports "x_floor": its time over its baseline's, measured in this run.
 //
 // Replay, every 20 ms:
@@ -281,6 +282,18 @@ void BM_TablePage(benchmark::State& state)
     reportFloor(state, total, false);
 }
 BENCHMARK(BM_TablePage)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A confirmed selection: heads, contents and column widths.
+void BM_TablePageProfile(benchmark::State& state)
+{
+    REQUIRE_SETUP(state);
+    pages().table.updateRecord(&setup().record);
+    double total = 0.0;
+    for (auto _ : state)
+        total += timed([] { pages().table.updateProfile(); });
+    reportFloor(state, total, false);
+}
+BENCHMARK(BM_TablePageProfile)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_LimitPage(benchmark::State& state)
 {
