@@ -53,6 +53,8 @@ void CardContainer::calcFlightStatistic(RecordFlight& flight)
         const RecordIdList& list = data.ids[static_cast<std::uint32_t>(parameter.canId)];
         for (auto it = list.entries.cbegin() + static_cast<std::ptrdiff_t>(firstFrom(list, flight.takeOff));
              it != list.entries.cend(); ++it) {
+            if (it->time > flight.landing && list.ordered)
+                return;  // nothing later lies inside
             if (it->time < flight.takeOff || it->time > flight.landing)
                 continue;
             if (!fn(it->time, profile.getDouble(*it, parameter, true)))

@@ -67,6 +67,7 @@ struct RecordIdList {
     std::deque<RecordEntry> entries;       // in reading order
     std::vector<std::uint32_t> index;      // one slot per whole second of the data set
     RecordEntry last;                      // the entry the file reader appended last
+    bool ordered = false;                  // stamps never decrease; set with the index
 };
 
 // One detected flight with its statistics.

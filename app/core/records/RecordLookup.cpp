@@ -29,9 +29,14 @@ void CardContainer::calcIndex()
         std::size_t next = 0;
         double highest = -INFINITY;
         std::size_t j = 0;
-        for (auto it = list.entries.cbegin(); it != list.entries.cend() && next < slots; ++it, ++j) {
-            if (!(it->time > highest))
+        list.ordered = true;
+        for (auto it = list.entries.cbegin(); it != list.entries.cend(); ++it, ++j) {
+            if (!(it->time >= highest)) {
+                list.ordered = false;
+                if (next == slots)
+                    break;
                 continue;
+            }
             highest = it->time;
             while (next < slots && static_cast<double>(next) <= highest)
                 list.index[next++] = static_cast<std::uint32_t>(std::min<std::size_t>(j, UINT32_MAX));

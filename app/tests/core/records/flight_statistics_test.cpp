@@ -168,6 +168,9 @@ TEST_F(FlightStatistics, EdgesOfTheRules)
              EXPECT_DOUBLE_EQ(f.groundSpeedMax, 150.0);
              EXPECT_NEAR(f.fuelLaneA, 2.0, 1e-12);
          }},
+        {"a record listed after later ones still counts",
+         [](FlightStatistics& s) { s.speed.emplace_back(100.5, 170.0f); },
+         [](const RecordFlight& f) { EXPECT_DOUBLE_EQ(f.groundSpeedMax, 170.0); }},
         {"no records of a role: its figures stay 0",
          [](FlightStatistics& s) { s.fuelB.clear(); s.altitude.clear(); },
          [](const RecordFlight& f) {
