@@ -10,6 +10,8 @@
 #include "DialogStatusBar.h"
 #include "ExportCommands.h"
 #include "Kernel.h"
+#include "Profile.h"
+#include "ProfileSelection.h"
 #include "Project.h"
 #include "Property.h"
 #include "QwtComboBox.h"
@@ -30,6 +32,7 @@
 #include <QVBoxLayout>
 
 #include <cstdio>
+#include <set>
 
 namespace QARN {
 
@@ -68,7 +71,7 @@ DialogMain::DialogMain(QWidget* parent) : QMainWindow(parent)
     // The KML and CSV export wizards are created here, hidden.
     mExports = new ExportCommands(this);
 
-    mProfile = new DialogProfile(this);
+    mProfile = new DialogProfile(this, Profile::instance());
     connect(mProfile, SIGNAL(signalChanged()), this, SLOT(slotProfileChanged()));
     leftLayout->addWidget(mProfile);
 
@@ -110,7 +113,8 @@ DialogMain::DialogMain(QWidget* parent) : QMainWindow(parent)
         mToolBar->hide();
     }
 
-    // The profile's variants are loaded into the variant selector here.
+    loadProfile();
+    fillProfiles();
     updateTitle();
     show();
 
@@ -247,11 +251,16 @@ void DialogMain::slotTimeout()
     const std::string lastPath = settings.getString("LastPath", "");
     if (!lastPath.empty())
         loadRecords(fromUtf8(lastPath));
+    mCard->reloadCardInfo();
 
     const std::string projectPath = settings.getString("LastProjectPath", ".");
-    if (Project::instance().readProject(projectPath))
+    if (Project::instance().readProject(projectPath)) {
         mProjectPath = fromUtf8(projectPath);
-    // The profile panel and the data window take the project's selection here.
+        mProfile->updateProject();
+    }
+    // The data window takes the selection, and a first start writes the
+    // project file.
+    slotProfileChanged();
 
     mModified = false;
     updateTitle();
@@ -285,6 +294,9 @@ void DialogMain::slotMenu(QAction* action)
     std::printf("DialogMain::slotMenu id %d\n", id);
     std::fflush(stdout);
     switch (id) {
+    case ActionOpenData:
+        openDataFolder();
+        break;
     case ActionQuit:
         cleanup();
         mStartTimer->stop();
@@ -304,17 +316,56 @@ void DialogMain::slotMenu(QAction* action)
     }
 }
 
-void DialogMain::updateUnit()
-{
-    mUpdating = true;
-    mUnitBox->setData(fromUtf8(std::to_string(Property::instance().getInt("Unit", 0))));
-    mUpdating = false;
-    // The profile panel and the data window take the unit system here.
-}
-
 void DialogMain::loadRecords(const QString& directory)
 {
     CardContainer::instance().readContainer(directory);
+}
+
+void DialogMain::openDataFolder()
+{
+    Property& settings = Property::instance();
+    // No option flags: the dialog lists files beside the directories.
+    const QString directory = QFileDialog::getExistingDirectory(
+        this, tr("Open SD Card"), fromUtf8(settings.getString("LastPath", ".")), QFileDialog::Options());
+    if (!directory.isEmpty()) {
+        QApplication::setOverrideCursor(Qt::BusyCursor);
+        loadRecords(directory);
+        mCard->reloadCardInfo();
+        settings.setString("LastPath", directory.toUtf8().toStdString());
+        settings.writeXmlFile();
+        QApplication::restoreOverrideCursor();
+    }
+    updateTitle();
+}
+
+void DialogMain::slotLoadCycle(unsigned int cycleId, int flightId)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    setProgress(0);
+    CardContainer::instance().loadCycle(cycleId, flightId);
+    mData->updateRecord();
+    setProgress(100);
+    QApplication::restoreOverrideCursor();
+}
+
+void DialogMain::slotLoadRecord(const std::list<QString>& fileList)
+{
+    // A line without a path (a file's header facts) names no file.
+    std::list<QString> files;
+    for (const QString& path : fileList) {
+        if (!path.isEmpty())
+            files.push_back(path);
+    }
+    if (files.empty())
+        return;
+
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    setProgress(0);
+    CardContainer::instance().loadFiles(files);
+    mData->updateRecord();
+    setProgress(100);
+    QApplication::restoreOverrideCursor();
+    mLastRawFile = files.front();
 }
 
 bool DialogMain::saveProject(bool askForName)
@@ -348,12 +399,94 @@ bool DialogMain::cleanup()
     return true;
 }
 
-void DialogMain::slotProfileChanged() {}
-void DialogMain::slotProfileChanged(const QString&) {}
-void DialogMain::slotUnitChanged(int) {}
-void DialogMain::slotLoadRecord(const std::list<QString>&) {}
-void DialogMain::slotLoadCycle(unsigned int, int) {}
-void DialogMain::slotProfileFileChanged() {}
+void DialogMain::slotProfileChanged()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    mData->updateProfile();
+    QApplication::restoreOverrideCursor();
+    mModified = true;
+    saveProject(false);
+    updateTitle();
+    updateProfiles();
+}
+
+void DialogMain::slotProfileChanged(const QString& value)
+{
+    if (mUpdating)
+        return;
+    const QByteArray id = value.toUtf8();
+    std::printf("slotProfileChanged <%s>\n", id.constData());
+    std::fflush(stdout);
+    Property& settings = Property::instance();
+    settings.setString("Profile", id.toStdString());
+    settings.writeXmlFile();
+
+    // The reload replaces every parameter record: carry the selection over.
+    Profile& profile = Profile::instance();
+    const std::set<QString> selection = ProfileSelection::selected(profile.data());
+    profile.setCurrentVariant(value);
+    ProfileSelection::restore(profile.data(), selection);
+    mProfile->updateList();
+    slotProfileFileChanged();
+}
+
+void DialogMain::slotProfileFileChanged()
+{
+    loadProfile();
+    slotProfileChanged();
+    updateTitle();
+}
+
+void DialogMain::loadProfile()
+{
+    Profile& profile = Profile::instance();
+    // A reload would otherwise leave nothing selected, and the save that
+    // follows it would empty the project.
+    const std::set<QString> selection = ProfileSelection::selected(profile.data());
+    profile.loadProfile(fromUtf8(DataHandler::instance().profilePath()) + "/Profile.xml");
+    profile.setCurrentVariant(fromUtf8(Property::instance().getString("Profile", "V2")));
+    ProfileSelection::restore(profile.data(), selection);
+
+    fillProfiles();
+    mData->loadProfile();
+    mProfile->updateList();
+    mProfile->updateProject();
+}
+
+void DialogMain::fillProfiles()
+{
+    mVariantBox->clear();
+    for (const ProfileVariant& variant : Profile::instance().variants())
+        mVariantBox->addDataItem(QIcon(ShellImages::cylinder(variant.colour)), variant.name, variant.id);
+    updateProfiles();
+}
+
+void DialogMain::updateProfiles()
+{
+    mUpdating = true;
+    mVariantBox->setData(fromUtf8(Property::instance().getString("Profile", "V2")));
+    mUpdating = false;
+}
+
+void DialogMain::updateUnit()
+{
+    mUpdating = true;
+    mUnitBox->setData(fromUtf8(std::to_string(Property::instance().getInt("Unit", 0))));
+    mUpdating = false;
+    mProfile->updateUnits();
+    mData->updateProfile();
+}
+
+void DialogMain::slotUnitChanged(int value)
+{
+    if (mUpdating)
+        return;
+    Property& settings = Property::instance();
+    settings.setInt("Unit", value);
+    settings.writeXmlFile();
+    Profile::instance().setCurrentUnit(value == UnitImperial ? UnitImperial : UnitMetric);
+    updateUnit();
+}
 
 bool DialogMain::eventFilter(QObject* watched, QEvent* event)
 {

@@ -60,6 +60,12 @@ public:
 
     QAction* action(ActionType id) const;
     DialogStatusBar* dialogStatusBar() const { return mStatusBar; }
+    DialogCard* dialogCard() const { return mCard; }
+    DialogProfile* dialogProfile() const { return mProfile; }
+    DialogData* dialogData() const { return mData; }
+    const QString& projectPath() const { return mProjectPath; }
+    const QString& lastRawFile() const { return mLastRawFile; }
+    bool isModified() const { return mModified; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -80,7 +86,11 @@ private:
     void createActions();
     void createMenu();
     void createToolbar();
+    void loadProfile();
+    void fillProfiles();
+    void updateProfiles();
     void updateUnit();
+    void openDataFolder();
     void loadRecords(const QString& directory);
     bool saveProject(bool askForName);
     bool cleanup();
