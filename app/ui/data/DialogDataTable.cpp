@@ -46,6 +46,7 @@ void DialogDataTable::updateProfile()
 void DialogDataTable::updateRecord(RecordData* record)
 {
     mTable->setRowCount(0);  // items go, heads stay
+    mRows.clear();
     mRecord = record;
     if (!record)
         return;
@@ -53,7 +54,6 @@ void DialogDataTable::updateRecord(RecordData* record)
 
     ValueTableRows rows;
     rows.build(*record, mColumns);
-    mRows.clear();
     const int rowCount = static_cast<int>(rows.keys().size());
     mTable->setRowCount(rowCount);
     // Hundreds of thousands of items: the view learns of them in one repaint

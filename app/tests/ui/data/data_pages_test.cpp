@@ -200,6 +200,9 @@ TEST_F(Pages, LimitPageListsRisesAndFillsTheRecord)
 
     EXPECT_EQ(t->horizontalHeaderItem(0)->text(), "Time");
     EXPECT_EQ(t->horizontalHeaderItem(1)->text(), "Warning/Limit Exceed");
+    EXPECT_TRUE(t->verticalHeader()->isHidden());
+    EXPECT_EQ(t->verticalHeader()->defaultSectionSize(), 15);
+    EXPECT_TRUE(t->horizontalHeader()->stretchLastSection());
     ASSERT_EQ(record.limits.size(), 3u);
     ASSERT_EQ(t->rowCount(), 3);
     EXPECT_EQ(t->item(0, 0)->text(), "00:00:12.000");
