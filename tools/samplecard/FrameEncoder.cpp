@@ -145,7 +145,8 @@ void FrameEncoder::encodeValue(const SampleParameter& row, double value, std::ui
     }
 }
 
-void FrameEncoder::framesAt(std::uint64_t index, const EngineState& state, std::vector<Frame>& out)
+void FrameEncoder::framesAt(std::uint64_t index, const EngineState& state, std::vector<Frame>& out,
+                            std::vector<EncodedValue>* values)
 {
     const double stepTime = static_cast<double>(index) * kStep;
     int slot = 0;
@@ -164,8 +165,12 @@ void FrameEncoder::framesAt(std::uint64_t index, const EngineState& state, std::
         frame.data[1] = spec.typeCode;
         frame.data[2] = 0;
         frame.data[3] = spec.counter++;
-        for (const SampleParameter* row : spec.rows)
-            encodeValue(*row, laneValue(*row, state, stepTime), frame.data);
+        for (const SampleParameter* row : spec.rows) {
+            const double value = laneValue(*row, state, stepTime);
+            encodeValue(*row, value, frame.data);
+            if (values)
+                values->push_back({out.size(), row, value});
+        }
         out.push_back(frame);
     }
 }

@@ -6,6 +6,7 @@
 #include "FlightPlan.h"
 #include "SampleParameters.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -13,12 +14,21 @@ namespace samplecard {
 
 constexpr double kStep = 0.1;  // s: the fastest rate is 10 Hz
 
+// The engineering value one parameter row put into a frame, before encoding.
+struct EncodedValue {
+    std::size_t frame;           // index into the frame list framesAt filled
+    const SampleParameter* row;
+    double value;
+};
+
 class FrameEncoder {
 public:
     explicit FrameEncoder(std::uint64_t seed = 0x5EEDu);
 
-    // Frames due at step `index` (time index * kStep), in time order.
-    void framesAt(std::uint64_t index, const EngineState& state, std::vector<Frame>& out);
+    // Frames due at step `index` (time index * kStep), in time order. With
+    // `values`, also what every row of those frames encoded.
+    void framesAt(std::uint64_t index, const EngineState& state, std::vector<Frame>& out,
+                  std::vector<EncodedValue>* values = nullptr);
 
 private:
     struct FrameSpec {

@@ -2,13 +2,16 @@
 // around one airfield, a manifest of what they hold, and on request the
 // fuzzing seeds or a large card for the benchmark.
 //
-//   samplecard --out DIR [--manifest FILE]   the sample card
+//   samplecard --out DIR [--manifest FILE] [--values FILE]
+//                                             the sample card, with what
+//                                             every frame encoded
 //   samplecard --seeds DIR                    fuzzing seeds (small files)
 //   samplecard --large RECORDS --out DIR      one long power cycle
 #include "CardPack.h"
 #include "CardWriter.h"
 #include "FlightPlan.h"
 #include "FrameEncoder.h"
+#include "SampleValues.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -78,9 +81,10 @@ FileHeader headerFor(const CyclePlan& plan, bool dated, double openedAt, std::ui
 // Simulates one power cycle and writes its files. Files split every
 // plan.fileSeconds, or every `splitRecords` records when that is non-zero;
 // with `alternate`, every other file is written in the other byte order.
+// With `values`, every frame's encoded values are written there as well.
 bool writeCycle(const CyclePlan& plan, const std::string& dir, const char* prefix, int& fileNumber,
-                CycleFacts& facts, std::uint64_t splitRecords = 0, bool alternate = false,
-                std::uint64_t recordLimit = 0)
+                CycleFacts& facts, SampleValuesWriter* values = nullptr, std::uint64_t splitRecords = 0,
+                bool alternate = false, std::uint64_t recordLimit = 0)
 {
     Simulator sim(plan);
     FrameEncoder encoder(0x5EED0000u + static_cast<std::uint64_t>(fileNumber));
@@ -88,6 +92,7 @@ bool writeCycle(const CyclePlan& plan, const std::string& dir, const char* prefi
     facts.timings = sim.timings();
     RecordFileWriter writer;
     std::vector<Frame> frames;
+    std::vector<EncodedValue> encoded;
     EngineState state{};
     std::uint64_t total = 0;
     long currentPart = -1;
@@ -96,7 +101,8 @@ bool writeCycle(const CyclePlan& plan, const std::string& dir, const char* prefi
     for (std::uint64_t step = 0; sim.step(kStep, state); ++step) {
         const double t = static_cast<double>(step) * kStep;
         frames.clear();
-        encoder.framesAt(step, state, frames);
+        encoded.clear();
+        encoder.framesAt(step, state, frames, values ? &encoded : nullptr);
         if (step % 100 == 50) {  // unit status every 10 s
             Frame status;
             status.kind = kKindUnitStatus;
@@ -120,7 +126,9 @@ bool writeCycle(const CyclePlan& plan, const std::string& dir, const char* prefi
         if (state.coolantTemp > 105.0 && facts.coolantHotFirst < 0.0)
             facts.coolantHotFirst = t;
 
-        for (const Frame& frame : frames) {
+        std::size_t nextValue = 0;
+        for (std::size_t index = 0; index < frames.size(); ++index) {
+            const Frame& frame = frames[index];
             const double time = static_cast<double>(frame.ticks) / kTicksPerSecond;
             const long part = splitRecords ? static_cast<long>(total / splitRecords)
                                            : static_cast<long>(std::floor(time / plan.fileSeconds));
@@ -149,6 +157,13 @@ bool writeCycle(const CyclePlan& plan, const std::string& dir, const char* prefi
             if (!writer.write(frame))
                 return false;
             FileFacts& file = facts.files.back();
+            for (; nextValue < encoded.size() && encoded[nextValue].frame == index; ++nextValue) {
+                const EncodedValue& v = encoded[nextValue];
+                if (!values->write(file.name, static_cast<std::uint32_t>(file.records), frame, *v.row, v.value)) {
+                    std::printf("samplecard: cannot write the frame values\n");
+                    return false;
+                }
+            }
             ++file.records;
             file.end = time;
             ++total;
@@ -253,7 +268,7 @@ bool writeText(const QString& path, const QByteArray& text)
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(text) == text.size();
 }
 
-int writeSampleCard(const std::string& dir, const std::string& manifest)
+int writeSampleCard(const std::string& dir, const std::string& manifest, const std::string& valuesPath)
 {
     if (!QDir().mkpath(QString::fromStdString(dir))) {
         std::printf("samplecard: cannot create %s\n", dir.c_str());
@@ -263,10 +278,19 @@ int writeSampleCard(const std::string& dir, const std::string& manifest)
         return 1;
     const std::vector<CyclePlan> plans = sampleCycles();
     std::vector<CycleFacts> facts(plans.size());
+    SampleValuesWriter values;
+    if (!valuesPath.empty() && !values.open(valuesPath)) {
+        std::printf("samplecard: cannot write %s\n", valuesPath.c_str());
+        return 1;
+    }
     int fileNumber = 0;
     for (std::size_t i = 0; i < plans.size(); ++i)
-        if (!writeCycle(plans[i], dir, "REC", fileNumber, facts[i]))
+        if (!writeCycle(plans[i], dir, "REC", fileNumber, facts[i], valuesPath.empty() ? nullptr : &values))
             return 1;
+    if (!values.close()) {
+        std::printf("samplecard: cannot write %s\n", valuesPath.c_str());
+        return 1;
+    }
     // The unit also leaves a text file on the card; the scan skips it.
     writeText(QString::fromStdString(dir + "/CARDINFO.TXT"), "unit 40731\r\n");
 
@@ -397,7 +421,7 @@ int writeLargeCard(const std::string& dir, std::uint64_t records)
     CycleFacts facts;
     int fileNumber = 0;
     // Files of a million records, alternately in both byte orders.
-    if (!writeCycle(plan, dir, "LRG", fileNumber, facts, 1000000, true, records))
+    if (!writeCycle(plan, dir, "LRG", fileNumber, facts, nullptr, 1000000, true, records))
         return 1;
     std::uint64_t total = 0;
     for (const FileFacts& f : facts.files)
@@ -409,7 +433,7 @@ int writeLargeCard(const std::string& dir, std::uint64_t records)
 
 void usage()
 {
-    std::printf("usage: samplecard --out DIR [--manifest FILE]\n"
+    std::printf("usage: samplecard --out DIR [--manifest FILE] [--values FILE]\n"
                 "       samplecard --seeds DIR\n"
                 "       samplecard --large RECORDS --out DIR\n");
 }
@@ -418,7 +442,7 @@ void usage()
 
 int main(int argc, char** argv)
 {
-    std::string out, manifest, seeds;
+    std::string out, manifest, values, seeds;
     std::uint64_t large = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -427,6 +451,8 @@ int main(int argc, char** argv)
             out = argv[++i];
         else if (arg == "--manifest" && hasValue)
             manifest = argv[++i];
+        else if (arg == "--values" && hasValue)
+            values = argv[++i];
         else if (arg == "--seeds" && hasValue)
             seeds = argv[++i];
         else if (arg == "--large" && hasValue)
@@ -444,5 +470,5 @@ int main(int argc, char** argv)
     }
     if (large)
         return writeLargeCard(out, large);
-    return writeSampleCard(out, manifest);
+    return writeSampleCard(out, manifest, values);
 }

@@ -103,11 +103,11 @@ inline constexpr SampleParameter kSampleParameters[] = {
     {"Fuel Pressure Lamp A", "Lane A", 'A', 1800, 10, "BSHORT", 8, 4, 6, 7, 1.0, 0.0, "", "", 0, "", "WarningLamp", "", "", "LampFuelPressureA", 1.0, Quantity::LampField, Trigger::FuelPressureLow},
 
     // --- Lane A: fault word (one bit per fault)
-    {"Coolant Sensor Out Of Range A", "Lane A", 'A', 1810, 10, "BLONG", 5, 4, 0, 0, 1.0, 0.0, "", "", 0, "", "", "", "Fault", "FaultCoolantSensorA", 1.0, Quantity::FaultBit, Trigger::None},
-    {"Manifold Pressure Sensor Implausible A", "Lane A", 'A', 1810, 10, "BLONG", 5, 4, 1, 1, 1.0, 0.0, "", "", 0, "", "", "", "Warning", "FaultMapSensorA", 1.0, Quantity::FaultBit, Trigger::SensorGlitch},
-    {"Fuel Pressure Low A", "Lane A", 'A', 1810, 10, "BLONG", 5, 4, 2, 2, 1.0, 0.0, "", "", 0, "", "", "", "Warning", "FaultFuelPressureA", 1.0, Quantity::FaultBit, Trigger::FuelPressureLow},
-    {"Cross-Lane Link Lost A", "Lane A", 'A', 1810, 10, "BLONG", 5, 4, 3, 3, 1.0, 0.0, "", "", 0, "", "", "", "Info", "FaultLaneLinkA", 1.0, Quantity::FaultBit, Trigger::LaneLinkLost},
-    {"Engine Stopped A", "Lane A", 'A', 1810, 10, "BLONG", 5, 4, 4, 4, 1.0, 0.0, "", "", 0, "", "", "", "Info", "FaultEngineStoppedA", 1.0, Quantity::FaultBit, Trigger::EngineStopped},
+    {"Coolant Sensor Out Of Range A", "Lane A", 'A', 1810, 10, "BLONG", 5, 4, 0, 0, 1.0, 0.0, "", "", 0, "", "FaultState", "", "Fault", "FaultCoolantSensorA", 1.0, Quantity::FaultBit, Trigger::None},
+    {"Manifold Pressure Sensor Implausible A", "Lane A", 'A', 1810, 10, "BLONG", 5, 4, 1, 1, 1.0, 0.0, "", "", 0, "", "FaultState", "", "Warning", "FaultMapSensorA", 1.0, Quantity::FaultBit, Trigger::SensorGlitch},
+    {"Fuel Pressure Low A", "Lane A", 'A', 1810, 10, "BLONG", 5, 4, 2, 2, 1.0, 0.0, "", "", 0, "", "FaultState", "", "Warning", "FaultFuelPressureA", 1.0, Quantity::FaultBit, Trigger::FuelPressureLow},
+    {"Cross-Lane Link Lost A", "Lane A", 'A', 1810, 10, "BLONG", 5, 4, 3, 3, 1.0, 0.0, "", "", 0, "", "FaultState", "", "Info", "FaultLaneLinkA", 1.0, Quantity::FaultBit, Trigger::LaneLinkLost},
+    {"Engine Stopped A", "Lane A", 'A', 1810, 10, "BLONG", 5, 4, 4, 4, 1.0, 0.0, "", "", 0, "", "FaultState", "", "Info", "FaultEngineStoppedA", 1.0, Quantity::FaultBit, Trigger::EngineStopped},
 
     // --- Lane B: engine
     {"Engine Speed B", "Lane B", 'B', 504, 11, "USHORT", 7, 4, 0, 0, 1.0, 0.0, "rpm", "rpm", 0, "", "", "EngineSpeed", "", "EngineSpeedB", 10.0, Quantity::EngineSpeed, Trigger::None},
@@ -127,11 +127,11 @@ inline constexpr SampleParameter kSampleParameters[] = {
     {"Fuel Pressure Lamp B", "Lane B", 'B', 1801, 11, "BSHORT", 8, 4, 6, 7, 1.0, 0.0, "", "", 0, "", "WarningLamp", "", "", "LampFuelPressureB", 1.0, Quantity::LampField, Trigger::FuelPressureLow},
 
     // --- Lane B: fault word
-    {"Coolant Sensor Out Of Range B", "Lane B", 'B', 1811, 11, "BLONG", 5, 4, 0, 0, 1.0, 0.0, "", "", 0, "", "", "", "Fault", "FaultCoolantSensorB", 1.0, Quantity::FaultBit, Trigger::None},
-    {"Manifold Pressure Sensor Implausible B", "Lane B", 'B', 1811, 11, "BLONG", 5, 4, 1, 1, 1.0, 0.0, "", "", 0, "", "", "", "Warning", "FaultMapSensorB", 1.0, Quantity::FaultBit, Trigger::None},
-    {"Fuel Pressure Low B", "Lane B", 'B', 1811, 11, "BLONG", 5, 4, 2, 2, 1.0, 0.0, "", "", 0, "", "", "", "Warning", "FaultFuelPressureB", 1.0, Quantity::FaultBit, Trigger::FuelPressureLow},
-    {"Cross-Lane Link Lost B", "Lane B", 'B', 1811, 11, "BLONG", 5, 4, 3, 3, 1.0, 0.0, "", "", 0, "", "", "", "Info", "FaultLaneLinkB", 1.0, Quantity::FaultBit, Trigger::LaneLinkLost},
-    {"Engine Stopped B", "Lane B", 'B', 1811, 11, "BLONG", 5, 4, 4, 4, 1.0, 0.0, "", "", 0, "", "", "", "Info", "FaultEngineStoppedB", 1.0, Quantity::FaultBit, Trigger::EngineStopped},
+    {"Coolant Sensor Out Of Range B", "Lane B", 'B', 1811, 11, "BLONG", 5, 4, 0, 0, 1.0, 0.0, "", "", 0, "", "FaultState", "", "Fault", "FaultCoolantSensorB", 1.0, Quantity::FaultBit, Trigger::None},
+    {"Manifold Pressure Sensor Implausible B", "Lane B", 'B', 1811, 11, "BLONG", 5, 4, 1, 1, 1.0, 0.0, "", "", 0, "", "FaultState", "", "Warning", "FaultMapSensorB", 1.0, Quantity::FaultBit, Trigger::None},
+    {"Fuel Pressure Low B", "Lane B", 'B', 1811, 11, "BLONG", 5, 4, 2, 2, 1.0, 0.0, "", "", 0, "", "FaultState", "", "Warning", "FaultFuelPressureB", 1.0, Quantity::FaultBit, Trigger::FuelPressureLow},
+    {"Cross-Lane Link Lost B", "Lane B", 'B', 1811, 11, "BLONG", 5, 4, 3, 3, 1.0, 0.0, "", "", 0, "", "FaultState", "", "Info", "FaultLaneLinkB", 1.0, Quantity::FaultBit, Trigger::LaneLinkLost},
+    {"Engine Stopped B", "Lane B", 'B', 1811, 11, "BLONG", 5, 4, 4, 4, 1.0, 0.0, "", "", 0, "", "FaultState", "", "Info", "FaultEngineStoppedB", 1.0, Quantity::FaultBit, Trigger::EngineStopped},
 };
 
 inline constexpr std::size_t kSampleParameterCount = sizeof(kSampleParameters) / sizeof(kSampleParameters[0]);
@@ -150,7 +150,9 @@ inline constexpr SampleFaultMatrix kSampleFaultMatrices[] = {
 };
 
 // Enumerations named by the rows' enumName. The warning-lamp page scans the
-// parameters whose enumeration is named exactly "WarningLamp".
+// parameters whose enumeration is named exactly "WarningLamp". A fault bit
+// needs its own: a 32-bit bit field without one displays as an invalid
+// enumeration type.
 struct SampleEnumValue {
     const char* enumName;
     int value;
@@ -161,6 +163,8 @@ inline constexpr SampleEnumValue kSampleEnumValues[] = {
     {"WarningLamp", 0, "Off"},
     {"WarningLamp", 1, "Amber"},
     {"WarningLamp", 2, "Red"},
+    {"FaultState", 0, "Inactive"},
+    {"FaultState", 1, "Active"},
 };
 
 // Threshold lists named by the rows' thresholdName, entries in ascending

@@ -1,83 +1,19 @@
-#include "Profile.h"
-#include "RecordData.h"
-#include "RecordFile.h"
-#include "SampleParameters.h"
-#include "TestPaths.h"
 #include "FrameEncoder.h"
-
-#include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <gtest/gtest.h>
+#include "SampleCardFixture.h"
 
 #include <cmath>
 #include <functional>
 
 using namespace QARN;
 using namespace samplecard;
+using samplecardtest::row;
 
 // Every frame of the generated sample card, decoded through the shipped
 // sample profile, against what the generator reports in its manifest.
 namespace {
 
-std::string binaryDir()
-{
-    return testpaths::binaryDir();
-}
-
-QJsonObject manifest()
-{
-    QFile file(QString::fromStdString(binaryDir() + "/sample/manifest.json"));
-    if (!file.open(QIODevice::ReadOnly))
-        return QJsonObject();
-    return QJsonDocument::fromJson(file.readAll()).object();
-}
-
-const SampleParameter& row(const char* name)
-{
-    for (const SampleParameter& r : kSampleParameters)
-        if (std::string(r.name) == name)
-            return r;
-    throw std::runtime_error(name);
-}
-
-class SampleCard : public testing::Test {
+class SampleCard : public samplecardtest::SampleCardFixture {
 protected:
-    void SetUp() override
-    {
-        root = manifest();
-        ASSERT_FALSE(root.isEmpty()) << "no manifest; build the sample_card target";
-        ASSERT_TRUE(profile.loadProfile(QString::fromStdString(binaryDir() + "/sample/Profile.xml")));
-        profile.setCurrentVariant(QStringLiteral("V2"));
-        ASSERT_FALSE(profile.data().devices.empty());
-    }
-
-    QJsonObject cycle(int index) const { return root["cycles"].toArray().at(index).toObject(); }
-
-    // The records of one power cycle, its files read in order.
-    RecordData load(const QJsonObject& cycle)
-    {
-        RecordData data;
-        for (const QJsonValue f : cycle["files"].toArray()) {
-            RecordFile file;
-            file.readRecordInfo(QString::fromStdString(binaryDir() + "/sample/card/") + f.toObject()["name"].toString());
-            file.readRecordData(data);
-        }
-        profile.resetCoordinates();
-        return data;
-    }
-
-    const ProfileParameter& parameter(const SampleParameter& r)
-    {
-        const QString path = QString::fromUtf8(r.device) + "/" + QString::fromUtf8(r.name);
-        for (const auto& device : profile.data().devices)
-            for (const auto& p : device.second.parameters)
-                if (p.second.path == path)
-                    return p.second;
-        throw std::runtime_error(r.name);
-    }
-
     // Calls fn(time, value) for every frame of a row, decoded with scaling.
     void decode(RecordData& data, const SampleParameter& r, const std::function<void(double, double)>& fn)
     {
@@ -85,9 +21,6 @@ protected:
         for (const RecordEntry& e : data.ids[r.canId].entries)
             fn(e.time, profile.getDouble(e, p, true));
     }
-
-    QJsonObject root;
-    Profile profile;
 };
 
 struct Range { Quantity quantity; double low; double high; };
@@ -165,9 +98,6 @@ TEST_F(SampleCard, EveryValueIsPlausibleAndEveryTextRenders)
                 ASSERT_FALSE(text.contains(QStringLiteral("not implemented"))) << r.name;
                 if (*r.enumName) {
                     ASSERT_FALSE(text.contains(QStringLiteral("Invalid"))) << r.name << ": " << text.toStdString();
-                } else if (r.quantity == Quantity::FaultBit) {
-                    // Fault bits carry no enumeration in the table.
-                    ASSERT_EQ(text, QString::asprintf("%d: Invalid ENUM Type", static_cast<int>(v))) << r.name;
                 }
                 ASSERT_TRUE(colour.isValid()) << r.name;
             }
