@@ -261,7 +261,7 @@ TEST_F(GraphPageTest, HoldingZoomInOnTheRealButtonShrinksTheWindow)
     graph()->setXmin(100);
     graph()->setXmax(160);
     QTest::mousePress(page.commandButton(0), Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(graph()->xMax() - graph()->xMin() < 55, 3000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return graph()->xMax() - graph()->xMin() < 55; }, 3000));
     QTest::mouseRelease(page.commandButton(0), Qt::LeftButton);
     const double span = graph()->xMax() - graph()->xMin();
     QTest::qWait(200);

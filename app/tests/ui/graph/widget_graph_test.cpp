@@ -336,7 +336,7 @@ TEST_F(GraphWidgetTest, WheelZoomsAtThePointerUnlessShiftIsHeld)
     EXPECT_NEAR(graph.xMax(), 154, 1e-4);
     // The frames follow with the delayed rebuild.
     const auto* slot = graph.model().slot(0);
-    QTRY_VERIFY_WITH_TIMEOUT(slot->frames.size() > 0 && slot->frames.front().time >= 45, 2000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return slot->frames.size() > 0 && slot->frames.front().time >= 45; }, 2000));
 }
 
 TEST_F(GraphWidgetTest, LeftClickSetsAZeroLengthSpanAndShiftMovesTheNearerEdge)

@@ -1,3 +1,4 @@
+#include <algorithm>
 // The main window built in-process on the offscreen platform: actions,
 // menus, tool bar, selectors, title, "-emu", the Ctrl+Z filter, the
 // start-up timers' effects and the style-file polling.
@@ -251,10 +252,20 @@ TEST(MainWindow, StartupTimerGivesTheLeftPaneItsWidth)
     shelltest::Home home;
     shelltest::parseArguments({});
     DialogMain window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     auto* splitter = qobject_cast<QSplitter*>(window.centralWidget());
     ASSERT_NE(splitter, nullptr);
-    QTRY_VERIFY_WITH_TIMEOUT(splitter->sizes().value(0) == 200, 5000);
-    EXPECT_GT(splitter->sizes().value(1), 200);
+    const QList<int> before = splitter->sizes();
+    ASSERT_EQ(before.size(), 2);
+
+    // After the one-second timer the panes stand as a request of 200 pixels
+    // for the left pane leaves them (the splitter keeps its panes' minimums).
+    QTest::qWait(1300);
+    const QList<int> after = splitter->sizes();
+    splitter->setSizes({200, 1});
+    EXPECT_EQ(after, splitter->sizes());
+    EXPECT_NE(after, before);
 }
 
 TEST(MainWindow, CtrlZIsSwallowedUnlessAutoRepeated)
@@ -353,7 +364,8 @@ TEST(MainWindow, StyleFileIsAppliedWithTheFontSizeAndAgainWhenItChanges)
     QARN::Kernel::instance().application = qApp;
     DialogMain window;
 
-    QTRY_COMPARE_WITH_TIMEOUT(qApp->styleSheet(), QString("QLabel {color: red;}\n\nQWidget {font-size: 12px;}"), 5000);
+    QTest::qWaitFor([] { return qApp->styleSheet() == QString("QLabel {color: red;}\n\nQWidget {font-size: 12px;}"); }, 5000);
+    ASSERT_EQ(qApp->styleSheet(), QString("QLabel {color: red;}\n\nQWidget {font-size: 12px;}"));
 
     QARN::Property::instance().setInt("FontSize", 15);
     {
@@ -362,7 +374,8 @@ TEST(MainWindow, StyleFileIsAppliedWithTheFontSizeAndAgainWhenItChanges)
         file.write("QLabel {color: blue;}\n");
         file.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime);
     }
-    QTRY_COMPARE_WITH_TIMEOUT(qApp->styleSheet(), QString("QLabel {color: blue;}\n\nQWidget {font-size: 15px;}"), 5000);
+    QTest::qWaitFor([] { return qApp->styleSheet() == QString("QLabel {color: blue;}\n\nQWidget {font-size: 15px;}"); }, 5000);
+    ASSERT_EQ(qApp->styleSheet(), QString("QLabel {color: blue;}\n\nQWidget {font-size: 15px;}"));
 }
 
 TEST(MainWindow, MissingStyleFileIsNotApplied)

@@ -71,7 +71,7 @@ TEST(StatusBar, ShowsPercentagesBelow100AndHidesASecondAfter100)
     // Still shown with 100 % until the hide timer fires.
     EXPECT_FALSE(w.progress()->isHidden());
     EXPECT_EQ(w.progress()->value(), 100);
-    QTRY_VERIFY_WITH_TIMEOUT(w.progress()->isHidden(), 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.progress()->isHidden(); }, 5000));
     EXPECT_EQ(w.progress()->value(), 100);
 }
 
@@ -83,13 +83,13 @@ TEST(StatusBar, ANewLoadWithinTheHideDelayShowsTheBarAgain)
     EXPECT_FALSE(w.progress()->isHidden());
     EXPECT_EQ(w.progress()->value(), 0);
     // The pending hide still fires and hides the second load's bar ...
-    QTRY_VERIFY_WITH_TIMEOUT(w.progress()->isHidden(), 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.progress()->isHidden(); }, 5000));
     // ... and the second load's own 100 hides it again after showing it.
     w.bar->updateProgress(30);
     EXPECT_FALSE(w.progress()->isHidden());
     w.bar->updateProgress(100);
     EXPECT_FALSE(w.progress()->isHidden());
-    QTRY_VERIFY_WITH_TIMEOUT(w.progress()->isHidden(), 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.progress()->isHidden(); }, 5000));
 }
 
 TEST(StatusBar, StatusTipsOfActionsAppearInIt)
@@ -165,7 +165,7 @@ TEST(Splash, ClosesItselfAfterFinish)
     splash->addEntry("Creating Dialogs ...");
     splash->finish();
     EXPECT_TRUE(splash->isVisible());
-    QTRY_VERIFY_WITH_TIMEOUT(!splash->isVisible(), 10000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !splash->isVisible(); }, 10000));
 }
 
 TEST(HelpDialog, IsAnEmptyHiddenDialogOfItsParent)
