@@ -119,9 +119,13 @@ DialogMain::DialogMain(QWidget* parent) : QMainWindow(parent)
     show();
 
     Property& settings = Property::instance();
-    mProjectPath = fromUtf8(DataHandler::instance().dataPath()) + "/CurrentProject.xml";
-    settings.setString("LastProjectPath", mProjectPath.toUtf8().toStdString());
-    settings.writeXmlFile();
+    // Without a data directory (no HOME) there is no default project: never
+    // fall back to "/CurrentProject.xml" in the root directory.
+    if (DataHandler::instance().hasDataPath()) {
+        mProjectPath = fromUtf8(DataHandler::instance().dataPath()) + "/CurrentProject.xml";
+        settings.setString("LastProjectPath", mProjectPath.toUtf8().toStdString());
+        settings.writeXmlFile();
+    }
 
     updateUnit();
 
@@ -371,6 +375,10 @@ void DialogMain::slotLoadRecord(const std::list<QString>& fileList)
 bool DialogMain::saveProject(bool askForName)
 {
     Property& settings = Property::instance();
+    if (mProjectPath.isEmpty() && !askForName) {
+        std::printf("DialogMain::saveProject no data directory, project not saved\n");
+        return false;
+    }
     if (mProjectPath.isEmpty() || askForName) {
         const QString chosen = QFileDialog::getSaveFileName(
             this, tr("Save QARN Project"), fromUtf8(settings.getString("LastProjectPath", ".")),
@@ -384,7 +392,9 @@ bool DialogMain::saveProject(bool askForName)
             name += ".xml";
         mProjectPath = directory + "/" + name;
     }
-    Project::instance().saveProject(mProjectPath.toUtf8().toStdString());
+    // A failed write keeps the project marked as changed.
+    if (!Project::instance().saveProject(mProjectPath.toUtf8().toStdString()))
+        return false;
     settings.setString("LastProjectPath", mProjectPath.toUtf8().toStdString());
     settings.writeXmlFile();
     mModified = false;

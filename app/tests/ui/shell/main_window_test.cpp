@@ -1,4 +1,3 @@
-#include <algorithm>
 // The main window built in-process on the offscreen platform: actions,
 // menus, tool bar, selectors, title, "-emu", the Ctrl+Z filter, the
 // start-up timers' effects and the style-file polling.
@@ -422,4 +421,17 @@ TEST(MainWindow, StartReadsTheLastCardDirectory)
     window.slotTimeout();
     EXPECT_EQ(QARN::CardContainer::instance().path, card.path());
     EXPECT_EQ(window.windowTitle(), "QARN " + card.path().section('/', -2, -1));
+}
+
+// Without HOME there is no data directory: the main window must neither
+// name a project in the root directory nor write one there.
+TEST(MainWindow, WithoutHomeNoProjectIsWrittenToTheRoot)
+{
+    const bool rootHadOne = QFile::exists("/CurrentProject.xml");
+    unsetenv("HOME");
+    shelltest::parseArguments({});
+    DialogMain window;
+    QTest::qWait(100); // the start timer has saved the project when it could
+    EXPECT_EQ(QFile::exists("/CurrentProject.xml"), rootHadOne);
+    EXPECT_EQ(QARN::Property::instance().getString("LastProjectPath", "none"), "none");
 }
