@@ -6,6 +6,7 @@
 #include <QTextStream>
 #include <QXmlStreamReader>
 #include <cstdio>
+#include <cstring>
 
 namespace QARN {
 
@@ -18,11 +19,71 @@ constexpr int kMaxDepth = 256;
 // before the whole file is held in memory.
 constexpr qint64 kMaxFileSize = 256 * 1024 * 1024;
 
-// The deepest element nesting of a text, counted without recursion; stops
-// counting at the first syntax error (the DOM parser then reports it).
+// Element nesting counted from the markup alone, for text the strict
+// reader gave up on: the document parser accepts more than that reader
+// (undeclared prefixes and entities, repeated attributes, other versions),
+// so its depth must be known without trusting either. Counts every start
+// tag that is not closed at once; comments, processing instructions and
+// character data sections open nothing.
+int markupDepth(const QByteArray& text)
+{
+    const int n = text.size();
+    int depth = 0;
+    int deepest = 0;
+    int i = 0;
+    auto startsAt = [&](int at, const char* what) {
+        const int length = static_cast<int>(qstrlen(what));
+        return at + length <= n && std::memcmp(text.constData() + at, what, static_cast<size_t>(length)) == 0;
+    };
+    auto skipPast = [&](const char* end, int from) {
+        const int at = text.indexOf(end, from);
+        return at < 0 ? n : at + static_cast<int>(qstrlen(end));
+    };
+    while (i < n && deepest <= kMaxDepth) {
+        if (text[i] != '<') {
+            ++i;
+            continue;
+        }
+        if (startsAt(i, "<!--")) {
+            i = skipPast("-->", i + 4);
+        } else if (startsAt(i, "<![CDATA[")) {
+            i = skipPast("]]>", i + 9);
+        } else if (startsAt(i, "<?")) {
+            i = skipPast("?>", i + 2);
+        } else if (startsAt(i, "<!")) {
+            i += 2;  // declarations: their quoted markup is counted as well
+        } else if (startsAt(i, "</")) {
+            depth = qMax(0, depth - 1);
+            i = skipPast(">", i + 2);
+        } else {
+            // A start tag: up to its ">" outside quoted attribute values.
+            char quote = 0;
+            int j = i + 1;
+            for (; j < n; ++j) {
+                const char c = text[j];
+                if (quote) {
+                    if (c == quote)
+                        quote = 0;
+                } else if (c == '"' || c == '\'') {
+                    quote = c;
+                } else if (c == '>') {
+                    break;
+                }
+            }
+            if (j >= n || text[j - 1] != '/')
+                deepest = qMax(deepest, ++depth);
+            i = j + 1;
+        }
+    }
+    return deepest;
+}
+
+// The deepest element nesting of a text, counted without recursion.
 int nestingDepth(const QByteArray& text)
 {
     QXmlStreamReader reader(text);
+    // The document parser is run without namespace processing as well.
+    reader.setNamespaceProcessing(false);
     int depth = 0;
     int deepest = 0;
     while (!reader.atEnd() && deepest <= kMaxDepth) {
@@ -32,6 +93,8 @@ int nestingDepth(const QByteArray& text)
         else if (token == QXmlStreamReader::EndElement)
             --depth;
     }
+    if (reader.hasError() && deepest <= kMaxDepth)
+        return qMax(deepest, markupDepth(text));
     return deepest;
 }
 

@@ -335,3 +335,50 @@ TEST_F(ProjectTest, TheDefaultProjectLivesInTheDataDirectory)
     ASSERT_TRUE(Project::instance().readProject(file));
     EXPECT_EQ(selected(), (std::set<QString>{"Airframe/Ground Speed"}));
 }
+
+// A hostile project file nests elements far deeper than the parser's stack
+// allows, behind a construct that a strict reader stops at but the document
+// parser accepts: the read fails cleanly instead of taking the program down.
+TEST_F(ProjectTest, DeepNestingIsRefusedWhateverComesBeforeIt)
+{
+    const struct {
+        const char* what;
+        const char* open;
+        const char* close;
+    } cases[] = {
+        {"plain", "<QarnProject>", "</QarnProject>"},
+        {"undeclared prefix", "<p:QarnProject>", "</p:QarnProject>"},
+        {"undeclared entity", "<QarnProject>&nbsp;", "</QarnProject>"},
+        {"repeated attribute", "<QarnProject a=\"1\" a=\"2\">", "</QarnProject>"},
+        {"newer version", "<?xml version=\"1.1\"?><QarnProject>", "</QarnProject>"},
+        {"unknown encoding", "<?xml version=\"1.0\" encoding=\"x-none\"?><QarnProject>", "</QarnProject>"},
+        {"null character reference", "<QarnProject>&#0;", "</QarnProject>"},
+    };
+    const int depth = 200000;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QByteArray text(c.open);
+        text += QByteArray("<a>").repeated(depth);
+        text += QByteArray("</a>").repeated(depth);
+        text += c.close;
+        const QString file = dir_.filePath("deep.xml");
+        writeBytes(file, text);
+        select({"Engine/RPM"});
+
+        testing::internal::CaptureStdout();
+        const bool read = Project::instance().readProject(file.toStdString());
+        const std::string output = testing::internal::GetCapturedStdout();
+        EXPECT_FALSE(read) << output;
+        EXPECT_EQ(selected(), (std::set<QString>{"Engine/RPM"}));
+    }
+}
+
+// The same constructs in a file of ordinary depth are read as before.
+TEST_F(ProjectTest, ShallowFilesWithUnusualConstructsStillRead)
+{
+    const QString file = dir_.filePath("shallow.xml");
+    writeBytes(file, "<p:QarnProject><Parameters><Parameter name=\"Engine/RPM\" a=\"1\" a=\"2\"/>"
+                     "</Parameters></p:QarnProject>");
+    ASSERT_TRUE(Project::instance().readProject(file.toStdString()));
+    EXPECT_EQ(selected(), (std::set<QString>{"Engine/RPM"}));
+}
