@@ -1,8 +1,8 @@
 // Every text the profile panel marks for translation has a German text.
-#include "../card/MarkedTexts.h"
+#include "../MarkedTexts.h"
 #include "TestPaths.h"
 
 TEST(ProfileCatalogue, EveryMarkedTextOfTheProfilePanelHasAGermanText)
 {
-    markedtexts::expectGermanForEveryText(QString::fromStdString(testpaths::sourceDir()) + "/app/ui/profile");
+    markedtexts::expectGermanForEveryText({QString::fromStdString(testpaths::sourceDir()) + "/app/ui/profile"});
 }

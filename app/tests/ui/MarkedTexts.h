@@ -21,12 +21,14 @@ struct Message
     QString source;
 };
 
-inline std::vector<Message> collect(const QString& sources)
+// `sources`: folders or files, as lupdate takes them.
+inline std::vector<Message> collect(const QStringList& sources)
 {
     QTemporaryDir dir;
     const QString ts = dir.path() + "/marked.ts";
     QProcess lupdate;
-    lupdate.start(QStringLiteral(QARN_LUPDATE), {"-silent", "-locations", "none", sources, "-ts", ts});
+    lupdate.start(QStringLiteral(QARN_LUPDATE),
+                  QStringList() << "-silent" << "-locations" << "none" << sources << "-ts" << ts);
     EXPECT_TRUE(lupdate.waitForFinished(120000));
     EXPECT_EQ(lupdate.exitCode(), 0) << lupdate.readAllStandardError().toStdString();
     std::vector<Message> messages;
@@ -43,11 +45,12 @@ inline std::vector<Message> collect(const QString& sources)
     return messages;
 }
 
-// Fails for every marked text of `sources` without a German text.
-inline void expectGermanForEveryText(const QString& sources)
+// Fails for every marked text of `sources` without a German text, and when
+// the sources mark no text at all.
+inline void expectGermanForEveryText(const QStringList& sources)
 {
     const std::vector<Message> messages = collect(sources);
-    ASSERT_FALSE(messages.empty()) << sources.toStdString();
+    ASSERT_FALSE(messages.empty()) << sources.join(' ').toStdString();
     QTranslator german;
     ASSERT_TRUE(german.load("qarn_de", ":/trl"));
     for (const Message& m : messages)
