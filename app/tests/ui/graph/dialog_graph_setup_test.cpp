@@ -11,6 +11,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QTranslator>
 
 #include <gtest/gtest.h>
 
@@ -162,6 +163,22 @@ TEST_F(SetupDialogTest, CloseHidesAndKeepsState)
     dialog.show();
     EXPECT_FALSE(check("Legend On")->isChecked());
     EXPECT_FALSE(data.legendOn);
+}
+
+TEST(SetupDialogGerman, TitleAndTextsComeFromTheCatalogue)
+{
+    QTranslator german;
+    ASSERT_TRUE(german.load("qarn_de", ":/trl"));
+    QApplication::installTranslator(&german);
+    GraphData data;
+    DialogGraphSetup dialog(nullptr, data);
+    EXPECT_EQ(dialog.windowTitle().toStdString(), "Oszilloskop Einstellungen");
+    QStringList buttons;
+    for (QPushButton* button : dialog.findChildren<QPushButton*>())
+        buttons << button->text();
+    EXPECT_EQ(buttons.count(QString::fromUtf8("Auswählen")), 4) << buttons.join(", ").toStdString();
+    EXPECT_TRUE(buttons.contains(QString::fromUtf8("Schließen"))) << buttons.join(", ").toStdString();
+    QApplication::removeTranslator(&german);
 }
 
 } // namespace
