@@ -45,7 +45,7 @@
     </message>
     <message>
         <source>Speed </source>
-        <translation>Geschwindigkeit </translation>
+        <translation>Faktor </translation>
     </message>
 </context>
 <context>

@@ -22,6 +22,7 @@
 #include <QThread>
 #include <QTimeEdit>
 #include <QToolButton>
+#include <QTranslator>
 
 #include <gtest/gtest.h>
 
@@ -121,6 +122,23 @@ TEST_F(DataWindow, SpeedSliderAndSpinBoxFollowEachOther)
     window->speedSpinBox()->setValue(1.13);
     EXPECT_EQ(window->speedSlider()->value(), 113);
     EXPECT_EQ(window->speedSpinBox()->prefix(), "Speed ");
+}
+
+// The box has a fixed width: its prefix and the largest speed must fit, in
+// German as in English, or the user reads a cut-off text.
+TEST_F(DataWindow, SpeedBoxShowsItsWholeTextInEveryLanguage)
+{
+    QTranslator german;
+    ASSERT_TRUE(german.load("qarn_de", ":/trl"));
+    for (const bool translated : {false, true}) {
+        if (translated)
+            QApplication::installTranslator(&german);
+        open();
+        QDoubleSpinBox* speed = window->speedSpinBox();
+        EXPECT_LE(speed->sizeHint().width(), speed->width()) << speed->prefix().toStdString();
+    }
+    EXPECT_NE(window->speedSpinBox()->prefix(), "Speed ");
+    QApplication::removeTranslator(&german);
 }
 
 TEST_F(DataWindow, ReplayButtonRunsPausesAndStopStopsAtTheStart)
