@@ -119,15 +119,29 @@ QString sectionBody(const QString& section)
 template <typename Store>
 void forEachEntry(const QString& body, Store store)
 {
-    const int count = body.count(QLatin1Char(';'));
-    for (int j = 0; j < count; ++j) {
-        const QString piece = body.section(QLatin1Char(';'), j, j);
+    const QVector<QStringRef> pieces = body.splitRef(QLatin1Char(';'));
+    for (int j = 0; j + 1 < pieces.size(); ++j) {
+        const QStringRef& piece = pieces.at(j);
         const int colon = piece.indexOf(QLatin1Char(':'));
         if (colon < 0)
-            store(piece.trimmed(), QString());
+            store(piece.trimmed().toString(), QString());
         else
-            store(piece.left(colon).trimmed(), piece.mid(colon + 1).trimmed());
+            store(piece.left(colon).trimmed().toString(), piece.mid(colon + 1).trimmed().toString());
     }
+}
+
+// Index just past the n-th "}" of the text (the text's start for n = 0), or
+// -1 when it holds fewer.
+int pastBrace(const QString& text, int n)
+{
+    int at = 0;
+    for (int k = 0; k < n; ++k) {
+        const int brace = text.indexOf(QLatin1Char('}'), at);
+        if (brace < 0)
+            return -1;
+        at = brace + 1;
+    }
+    return at;
 }
 
 } // namespace
@@ -147,12 +161,25 @@ QString StyleHandler::readStyle(const QString& path)
     file.close();
 
     mStyleSheet = removeComments(QString::fromUtf8(bytes.constData()));
+    mSheetHasUses = mStyleSheet.contains(QLatin1String("$("));
 
     // Sections are taken from the current sheet each time, so a substitution
-    // made by an earlier "Variables" section is seen by later ones.
+    // made by an earlier "Variables" section is seen by later ones. Each is
+    // found from where the previous one ended (searching from the start for
+    // every section made large sheets take minutes); only a substitution
+    // moves the text, and then the place is found again.
     const int sections = mStyleSheet.count(QLatin1Char('}'));
-    for (int i = 0; i < sections; ++i)
-        readSection(mStyleSheet.section(QLatin1Char('}'), i, i));
+    int from = 0;
+    for (int i = 0; i < sections; ++i) {
+        const int brace = from < 0 ? -1 : mStyleSheet.indexOf(QLatin1Char('}'), from);
+        const QString section = from < 0 ? QString() : mStyleSheet.mid(from, brace < 0 ? -1 : brace - from);
+        const QString before = mStyleSheet;
+        readSection(section);
+        if (mStyleSheet.isSharedWith(before))
+            from = brace < 0 ? -1 : brace + 1;
+        else
+            from = pastBrace(mStyleSheet, i + 1);
+    }
     return mStyleSheet;
 }
 
@@ -174,8 +201,13 @@ void StyleHandler::readVariables(const QString& section)
     forEachEntry(sectionBody(section), [this](const QString& name, const QString& value) {
         mVariables[name] = value;
     });
+    // Every use begins with "$(": a sheet without one has nothing to replace,
+    // and a sheet of many "Variables" sections is not scanned for each.
+    if (!mSheetHasUses)
+        return;
     for (auto it = mVariables.constBegin(); it != mVariables.constEnd(); ++it)
         mStyleSheet.replace(QLatin1String("$(") + it.key() + QLatin1Char(')'), it.value(), Qt::CaseSensitive);
+    mSheetHasUses = mStyleSheet.contains(QLatin1String("$("));
 }
 
 void StyleHandler::readEntry(const QString& section)

@@ -40,4 +40,5 @@ private:
     QMap<QString, WidgetStyle> mStyles;
     QMap<QString, QString> mVariables;
     QString mStyleSheet;
+    bool mSheetHasUses = false;  // mStyleSheet holds a "$(": there may be uses to replace
 };

@@ -156,3 +156,32 @@ TEST_F(StyleHandlerTest, UnknownParametersAreAddedEmpty)
     EXPECT_EQ(StyleHandler::instance().getParameter("nothing"), "");
     EXPECT_TRUE(StyleHandlerInspector::variables().contains("nothing"));
 }
+
+// A sheet of a hundred thousand rules, one rule of as many entries, and many
+// "Variables" sections: every rule and entry is read, and the uses are
+// replaced, also where a substitution moved the text of the later rules.
+TEST_F(StyleHandlerTest, LargeSheetsAreReadWhole)
+{
+    const int rules = 100000;
+    QByteArray text = "Head { color: $(first); }\n";
+    for (int i = 0; i < rules; ++i) {
+        text += "R" + QByteArray::number(i) + " { v: " + QByteArray::number(i) + "; }\n";
+        if (i % 1000 == 0)
+            text += "Variables { first: substituted-" + QByteArray::number(i) + "; }\n";
+    }
+    text += "Wide {";
+    for (int j = 0; j < rules; ++j)
+        text += " p" + QByteArray::number(j) + ": " + QByteArray::number(j) + ";";
+    text += " }\nTail { color: $(first); }\n";
+
+    const QString sheet = read(text);
+    EXPECT_TRUE(sheet.startsWith("Head { color: substituted-0; }\n"));
+    EXPECT_TRUE(sheet.endsWith("Tail { color: substituted-0; }\n"));
+    EXPECT_EQ(StyleHandler::instance().getParameter("first"), "substituted-99000");
+    EXPECT_EQ(StyleHandlerInspector::selectorCount(), rules + 3);
+    for (int i : {0, 1, 54321, rules - 1}) {
+        EXPECT_EQ(StyleHandlerInspector::property("R" + QString::number(i), "v"), QString::number(i)) << i;
+        EXPECT_EQ(StyleHandlerInspector::property("Wide", "p" + QString::number(i)), QString::number(i)) << i;
+    }
+    EXPECT_EQ(StyleHandlerInspector::property("Tail", "color"), "substituted-0");
+}
