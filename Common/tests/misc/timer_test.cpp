@@ -24,6 +24,14 @@ double secondsOf(std::chrono::steady_clock::duration d)
     return std::chrono::duration<double>(d).count();
 }
 
+// The wall clock read directly, as an oracle for the timer's figures.
+double wallSeconds()
+{
+    timeval now;
+    gettimeofday(&now, nullptr);
+    return now.tv_sec + now.tv_usec * 1e-6;
+}
+
 double timedSleep(unsigned int ms)
 {
     const auto start = std::chrono::steady_clock::now();
@@ -60,9 +68,13 @@ std::string timerOutput(const std::string& name, Body body, double* ms)
 TEST(Timer, ReportsNameAndElapsedMilliseconds)
 {
     double ms = -1.0;
-    const std::string quick = timerOutput("calcIndex", [] {}, &ms);
-    EXPECT_GE(ms, 0.0) << quick;
-    EXPECT_LT(ms, 1000.0) << "a scope that does nothing is reported in milliseconds: " << quick;
+    // The figure printed lies within what the wall clock saw around the
+    // timer's scope: milliseconds, not seconds or microseconds.
+    const double outerStart = wallSeconds();
+    const std::string quick = timerOutput("calcIndex", [] { sleepMs(5); }, &ms);
+    const double outerMs = (wallSeconds() - outerStart) * 1000.0;
+    EXPECT_GE(ms, 4.9) << quick;
+    EXPECT_LE(ms, outerMs + 0.01) << "a scope of 5 ms is reported in milliseconds: " << quick;
 
     const std::string slow = timerOutput("load step", [] { sleepMs(50); }, &ms);
     EXPECT_GE(ms, 49.0) << slow;

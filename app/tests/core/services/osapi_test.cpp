@@ -91,13 +91,19 @@ TEST(OsApiTime, FollowsTheWallClock)
     EXPECT_TRUE(fractional);
 }
 
+// The interval between two readings lies within what the system clock saw
+// around them: no bound on how long a loaded machine takes to wake up.
 TEST(OsApiTime, MeasuresAnInterval)
 {
+    const double outerStart = gettimeofdaySeconds();
     const double start = apiGetTime();
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    const double elapsed = apiGetTime() - start;
+    const double end = apiGetTime();
+    const double outerEnd = gettimeofdaySeconds();
+    const double elapsed = end - start;
     EXPECT_GE(elapsed, 0.5);
-    EXPECT_LT(elapsed, 2.0);
+    // The readings have microseconds; allow one for each rounding.
+    EXPECT_LE(elapsed, outerEnd - outerStart + 2e-6);
 }
 
 TEST(OsApiDirectory, ListsEveryEntryWithTheDotEntries)
