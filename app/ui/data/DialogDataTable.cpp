@@ -10,6 +10,8 @@
 #include <QSignalBlocker>
 #include <QTableWidget>
 
+#include <algorithm>
+
 namespace QARN {
 
 DialogDataTable::DialogDataTable(QWidget* parent)
@@ -40,7 +42,9 @@ void DialogDataTable::updateProfile()
 
     updateRecord(mRecord);
     mTable->resizeColumnsToContents();
-    mTable->setColumnWidth(0, 80);
+    // 80 pixels, but no less than the times need: elided, the rows of one
+    // second would all read alike.
+    mTable->setColumnWidth(0, std::max(80, mTable->columnWidth(0)));
 }
 
 void DialogDataTable::updateRecord(RecordData* record)

@@ -11,6 +11,7 @@
 
 #include <QHeaderView>
 #include <QSignalSpy>
+#include <QStyleOptionViewItem>
 #include <QTableWidget>
 #include <QTest>
 #include <QTextEdit>
@@ -76,7 +77,15 @@ TEST_F(Pages, TableListsTheTickedParametersByTenthInThresholdColours)
     EXPECT_EQ(t->horizontalHeaderItem(0)->text(), "Time");
     EXPECT_EQ(t->horizontalHeaderItem(1)->text(), "Speed [rpm]");
     EXPECT_EQ(t->horizontalHeaderItem(2)->text(), "Temp [C]");
-    EXPECT_EQ(t->columnWidth(0), 80);
+    // Never narrower than its times: an elided time leaves the rows of one
+    // second looking alike. An empty table keeps the 80 pixels.
+    QStyleOptionViewItem option;
+    option.initFrom(t);
+    EXPECT_GE(t->columnWidth(0), 80);
+    EXPECT_GE(t->columnWidth(0), t->itemDelegate()->sizeHint(option, t->model()->index(1, 0)).width());
+    DialogDataTable empty;
+    empty.updateProfile();
+    EXPECT_EQ(empty.table()->columnWidth(0), 80);
     EXPECT_TRUE(t->verticalHeader()->isHidden());
     EXPECT_EQ(t->verticalHeader()->defaultSectionSize(), 15);
     ASSERT_EQ(t->rowCount(), 2);
