@@ -1,8 +1,8 @@
 #include "DialogExportCsv.h"
 
 #include "DialogExportPath.h"
-#include "Property.h"
 #include "QwtComboBox.h"
+#include "WizardRun.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -74,17 +74,7 @@ DialogExportCsv::DialogExportCsv(QWidget* parent) : QWizard(parent)
 
 bool DialogExportCsv::getOptions(CsvExportOptions& options)
 {
-    mOptions = options;
-    Property& settings = Property::instance();
-    readSettings(mOptions, settings);
-    restart();
-    const bool accepted = exec() == QDialog::Accepted;
-    if (!accepted)
-        return false;
-    options = mOptions;
-    writeSettings(mOptions, settings);
-    settings.writeXmlFile();
-    return true;
+    return runExportWizard(*this, mOptions, options);
 }
 
 } // namespace QARN

@@ -1,7 +1,7 @@
 #include "DialogExportKml.h"
 
 #include "DialogExportPath.h"
-#include "Property.h"
+#include "WizardRun.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -249,17 +249,7 @@ DialogExportKml::DialogExportKml(QWidget* parent) : QWizard(parent)
 
 bool DialogExportKml::getOptions(KmlExportOptions& options)
 {
-    mOptions = options;
-    Property& settings = Property::instance();
-    readSettings(mOptions, settings);
-    restart();
-    const bool accepted = exec() == QDialog::Accepted;
-    if (!accepted)
-        return false;
-    options = mOptions;
-    writeSettings(mOptions, settings);
-    settings.writeXmlFile();
-    return true;
+    return runExportWizard(*this, mOptions, options);
 }
 
 } // namespace QARN
