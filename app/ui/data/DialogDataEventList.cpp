@@ -51,21 +51,16 @@ template void DialogDataEventList::fillTable<RecordWarning>(const std::list<Reco
 
 void DialogDataEventList::setTime(double t)
 {
-    mBusy = true;
-    TimeTable::showRow(mTable, mRows.rowAtTime(t));
-    mBusy = false;
+    TimeTable::followTime(mTable, mRows, t, mBusy);
 }
 
 void DialogDataEventList::slotSelect()
 {
     if (mBusy)
         return;
-    for (QTableWidgetItem* item : mTable->selectedItems()) {
-        if (item->tableWidget() != mTable || item->column() != 0)
-            continue;
-        // Whole milliseconds, so a pick lands on the time the row shows.
+    // Whole milliseconds, so a pick lands on the time the row shows.
+    for (QTableWidgetItem* item : TimeTable::pickedTimeItems(mTable))
         emit signalTime(std::llround(item->data(Qt::UserRole).toDouble()) * 0.001);
-    }
 }
 
 } // namespace QARN

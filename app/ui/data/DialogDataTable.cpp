@@ -85,20 +85,15 @@ void DialogDataTable::updateRecord(RecordData* record)
 
 void DialogDataTable::setTime(double t)
 {
-    mBusy = true;
-    TimeTable::showRow(mTable, mRows.rowAtTime(t));
-    mBusy = false;
+    TimeTable::followTime(mTable, mRows, t, mBusy);
 }
 
 void DialogDataTable::slotSelect()
 {
     if (mBusy)
         return;
-    for (QTableWidgetItem* item : mTable->selectedItems()) {
-        if (item->tableWidget() != mTable || item->column() != 0)
-            continue;
+    for (QTableWidgetItem* item : TimeTable::pickedTimeItems(mTable))
         emit signalTime(static_cast<double>(item->data(Qt::UserRole).toULongLong()) * 0.001);
-    }
 }
 
 } // namespace QARN

@@ -1,5 +1,7 @@
 #include "TimeTable.h"
 
+#include "TimeRowMap.h"
+
 #include <QBrush>
 #include <QColor>
 #include <QFont>
@@ -68,6 +70,23 @@ void TimeTable::showRow(QTableWidget* table, int row)
     table->selectRow(row);
     if (QTableWidgetItem* item = table->item(row, 0))
         table->scrollToItem(item, QAbstractItemView::PositionAtCenter);
+}
+
+void TimeTable::followTime(QTableWidget* table, const TimeRowMap& rows, double t, bool& busy)
+{
+    busy = true;
+    showRow(table, rows.rowAtTime(t));
+    busy = false;
+}
+
+QList<QTableWidgetItem*> TimeTable::pickedTimeItems(QTableWidget* table)
+{
+    QList<QTableWidgetItem*> picked;
+    for (QTableWidgetItem* item : table->selectedItems()) {
+        if (item->tableWidget() == table && item->column() == 0)
+            picked << item;
+    }
+    return picked;
 }
 
 } // namespace QARN

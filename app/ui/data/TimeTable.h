@@ -3,6 +3,7 @@
 // lamps) share: their settings, their time items and how they follow the
 // replay time.
 
+#include <QList>
 #include <QString>
 #include <QVariant>
 
@@ -10,6 +11,8 @@ class QTableWidget;
 class QTableWidgetItem;
 
 namespace QARN {
+
+class TimeRowMap;
 
 class TimeTable {
 public:
@@ -27,6 +30,11 @@ public:
     // Selects `row` and scrolls its time item to the centre of the view;
     // rows the table does not have are left alone.
     static void showRow(QTableWidget* table, int row);
+    // Shows the row of the last key at or before t (row 0 when none), with
+    // `busy` set meanwhile: the page's own selection is no user's pick.
+    static void followTime(QTableWidget* table, const TimeRowMap& rows, double t, bool& busy);
+    // The selected Time-column items of the table: what a user picked.
+    static QList<QTableWidgetItem*> pickedTimeItems(QTableWidget* table);
 };
 
 } // namespace QARN
