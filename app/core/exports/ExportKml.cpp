@@ -11,11 +11,6 @@ namespace QARN {
 
 namespace {
 
-std::string toUtf8(const QString& text)
-{
-    return text.toUtf8().toStdString();
-}
-
 // "hh:mm:ss" of a number of milliseconds after midnight, wrapping at 24 h.
 QString timeText(float milliseconds)
 {
@@ -39,11 +34,34 @@ double metricValue(Profile& profile, const RecordEntry& entry)
     auto parameter = info.parametersById.find(entry.canId);
     if (parameter == info.parametersById.end())
         return value;
-    const QString key = parameter->second.unit[UnitMetric] + QLatin1Char('_') + parameter->second.unit[UnitImperial];
-    auto unit = info.units.find(key);
+    auto unit = info.units.find(
+        unitConversionKey(parameter->second.unit[UnitMetric], parameter->second.unit[UnitImperial]));
     if (unit == info.units.end() || unit->second.factor == 0.0)
         return value;
     return (value - unit->second.offset) / unit->second.factor;
+}
+
+// The path bucket of a time when it holds a whole position, else null;
+// `bucket` receives its number.
+const KmlExportData* positionAt(const ExportKml& kml, double time, int* bucket = nullptr)
+{
+    int k = 0;
+    if (!kml.bucketOf(time, k))
+        return nullptr;
+    const auto found = kml.pathBuckets.find(k);
+    if (found == kml.pathBuckets.end() || !found->second.hasPosition())
+        return nullptr;
+    if (bucket)
+        *bucket = k;
+    return &found->second;
+}
+
+template <typename Mark>
+void placeAt(Mark& mark, const KmlExportData& where)
+{
+    mark.latitude = where.latitude;
+    mark.longitude = where.longitude;
+    mark.altitude = where.altitude;
 }
 
 } // namespace
@@ -162,15 +180,12 @@ bool ExportKml::exportPlaceMarks(RecordData& data, KmlExportOptions& options)
             auto list = data.ids.find(static_cast<std::uint32_t>(parameter.canId));
             if (list == data.ids.end())
                 continue;
-            const std::string name = toUtf8(parameter.name);
+            const std::string name = parameter.name.toStdString();
             for (const RecordEntry& entry : list->second.entries) {
-                int k = 0;
-                if (!bucketOf(entry.time, k))
-                    continue;
                 // A sample without a path position is left out; the rest of
                 // its interval's placemark stays.
-                auto bucket = pathBuckets.find(k);
-                if (bucket == pathBuckets.end() || !bucket->second.hasPosition())
+                const KmlExportData* where = positionAt(*this, entry.time);
+                if (!where)
                     continue;
                 const int p = static_cast<int>((entry.time / static_cast<double>(timeStep)) / intervall);
 
@@ -182,12 +197,10 @@ bool ExportKml::exportPlaceMarks(RecordData& data, KmlExportOptions& options)
                                          : QStringLiteral("%1 [%2]").arg(value, parameter.currentUnit);
 
                 KmlExportPlacemark& mark = placeMarks[p];
-                mark.latitude = bucket->second.latitude;
-                mark.longitude = bucket->second.longitude;
-                mark.altitude = bucket->second.altitude;
+                placeAt(mark, *where);
                 mark.name = timeText(static_cast<float>(p) * timeStep * static_cast<float>(options.placeMarkIntervall)
                                      * 1000.0f);
-                mark.entries[name] = KmlExportPlacemarkEntry{name, toUtf8(text)};
+                mark.entries[name] = KmlExportPlacemarkEntry{name, text.toStdString()};
             }
         }
     }
@@ -199,15 +212,11 @@ void ExportKml::collectMarks(const std::list<Entry>& list, std::map<int, KmlExpo
 {
     for (const Entry& entry : list) {
         int k = 0;
-        if (!bucketOf(entry.time, k))
-            continue;
-        auto bucket = pathBuckets.find(k);
-        if (bucket == pathBuckets.end() || !bucket->second.hasPosition())
+        const KmlExportData* where = positionAt(*this, entry.time, &k);
+        if (!where)
             continue;
         KmlExportError& mark = marks[k];
-        mark.latitude = bucket->second.latitude;
-        mark.longitude = bucket->second.longitude;
-        mark.altitude = bucket->second.altitude;
+        placeAt(mark, *where);
         mark.name = timeText(static_cast<float>(k) * timeStep * 1000.0f);
         mark.entries.emplace_back(entry.designation, entry.valueText);
     }

@@ -59,6 +59,17 @@ bool isNamed(const QDomNode& node, const char* name)
     return node.isElement() && node.nodeName() == QLatin1String(name);
 }
 
+// Calls fn(element) for every child element of `parent` named `tag` that
+// the variant filter admits, in document order.
+template <typename Fn>
+void forEachAdmitted(Profile& profile, const QDomNode& parent, const char* tag, const QString& variant, Fn fn)
+{
+    for (QDomNode node = parent.firstChild(); !node.isNull(); node = node.nextSibling()) {
+        if (isNamed(node, tag) && profile.checkVariant(variant, node))
+            fn(node.toElement());
+    }
+}
+
 } // namespace
 
 struct Profile::LoadState {
@@ -173,66 +184,55 @@ bool Profile::loadProfile(const QString& path, const QString& variant)
 
 void Profile::readUnitConversions(const QDomElement& list, LoadState& load)
 {
-    for (QDomNode node = list.firstChild(); !node.isNull(); node = node.nextSibling()) {
-        if (!isNamed(node, "Unit") || !checkVariant(load.variant, node))
-            continue;
+    forEachAdmitted(*this, list, "Unit", load.variant, [&](const QDomElement& node) {
         QDomNamedNodeMap a = node.attributes();
         ProfileUnit unit;
         unit.factor = xmlGetDoubleAttribute(a, QStringLiteral("factor"), 0.0);
         unit.offset = xmlGetDoubleAttribute(a, QStringLiteral("offset"), 0.0);
-        const QString key = xmlGetStringAttribute(a, QStringLiteral("unitMetric"), QString()) + QLatin1Char('_')
-                            + xmlGetStringAttribute(a, QStringLiteral("unitImperial"), QString());
-        mInfo.units[key] = unit;
-    }
+        mInfo.units[unitConversionKey(xmlGetStringAttribute(a, QStringLiteral("unitMetric"), QString()),
+                                      xmlGetStringAttribute(a, QStringLiteral("unitImperial"), QString()))] = unit;
+    });
 }
 
 void Profile::readEnumList(const QDomElement& list, LoadState& load)
 {
-    for (QDomNode node = list.firstChild(); !node.isNull(); node = node.nextSibling()) {
-        if (!isNamed(node, "Enum") || !checkVariant(load.variant, node))
-            continue;
+    forEachAdmitted(*this, list, "Enum", load.variant, [&](const QDomElement& node) {
         ProfileEnum enumeration;
         enumeration.id = load.enumCounter;
         QDomNamedNodeMap a = node.attributes();
         enumeration.name = xmlGetStringAttribute(a, QStringLiteral("name"), QString());
-        for (QDomNode child = node.firstChild(); !child.isNull(); child = child.nextSibling()) {
-            if (!isNamed(child, "Value") || !checkVariant(load.variant, child))
-                continue;
+        forEachAdmitted(*this, node, "Value", load.variant, [&](const QDomElement& child) {
             QDomNamedNodeMap va = child.attributes();
             ProfileEnumValue value;
             value.value = xmlGetIntAttribute(va, QStringLiteral("val"), 0);
             value.label = xmlGetStringAttribute(va, QStringLiteral("label"), QString());
             enumeration.values.insert_or_assign(value.value, value);
-        }
+        });
         load.enumNames[enumeration.name] = enumeration.id;
         mInfo.enums.insert_or_assign(enumeration.id, enumeration);
         ++load.enumCounter;
-    }
+    });
 }
 
 void Profile::readThresholdList(const QDomElement& list, LoadState& load)
 {
-    for (QDomNode node = list.firstChild(); !node.isNull(); node = node.nextSibling()) {
-        if (!isNamed(node, "Threshold") || !checkVariant(load.variant, node))
-            continue;
+    forEachAdmitted(*this, list, "Threshold", load.variant, [&](const QDomElement& node) {
         ProfileThr threshold;
         threshold.id = load.thresholdCounter;
         QDomNamedNodeMap a = node.attributes();
         threshold.name = xmlGetStringAttribute(a, QStringLiteral("name"), QString());
-        for (QDomNode child = node.firstChild(); !child.isNull(); child = child.nextSibling()) {
-            if (!isNamed(child, "Value") || !checkVariant(load.variant, child))
-                continue;
+        forEachAdmitted(*this, node, "Value", load.variant, [&](const QDomElement& child) {
             QDomNamedNodeMap va = child.attributes();
             ProfileThrValue value;
             value.value = xmlGetDoubleAttribute(va, QStringLiteral("val"), 0.0);
             value.colour = QColor(xmlGetStringAttribute(va, QStringLiteral("color"), QString()));
             value.state = thresholdStateCode(xmlGetStringAttribute(va, QStringLiteral("state"), QString()));
             threshold.values.push_back(value);
-        }
+        });
         load.thresholdNames[threshold.name] = threshold.id;
         mInfo.thresholds.insert_or_assign(threshold.id, threshold);
         ++load.thresholdCounter;
-    }
+    });
 }
 
 void Profile::readDevice(const QDomElement& element, LoadState& load)

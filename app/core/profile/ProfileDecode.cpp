@@ -89,6 +89,23 @@ bool isBitField(Rule rule)
     return rule == Rule::BLong || rule == Rule::BShort;
 }
 
+// The jump filter of one coordinate: the first five values away from 0 are
+// taken as they come; after them a jump beyond `limit` degrees keeps the
+// last value.
+double filterCoordinate(double c, uint32_t& accepted, double& last, double limit)
+{
+    if (accepted < 5) {
+        if (std::fabs(c) > 0.001)
+            ++accepted;
+        last = c;
+        return c;
+    }
+    if (std::fabs(c - last) > limit)
+        return last;
+    last = c;
+    return c;
+}
+
 int displayPrecision(int32_t precision)
 {
     return precision < 0 ? 0 : (precision > kMaxPrecision ? kMaxPrecision : precision);
@@ -246,7 +263,7 @@ double Profile::convertUnit(const ProfileParameter& parameter, double value)
 {
     if (mCurrentUnit != UnitImperial)
         return value;
-    const QString key = parameter.unit[UnitMetric] + QLatin1Char('_') + parameter.unit[UnitImperial];
+    const QString key = unitConversionKey(parameter.unit[UnitMetric], parameter.unit[UnitImperial]);
     auto it = mInfo.units.find(key);
     if (it == mInfo.units.end())
         it = mInfo.units.emplace(key, ProfileUnit()).first;
@@ -263,34 +280,14 @@ double Profile::calcCoordinate(double value)
 
 double Profile::calcCoordinateLat(double value, double /*time*/)
 {
-    const double c = calcCoordinate(value);
-    if (mLatitudeCount < 5) {
-        if (std::fabs(c) > 0.001)
-            ++mLatitudeCount;
-        mLastLatitude = c;
-        return c;
-    }
-    if (std::fabs(c - mLastLatitude) > kCoordinateJump)
-        return mLastLatitude;
-    mLastLatitude = c;
-    return c;
+    return filterCoordinate(calcCoordinate(value), mLatitudeCount, mLastLatitude, kCoordinateJump);
 }
 
 double Profile::calcCoordinateLong(double value, double /*time*/)
 {
-    const double c = calcCoordinate(value);
-    if (mLongitudeCount < 5) {
-        if (std::fabs(c) > 0.001)
-            ++mLongitudeCount;
-        mLastLongitude = c;
-        return c;
-    }
     // The jump limit is 10 km along the parallel of the last latitude.
     const double limit = kCoordinateJump / std::cos(kRadiansPerDegree * mLastLatitude);
-    if (std::fabs(c - mLastLongitude) > limit)
-        return mLastLongitude;
-    mLastLongitude = c;
-    return c;
+    return filterCoordinate(calcCoordinate(value), mLongitudeCount, mLastLongitude, limit);
 }
 
 void Profile::resetCoordinates()

@@ -89,6 +89,12 @@ struct ProfileUnit {
     double offset = 0.0;
 };
 
+// Key of a unit conversion in ProfileInfo::units.
+inline QString unitConversionKey(const QString& metric, const QString& imperial)
+{
+    return metric + QLatin1Char('_') + imperial;
+}
+
 struct FaultMatrix {
     int32_t id = 0;           // CAN identifier of the 32-bit error word
     QString name;
@@ -109,7 +115,7 @@ struct ProfileInfo {
     std::map<int32_t, ProfileDevice> devices;
     std::map<int32_t, ProfileEnum> enums;
     std::map<int32_t, ProfileThr> thresholds;
-    std::map<QString, ProfileUnit> units;  // key: metric label "_" imperial label
+    std::map<QString, ProfileUnit> units;  // by unitConversionKey(metric label, imperial label)
     std::list<FaultMatrix> faultMatrices;
     // Copies made at load: later changes of device parameters (selection,
     // current unit label) do not reach these.
