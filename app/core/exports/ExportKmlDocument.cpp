@@ -35,21 +35,16 @@ QString xmlText(const QString& text)
     return out;
 }
 
-QString fromUtf8(const std::string& text)
-{
-    return QString::fromUtf8(text.data(), static_cast<int>(text.size()));
-}
-
 // Viewers render display names and values as HTML in their balloons: texts
 // from the profile must show as they are, never as markup.
 std::string balloonText(const std::string& text)
 {
-    return fromUtf8(text).toHtmlEscaped().toUtf8().toStdString();
+    return QString::fromStdString(text).toHtmlEscaped().toUtf8().toStdString();
 }
 
 QColor optionColour(const std::string& rrggbb)
 {
-    QColor colour(QLatin1Char('#') + fromUtf8(rrggbb));
+    QColor colour(QLatin1Char('#') + QString::fromStdString(rrggbb));
     if (!colour.isValid())
         colour = QColor(0, 0, 0);
     return colour;
@@ -80,7 +75,7 @@ QDomText ExportKml::addData(QDomDocument& document, QDomElement& parent, const Q
 {
     XmlHandler xml;
     QDomElement element = xml.xmlCreateElement(document, parent, tag);
-    return xml.xmlCreateTextElement(document, element, xmlText(fromUtf8(text)));
+    return xml.xmlCreateTextElement(document, element, xmlText(QString::fromStdString(text)));
 }
 
 bool ExportKml::exportFile(KmlExportOptions& options)
@@ -121,7 +116,7 @@ bool ExportKml::exportFile(KmlExportOptions& options)
     // name is what a viewer shows.
     auto addEntry = [&](QDomElement& extended, const std::string& name, const std::string& value) {
         QDomElement entry = xml.xmlCreateElement(document, extended, QStringLiteral("Data"));
-        xml.xmlCreateAttribute(document, entry, QStringLiteral("name"), xmlText(fromUtf8(name)));
+        xml.xmlCreateAttribute(document, entry, QStringLiteral("name"), xmlText(QString::fromStdString(name)));
         addData(document, entry, QStringLiteral("displayName"), "<b>" + balloonText(name) + "</b>");
         addData(document, entry, QStringLiteral("value"), balloonText(value));
     };
@@ -164,7 +159,7 @@ bool ExportKml::exportFile(KmlExportOptions& options)
         points += '\n';
     }
     QDomElement coords = xml.xmlCreateElement(document, lineString, QStringLiteral("coordinates"));
-    xml.xmlCreateTextElement(document, coords, fromUtf8(points));
+    xml.xmlCreateTextElement(document, coords, QString::fromStdString(points));
 
     return xml.xmlWriteFile(document, exportFilePath(options.exportDir, options.exportFile));
 }

@@ -4,15 +4,6 @@
 
 namespace QARN {
 
-namespace {
-
-QString fromUtf8(const std::string& text)
-{
-    return QString::fromUtf8(text.data(), static_cast<int>(text.size()));
-}
-
-} // namespace
-
 void readSettings(KmlExportOptions& o, const Property& s)
 {
     const KmlExportOptions d;
@@ -72,8 +63,8 @@ void writeSettings(const CsvExportOptions& o, Property& s)
 
 QString exportFilePath(const std::string& directory, const std::string& file)
 {
-    const QString dir = directory.empty() ? QStringLiteral(".") : fromUtf8(directory);
-    return dir + QLatin1Char('/') + fromUtf8(file);
+    const QString dir = directory.empty() ? QStringLiteral(".") : QString::fromStdString(directory);
+    return dir + QLatin1Char('/') + QString::fromStdString(file);
 }
 
 } // namespace QARN
