@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTest>
+#include <QThread>
 #include <QTranslator>
 #include <QTreeWidget>
 
@@ -313,9 +314,11 @@ TEST_F(CardBrowser, BurstOfFileSelectionsSendsOneRequestWithTheLastSelection)
 {
     Requests requests(card);
     card.fileTree()->setCurrentItem(topLevelItem(card.fileTree(), "B.CAN"));
-    QTest::qWait(200);
+    // Time passes without events, so the first request cannot go out
+    // however long the sleep takes; the second change starts the wait again.
+    QThread::msleep(200);
     card.fileTree()->setCurrentItem(topLevelItem(card.fileTree(), "D.CAN"));
-    QTest::qWait(400);  // 600 ms after the first change: still waiting
+    EXPECT_GT(card.fileTimer().remainingTime(), 400);
     EXPECT_TRUE(requests.fileLists.empty());
     ASSERT_TRUE(waitFor([&] { return requests.fileLists.size() == std::size_t(1); }));
     EXPECT_EQ(requests.fileLists[0], std::vector<QString>{"/media/card/D.CAN"});
@@ -346,7 +349,7 @@ TEST_F(CardBrowser, CycleSelectionEmptiesAWaitingFileRequest)
 {
     Requests requests(card);
     card.fileTree()->setCurrentItem(topLevelItem(card.fileTree(), "B.CAN"));
-    QTest::qWait(100);
+    ASSERT_TRUE(card.fileTimer().isActive());
     card.cycleTree()->setCurrentItem(topLevelItem(card.cycleTree(), "Cycle 1"));
     ASSERT_TRUE(waitFor([&] { return requests.cycles.size() == std::size_t(1); }));
     ASSERT_EQ(requests.fileLists.size(), 1u);
@@ -358,7 +361,7 @@ TEST_F(CardBrowser, FileSelectionLeavesAWaitingCycleRequestAlone)
 {
     Requests requests(card);
     card.cycleTree()->setCurrentItem(topLevelItem(card.cycleTree(), "Cycle 1"));
-    QTest::qWait(100);
+    ASSERT_TRUE(card.cycleTimer().isActive());
     card.fileTree()->setCurrentItem(topLevelItem(card.fileTree(), "C.CAN"));
     ASSERT_TRUE(waitFor([&] { return requests.fileLists.size() == std::size_t(1); }));
     ASSERT_EQ(requests.cycles.size(), 1u);
