@@ -260,7 +260,7 @@ TEST(MainWindow, StartupTimerGivesTheLeftPaneItsWidth)
 
     // After the one-second timer the panes stand as a request of 200 pixels
     // for the left pane leaves them (the splitter keeps its panes' minimums).
-    QTest::qWait(1300);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return splitter->sizes() != before; }, 10000));
     const QList<int> after = splitter->sizes();
     splitter->setSizes({200, 1});
     EXPECT_EQ(after, splitter->sizes());
@@ -431,7 +431,7 @@ TEST(MainWindow, WithoutHomeNoProjectIsWrittenToTheRoot)
     unsetenv("HOME");
     shelltest::parseArguments({});
     DialogMain window;
-    QTest::qWait(100); // the start timer has saved the project when it could
+    window.slotTimeout();  // the start timer's work: it saves the project when it can
     EXPECT_EQ(QFile::exists("/CurrentProject.xml"), rootHadOne);
     EXPECT_EQ(QARN::Property::instance().getString("LastProjectPath", "none"), "none");
 }

@@ -95,6 +95,20 @@ private:
     QString mOutput;
 };
 
+// Polls until `condition` holds; false when the time-out passed first.
+template <typename Condition>
+bool waitUntil(Condition condition)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition()) {
+        if (clock.elapsed() > kTimeoutMs)
+            return false;
+        QThread::msleep(100);
+    }
+    return true;
+}
+
 unsigned long waitForMainWindow(xwindows::Connection& display, QProcess& process)
 {
     QElapsedTimer clock;
@@ -191,15 +205,16 @@ TEST(Process, ShowsTheMainWindowAndEndsWithStatusZeroWhenItIsClosed)
     EXPECT_TRUE(started.contains("Translation QT <us> 0\n")) << started.toStdString();
     EXPECT_FALSE(program.output().contains("Usage of"));
 
-    // Give the start-up timers and the first paint time to settle.
-    QThread::msleep(1500);
-    EXPECT_EQ(display.windowSize(window), QSize(1300, 800));
-
-    const QImage shot = display.grab(window);
+    // A painted window, not an empty frame: menus, tool bar and panels show
+    // once the event loop has run, however long that takes.
+    QImage shot;
+    EXPECT_TRUE(waitUntil([&] {
+        shot = display.grab(window);
+        return !shot.isNull() && distinctColours(shot) > 16;
+    })) << distinctColours(shot);
     ASSERT_FALSE(shot.isNull());
     EXPECT_TRUE(shot.save(outputDir() + "/qarn_main_window.png"));
-    // A painted window, not an empty frame: menus, tool bar and panels show.
-    EXPECT_GT(distinctColours(shot), 16);
+    EXPECT_EQ(display.windowSize(window), QSize(1300, 800));
 
     // The settings file names the current project from the first start on.
     QFile settings(program.dataPath() + "QARN.ini");
