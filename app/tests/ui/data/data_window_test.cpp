@@ -7,6 +7,7 @@
 #include "DialogDataLimit.h"
 #include "DialogDataTable.h"
 #include "DialogDataWarning.h"
+#include "Misc/Timer.h"
 #include "Profile.h"
 #include "ViewsFixture.h"
 
@@ -190,15 +191,18 @@ TEST_F(DataWindow, PauseDoesNotCountTowardsTheReplay)
     open();
     window->speedSpinBox()->setValue(10.0);
     window->slotReplayMode();
-    QTest::qWait(100);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->replayTime() > 100.0; }, 5000));
     window->slotReplayMode();  // pause
     const double paused = window->replayTime();
-    EXPECT_GT(paused, 100.0);
     QThread::msleep(500);  // 5 s of replay time at this speed
+    // Only the wall time from the resume to the tick counts, however long
+    // the two calls take on a busy machine.
+    const double resumed = ZOLT::Misc::Timer::getTime();
     window->slotReplayMode();  // run on
     window->slotTimeoutReplay();
+    const double ticked = ZOLT::Misc::Timer::getTime();
     EXPECT_GE(window->replayTime(), paused);
-    EXPECT_LT(window->replayTime(), paused + 2.0);
+    EXPECT_LE(window->replayTime(), paused + (ticked - resumed) * 10.0);
     window->slotReplayStop();
 }
 
