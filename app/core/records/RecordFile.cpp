@@ -369,6 +369,21 @@ int RecordFile::getString(FILE* file, char* buffer, int n)
 
 // --- block field readers
 
+namespace {
+
+// The value at `pos`, reversed when the file is in the other byte order;
+// `pos` moves past it.
+template <typename T>
+T takeValue(const unsigned char* block, int& pos, bool swap)
+{
+    T value;
+    std::memcpy(&value, block + pos, sizeof value);
+    pos += static_cast<int>(sizeof value);
+    return swap ? reversed(value) : value;
+}
+
+} // namespace
+
 int RecordFile::getbChar(const unsigned char* block, int& pos, std::int8_t& value)
 {
     value = static_cast<std::int8_t>(block[pos]);
@@ -393,10 +408,7 @@ int RecordFile::getbShort(const unsigned char* block, int& pos, std::int16_t& va
 
 int RecordFile::getbUShort(const unsigned char* block, int& pos, std::uint16_t& value)
 {
-    std::memcpy(&value, block + pos, sizeof value);
-    if (swapBytes)
-        value = reversed(value);
-    pos += 2;
+    value = takeValue<std::uint16_t>(block, pos, swapBytes);
     return 1;
 }
 
@@ -410,10 +422,7 @@ int RecordFile::getbInt(const unsigned char* block, int& pos, std::int32_t& valu
 
 int RecordFile::getbUInt(const unsigned char* block, int& pos, std::uint32_t& value)
 {
-    std::memcpy(&value, block + pos, sizeof value);
-    if (swapBytes)
-        value = reversed(value);
-    pos += 4;
+    value = takeValue<std::uint32_t>(block, pos, swapBytes);
     return 1;
 }
 

@@ -2,6 +2,8 @@
 // Builds record files byte by byte for the tests, in either byte order,
 // independently of the sample-card generator.
 
+#include <QDateTime>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -19,6 +21,23 @@ struct Header {
     std::uint32_t ecuSerial = 0x01020304;
     std::string texts[6] = {"PARTA", "ECUTYPE", "ENGSER", "ENGTYPE", "PARTB", "DEZ"};
 };
+
+// A header dated `date`; every date and time field 0 when it is invalid.
+inline Header headerDated(const QDateTime& date)
+{
+    Header h;
+    if (date.isValid()) {
+        h.year = date.date().year();
+        h.month = date.date().month();
+        h.day = date.date().day();
+        h.hour = date.time().hour();
+        h.minute = date.time().minute();
+        h.second = date.time().second();
+    } else {
+        h.year = h.month = h.day = h.hour = h.minute = h.second = 0;
+    }
+    return h;
+}
 
 struct Record {
     std::uint8_t data[8] = {10, 7, 0, 1, 0x12, 0x34, 0x56, 0x78};

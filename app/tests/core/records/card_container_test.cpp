@@ -31,18 +31,7 @@ protected:
     // `date` is invalid.
     void card(const char* name, const QDateTime& date, double end, bool big = false)
     {
-        Header h;
-        if (date.isValid()) {
-            h.year = date.date().year();
-            h.month = date.date().month();
-            h.day = date.date().day();
-            h.hour = date.time().hour();
-            h.minute = date.time().minute();
-            h.second = date.time().second();
-        } else {
-            h.year = h.month = h.day = h.hour = h.minute = h.second = 0;
-        }
-        ASSERT_TRUE(writeFile(path(name), simpleFile(big, h, 2, end - 0.1)));
+        ASSERT_TRUE(writeFile(path(name), simpleFile(big, headerDated(date), 2, end - 0.1)));
     }
 
     std::string path(const char* name) const { return dir.filePath(name).toStdString(); }
@@ -118,19 +107,8 @@ TEST_F(CardContainerTest, RepairsDatesAndNumbersCycles)
         SCOPED_TRACE(c.title);
         QTemporaryDir card;
         for (const auto& [name, fact] : c.files) {
-            Header h;
-            const QDateTime& date = fact.first;
-            if (date.isValid()) {
-                h.year = date.date().year();
-                h.month = date.date().month();
-                h.day = date.date().day();
-                h.hour = date.time().hour();
-                h.minute = date.time().minute();
-                h.second = date.time().second();
-            } else {
-                h.month = 0;
-            }
-            ASSERT_TRUE(writeFile(card.filePath(name).toStdString(), simpleFile(true, h, 3, fact.second - 0.2)));
+            ASSERT_TRUE(writeFile(card.filePath(name).toStdString(),
+                                  simpleFile(true, headerDated(fact.first), 3, fact.second - 0.2)));
         }
         CardContainer& cc = CardContainer::instance();
         ASSERT_TRUE(cc.readContainer(card.path()));
