@@ -82,6 +82,7 @@ private:
     QString mProfileFile;
     QString mCurrentVariant;
     EUnit mCurrentUnit = UnitMetric;
+    QString mUnitKey;  // convertUnit's key buffer
     std::vector<ProfileVariant> mVariants;
 };
 

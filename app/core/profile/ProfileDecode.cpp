@@ -263,10 +263,16 @@ double Profile::convertUnit(const ProfileParameter& parameter, double value)
 {
     if (mCurrentUnit != UnitImperial)
         return value;
-    const QString key = unitConversionKey(parameter.unit[UnitMetric], parameter.unit[UnitImperial]);
-    auto it = mInfo.units.find(key);
+    // Every decoded value passes here: the key is built in a buffer kept
+    // from call to call instead of a new string each time.
+    const QString& metric = parameter.unit[UnitMetric];
+    const QString& imperial = parameter.unit[UnitImperial];
+    mUnitKey.resize(0);
+    mUnitKey.reserve(metric.size() + 1 + imperial.size());
+    mUnitKey.append(metric).append(QLatin1Char('_')).append(imperial);
+    auto it = mInfo.units.find(mUnitKey);
     if (it == mInfo.units.end())
-        it = mInfo.units.emplace(key, ProfileUnit()).first;
+        it = mInfo.units.emplace(unitConversionKey(metric, imperial), ProfileUnit()).first;
     return value * it->second.factor + it->second.offset;
 }
 
