@@ -100,26 +100,24 @@ double gd(const double* p) { return swappedValue<double, std::uint64_t>(p); }
 int gi(const int* p) { return swappedValue<int, std::uint32_t>(p); }
 short gs(const short* p) { return swappedValue<short, std::uint16_t>(p); }
 
-void pf(float value, float* p)
+namespace {
+
+// Stores a value's bit pattern big-endian.
+template <typename T>
+void storeBigEndian(T value, void* p)
 {
     store(p, value);
-    swap4(p);
+    if constexpr (sizeof(T) == 2)
+        swap2(p);
+    else if constexpr (sizeof(T) == 4)
+        swap4(p);
+    else
+        swap8(p);
 }
 
-void pd(double value, double* p)
-{
-    store(p, value);
-    swap8(p);
-}
+} // namespace
 
-void pi(int value, int* p)
-{
-    store(p, value);
-    swap4(p);
-}
-
-void ps(short value, short* p)
-{
-    store(p, value);
-    swap2(p);
-}
+void pf(float value, float* p) { storeBigEndian(value, p); }
+void pd(double value, double* p) { storeBigEndian(value, p); }
+void pi(int value, int* p) { storeBigEndian(value, p); }
+void ps(short value, short* p) { storeBigEndian(value, p); }
