@@ -8,11 +8,34 @@
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QSignalBlocker>
+#include <QStyleOptionViewItem>
 #include <QTableWidget>
 
 #include <algorithm>
 
 namespace QARN {
+
+namespace {
+
+// The width at which the Time column shows its times whole: elided, the
+// rows of one second would all read alike. Every time has the same form, so
+// the first row stands for all (measuring every row would cost a walk over
+// hundreds of thousands of items).
+int timeColumnNeeds(QTableWidget* table)
+{
+    if (table->rowCount() == 0 || !table->item(0, 0))
+        return 0;
+    QStyleOptionViewItem option;
+    option.initFrom(table);
+    option.font = table->font();
+    option.fontMetrics = table->fontMetrics();
+    option.widget = table;  // its style sheet's margins count
+    // The grid line takes a pixel of the cell.
+    const int grid = table->showGrid() ? 1 : 0;
+    return table->itemDelegate()->sizeHint(option, table->model()->index(0, 0)).width() + grid;
+}
+
+} // namespace
 
 DialogDataTable::DialogDataTable(QWidget* parent)
     : QWidget(parent)
@@ -42,9 +65,7 @@ void DialogDataTable::updateProfile()
 
     updateRecord(mRecord);
     mTable->resizeColumnsToContents();
-    // 80 pixels, but no less than the times need: elided, the rows of one
-    // second would all read alike.
-    mTable->setColumnWidth(0, std::max(80, mTable->columnWidth(0)));
+    mTable->setColumnWidth(0, std::max(80, timeColumnNeeds(mTable)));
 }
 
 void DialogDataTable::updateRecord(RecordData* record)
@@ -78,6 +99,9 @@ void DialogDataTable::updateRecord(RecordData* record)
     }
 
     quiet.unblock();
+    const int timeWidth = timeColumnNeeds(mTable);
+    if (mTable->columnWidth(0) < timeWidth)
+        mTable->setColumnWidth(0, timeWidth);
     mTable->viewport()->update();
     setTime(record->start);
     mBusy = false;

@@ -81,11 +81,17 @@ TEST_F(Pages, TableListsTheTickedParametersByTenthInThresholdColours)
     // second looking alike. An empty table keeps the 80 pixels.
     QStyleOptionViewItem option;
     option.initFrom(t);
+    option.widget = t;
+    // What the cell's text takes, and the grid line's pixel beside it.
+    const int needed = t->itemDelegate()->sizeHint(option, t->model()->index(1, 0)).width() + 1;
     EXPECT_GE(t->columnWidth(0), 80);
-    EXPECT_GE(t->columnWidth(0), t->itemDelegate()->sizeHint(option, t->model()->index(1, 0)).width());
-    DialogDataTable empty;
-    empty.updateProfile();
-    EXPECT_EQ(empty.table()->columnWidth(0), 80);
+    EXPECT_GE(t->columnWidth(0), needed);
+    DialogDataTable later;
+    later.updateProfile();
+    EXPECT_EQ(later.table()->columnWidth(0), 80);
+    // The program's order: the heads at start, a record later.
+    later.updateRecord(&record);
+    EXPECT_GE(later.table()->columnWidth(0), needed);
     EXPECT_TRUE(t->verticalHeader()->isHidden());
     EXPECT_EQ(t->verticalHeader()->defaultSectionSize(), 15);
     ASSERT_EQ(t->rowCount(), 2);
