@@ -292,7 +292,7 @@ TEST_F(SampleCard, ReplayRunsToTheEndOfTheCycleAndStops)
     window->positionSlider()->setValue(9990);  // about 1.5 s of replay left
     window->slotReplayMode();
     EXPECT_EQ(window->replayState(), DialogData::Running);
-    QTest::qWaitFor([&] { return window->replayState() == static_cast<int>(DialogData::Stopped); }, 5000);
+    (void)QTest::qWaitFor([&] { return window->replayState() == static_cast<int>(DialogData::Stopped); }, 5000);
     ASSERT_EQ(window->replayState(), static_cast<int>(DialogData::Stopped));
     EXPECT_DOUBLE_EQ(window->replayTime(), record().start);
     EXPECT_EQ(window->positionSlider()->value(), 0);

@@ -175,7 +175,7 @@ TEST_F(DataWindow, ClockAdvancesWithTheSpeedAndStopsPastTheEnd)
     window->positionSlider()->setValue(9000);  // 190 s: 0.1 s of wall time to the end
     QSignalSpy rows(window->tablePage()->table(), &QTableWidget::itemSelectionChanged);
     window->slotReplayMode();
-    QTest::qWaitFor([&] { return window->replayState() == static_cast<int>(DialogData::Stopped); }, 5000);
+    (void)QTest::qWaitFor([&] { return window->replayState() == static_cast<int>(DialogData::Stopped); }, 5000);
     ASSERT_EQ(window->replayState(), static_cast<int>(DialogData::Stopped));
     EXPECT_DOUBLE_EQ(window->replayTime(), 100.0);
     EXPECT_EQ(window->replayButton()->text(), "Replay Start");

@@ -363,7 +363,7 @@ TEST(MainWindow, StyleFileIsAppliedWithTheFontSizeAndAgainWhenItChanges)
     QARN::Kernel::instance().application = qApp;
     DialogMain window;
 
-    QTest::qWaitFor([] { return qApp->styleSheet() == QString("QLabel {color: red;}\n\nQWidget {font-size: 12px;}"); }, 5000);
+    (void)QTest::qWaitFor([] { return qApp->styleSheet() == QString("QLabel {color: red;}\n\nQWidget {font-size: 12px;}"); }, 5000);
     ASSERT_EQ(qApp->styleSheet(), QString("QLabel {color: red;}\n\nQWidget {font-size: 12px;}"));
 
     QARN::Property::instance().setInt("FontSize", 15);
@@ -373,7 +373,7 @@ TEST(MainWindow, StyleFileIsAppliedWithTheFontSizeAndAgainWhenItChanges)
         file.write("QLabel {color: blue;}\n");
         file.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime);
     }
-    QTest::qWaitFor([] { return qApp->styleSheet() == QString("QLabel {color: blue;}\n\nQWidget {font-size: 15px;}"); }, 5000);
+    (void)QTest::qWaitFor([] { return qApp->styleSheet() == QString("QLabel {color: blue;}\n\nQWidget {font-size: 15px;}"); }, 5000);
     ASSERT_EQ(qApp->styleSheet(), QString("QLabel {color: blue;}\n\nQWidget {font-size: 15px;}"));
 }
 
