@@ -2,6 +2,7 @@
 #include "XmlHandler.h"
 
 #include <QDomDocument>
+#include <QFileInfo>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -165,6 +166,10 @@ bool Property::update()
 
 bool Property::readLines(const std::string& path, bool skipBlankAndComments)
 {
+    // Only a regular file: a directory "opens" and reads as empty (which would
+    // wipe the entries), and a pipe would block.
+    if (!QFileInfo(QString::fromStdString(path)).isFile())
+        return false;
     std::ifstream file(path);
     if (!file.is_open())
         return false;

@@ -268,6 +268,9 @@ TEST_F(PropertyFile, LineFormatReplacesEntries)
     p.setString("gone", "1");
     EXPECT_FALSE(p.readConfigFile(path("missing.cfg")));
     EXPECT_EQ(p.getString("gone", ""), "1");
+    // A directory is no settings file: refused, entries kept.
+    EXPECT_FALSE(p.readConfigFile(path("")));
+    EXPECT_EQ(p.getString("gone", ""), "1");
 
     EXPECT_TRUE(p.readConfigFile(path("old.cfg")));
     EXPECT_EQ(p.getString("gone", "-"), "-");
