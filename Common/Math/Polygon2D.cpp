@@ -2,6 +2,7 @@
 #include "Math/PlaneMath.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace ZOLT {
@@ -21,6 +22,57 @@ bool onSegment(const Vector2<double>& point, const Vector2<double>& p, const Vec
     const double side = (q.x() - p.x()) * (point.y() - p.y()) - (q.y() - p.y()) * (point.x() - p.x());
     return side == 0.0 && point.x() >= std::min(p.x(), q.x()) && point.x() <= std::max(p.x(), q.x())
         && point.y() >= std::min(p.y(), q.y()) && point.y() <= std::max(p.y(), q.y());
+}
+
+bool onBoundary(const Vector2<double>& point, const std::vector<Vector2<double>>& polygon)
+{
+    for (std::size_t i = 0; i < polygon.size(); ++i)
+        if (onSegment(point, polygon[i], polygon[(i + 1) % polygon.size()]))
+            return true;
+    return false;
+}
+
+// Where the pieces of a boundary lie against another polygon, the boundary
+// cut at the positions along each edge where the other one meets it.
+struct Sides {
+    bool inside = false;
+    bool outside = false;
+};
+
+Sides sidesOf(const std::vector<Vector2<double>>& boundary, std::vector<std::vector<double>> cuts,
+              const Polygon2D& other)
+{
+    const std::vector<Vector2<double>> otherVertexes = other.vertexesD();
+    Sides sides;
+    for (std::size_t i = 0; i < boundary.size(); ++i) {
+        std::vector<double>& at = cuts[i];
+        at.push_back(0.0);
+        at.push_back(1.0);
+        std::sort(at.begin(), at.end());
+        const Vector2<double>& p = boundary[i];
+        const Vector2<double> edge = boundary[(i + 1) % boundary.size()] - p;
+        for (std::size_t k = 0; k + 1 < at.size(); ++k) {
+            if (!(at[k + 1] > at[k]))
+                continue;
+            const Vector2<double> middle = p + edge * ((at[k] + at[k + 1]) / 2.0);
+            if (onBoundary(middle, otherVertexes))
+                continue;
+            (other.pointInside(middle) ? sides.inside : sides.outside) = true;
+        }
+    }
+    return sides;
+}
+
+// Twice the area enclosed, without its sign.
+double twiceArea(const std::vector<Vector2<double>>& polygon)
+{
+    double sum = 0.0;
+    for (std::size_t i = 0; i < polygon.size(); ++i) {
+        const Vector2<double>& p = polygon[i];
+        const Vector2<double>& q = polygon[(i + 1) % polygon.size()];
+        sum += p.x() * q.y() - q.x() * p.y();
+    }
+    return std::fabs(sum);
 }
 
 } // namespace
@@ -61,11 +113,11 @@ bool Polygon2D::pointInside(const Vector2<double>& point) const
     // either side of the ray's x (one end may sit on it), so a ray through a
     // vertex counts that vertex once and not once per edge.
     bool inside = false;
+    if (onBoundary(point, m_vertexes))
+        return true;
     for (std::size_t i = 0; i < m_vertexes.size(); ++i) {
         const Vector2<double>& p = m_vertexes[i];
         const Vector2<double>& q = m_vertexes[(i + 1) % m_vertexes.size()];
-        if (onSegment(point, p, q))
-            return true;
         if ((p.x() > point.x()) == (q.x() > point.x()))
             continue;
         const double y = p.y() + (point.x() - p.x()) * (q.y() - p.y()) / (q.x() - p.x());
@@ -124,12 +176,15 @@ int Polygon2D::getNextUnvisitedCrossNode() const
     return -1;
 }
 
-void Polygon2D::buildGraph(const std::vector<Vector2<double>>& first, const std::vector<Vector2<double>>& second)
+void Polygon2D::buildGraph(const std::vector<Vector2<double>>& first, const std::vector<Vector2<double>>& second,
+                           std::vector<std::vector<double>>& firstCuts, std::vector<std::vector<double>>& secondCuts)
 {
     const auto p = static_cast<std::uint32_t>(first.size());
     const auto q = static_cast<std::uint32_t>(second.size());
     m_nodes.clear();
     m_crosses.clear();
+    firstCuts.assign(p, {});
+    secondCuts.assign(q, {});
     for (std::uint32_t i = 0; i < p; ++i)
         m_nodes.push_back(Node{first[i], {(i + 1) % p}, false});
     for (std::uint32_t j = 0; j < q; ++j)
@@ -153,10 +208,27 @@ void Polygon2D::buildGraph(const std::vector<Vector2<double>>& first, const std:
             c.point = Vector2<float>(static_cast<float>(point.x()), static_cast<float>(point.y()));
             m_crosses.push_back(c);
             m_nodes.push_back(Node{point, {}, false});
+            firstCuts[i].push_back(t);
+            secondCuts[j].push_back(s);
         }
     }
     for (Cross& c : m_crosses)
         insertNode(c);
+}
+
+Vector2<double> Polygon2D::leaving(std::uint32_t from, std::size_t lane) const
+{
+    // Where boundaries touch, several nodes share one point: look past them
+    // to where the boundary actually goes.
+    const Vector2<double>& origin = m_nodes[from].point;
+    std::uint32_t n = from;
+    for (std::size_t steps = 0; steps < m_nodes.size(); ++steps) {
+        const Node& node = m_nodes[n];
+        n = node.links.size() == 2 ? node.links[lane] : node.links.empty() ? n : node.links[0];
+        if (m_nodes[n].point != origin)
+            return m_nodes[n].point - origin;
+    }
+    return Vector2<double>(0.0, 0.0);
 }
 
 std::vector<Polygon2D> Polygon2D::trace(BoolOperation operation, BoolStatus& status)
@@ -167,20 +239,27 @@ std::vector<Polygon2D> Polygon2D::trace(BoolOperation operation, BoolStatus& sta
         std::uint32_t current = static_cast<std::uint32_t>(start);
         while (!m_nodes[current].visited) {
             Node& node = m_nodes[current];
-            outline.addVertex(node.point);
+            // Boundaries that touch give several nodes at one point.
+            if (outline.m_vertexes.empty() || outline.m_vertexes.back() != node.point)
+                outline.addVertex(node.point);
             node.visited = true;
             if (node.links.size() == 1) {
                 current = node.links[0];
             } else if (node.links.size() == 2) {
                 // Turn towards the other polygon's boundary where it keeps
                 // the result's inside on the right.
-                const Vector2<double> a = m_nodes[node.links[0]].point - node.point;
-                const Vector2<double> b = m_nodes[node.links[1]].point - node.point;
+                const Vector2<double> a = leaving(current, 0);
+                const Vector2<double> b = leaving(current, 1);
                 const double k = a.y() * b.x() - a.x() * b.y();
                 const bool toSecond = operation == Union ? k < 0.0 : k > 0.0;
                 current = node.links[toSecond ? 1 : 0];
             }
         }
+        if (outline.m_vertexes.size() > 1 && outline.m_vertexes.back() == outline.m_vertexes.front())
+            outline.m_vertexes.pop_back();
+        // Slivers where boundaries touch enclose nothing.
+        if (twiceArea(outline.m_vertexes) == 0.0)
+            continue;
         // A union's outline that runs counter-clockwise surrounds a hole.
         if (operation == Union && !getWindingDirection(outline.m_vertexes)) {
             status = BoolHoleDropped;
@@ -220,30 +299,38 @@ std::vector<Polygon2D> Polygon2D::boolOperation(Polygon2D other, BoolOperation o
         other.invert();
     other = withVertexes(other.m_vertexes);
 
-    buildGraph(self.m_vertexes, other.m_vertexes);
-    if (!m_crosses.empty())
-        return trace(operation, outcome);
+    std::vector<std::vector<double>> selfCuts, otherCuts;
+    buildGraph(self.m_vertexes, other.m_vertexes, selfCuts, otherCuts);
 
-    // Boundaries apart: one holds the other, or they are disjoint.
-    auto allInside = [](const Polygon2D& outer, const Polygon2D& inner) {
-        return std::all_of(inner.m_vertexes.begin(), inner.m_vertexes.end(),
-                           [&](const Vector2<double>& v) { return outer.pointInside(v); });
-    };
-    if (allInside(self, other)) {
-        if (operation == Difference)
-            outcome = BoolHoleDropped;
-        return {operation == Intersection ? other : self};
+    // Boundaries that meet at most at vertices or along common stretches:
+    // one may hold the other, or they are disjoint, as the pieces of each
+    // boundary between the meeting points tell.
+    const bool crossing = std::any_of(m_crosses.begin(), m_crosses.end(), [](const Cross& c) {
+        return c.firstPosition > 0.0 && c.firstPosition < 1.0 && c.secondPosition > 0.0 && c.secondPosition < 1.0;
+    });
+    if (!crossing) {
+        const Sides mine = sidesOf(self.m_vertexes, selfCuts, other);
+        const Sides theirs = sidesOf(other.m_vertexes, otherCuts, self);
+        if (!mine.outside) {
+            if (operation == Difference)
+                return {};
+            return {operation == Intersection ? self : other};
+        }
+        // A difference whose hole touches the boundary is traced.
+        if (!theirs.outside && (operation != Difference || m_crosses.empty())) {
+            if (operation == Difference)
+                outcome = BoolHoleDropped;
+            return {operation == Intersection ? other : self};
+        }
+        if (!mine.inside && !theirs.inside) {
+            if (operation == Intersection)
+                return {};
+            if (operation == Union)
+                return {self, other};
+            return {self};
+        }
     }
-    if (allInside(other, self)) {
-        if (operation == Difference)
-            return {};
-        return {operation == Intersection ? self : other};
-    }
-    if (operation == Intersection)
-        return {};
-    if (operation == Union)
-        return {self, other};
-    return {self};
+    return trace(operation, outcome);
 }
 
 } // namespace Math

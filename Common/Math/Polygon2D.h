@@ -72,8 +72,14 @@ public:
     const std::vector<Cross>& crosses() const { return m_crosses; }
 
 private:
-    void buildGraph(const std::vector<Vector2<double>>& first, const std::vector<Vector2<double>>& second);
+    // Also hands back, per edge of either polygon, the positions along it
+    // where the other boundary meets it.
+    void buildGraph(const std::vector<Vector2<double>>& first, const std::vector<Vector2<double>>& second,
+                    std::vector<std::vector<double>>& firstCuts, std::vector<std::vector<double>>& secondCuts);
     std::vector<Polygon2D> trace(BoolOperation operation, BoolStatus& status);
+    // Direction in which the boundary of one polygon (lane 0 this, 1 the
+    // other) leaves a crossing node.
+    Vector2<double> leaving(std::uint32_t from, std::size_t lane) const;
 
     std::vector<Node> m_nodes;
     std::vector<Cross> m_crosses;

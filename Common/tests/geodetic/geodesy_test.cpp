@@ -221,40 +221,46 @@ TEST(Geodesy, LocalGridIsTheEquirectangularProjection)
 
 TEST(Geodesy, BearingLinesCrossWhereTheGridLinesCross)
 {
+    const LatLon p1{48.0, 11.0};
     struct Case {
-        LatLon p1;
         double bearing1;
         LatLon p2;
         double bearing2;
     };
-    // Ahead of both, behind one, behind both, far apart.
+    // Ahead of both, behind one, behind both, at a shallow angle far away.
     const Case cases[] = {
-        {{48.0, 11.0}, 45, {48.2, 11.6}, 200},
-        {{48.0, 11.0}, 90, {48.3, 11.2}, 10},
-        {{-20.0, 30.0}, 180, {-19.5, 30.4}, 300},
-        {{60.0, 5.0}, 350, {61.0, 8.0}, 260},
+        {45, {48.2, 11.6}, 200},
+        {90, {48.3, 11.2}, 10},
+        {180, {48.5, 11.4}, 300},
+        {350, {49.0, 14.0}, 260},
     };
-    // PROJ places point 2 in the grid of point 1, Shapely crosses the two
-    // lines there (given by 1000 km of each), PROJ takes the crossing back.
+    // PROJ places the second points in the grid of p1, Shapely crosses the
+    // lines there (given by 1000 km of each), PROJ takes the crossings back.
+    std::vector<LatLon> seconds;
+    for (const Case& c : cases)
+        seconds.push_back(c.p2);
+    const std::vector<Row> grid = projectToGrid(p1.lat, p1.lon, seconds);
+    ASSERT_EQ(grid.size(), std::size(cases));
     std::string requests;
-    for (const Case& c : cases) {
-        const std::vector<Row> p2 = projectToGrid(c.p1.lat, c.p1.lon, {c.p2});
-        ASSERT_EQ(p2.size(), 1u);
-        const double b1 = c.bearing1 * M_PI / 180, b2 = c.bearing2 * M_PI / 180;
-        requests += "segments " + numbers({0, 0, 1e6 * std::sin(b1), 1e6 * std::cos(b1), p2[0][0], p2[0][1],
-                                           p2[0][0] + 1e6 * std::sin(b2), p2[0][1] + 1e6 * std::cos(b2)}) + "\n";
+    for (std::size_t i = 0; i < grid.size(); ++i) {
+        const double b1 = cases[i].bearing1 * M_PI / 180, b2 = cases[i].bearing2 * M_PI / 180;
+        requests += "segments " + numbers({0, 0, 1e6 * std::sin(b1), 1e6 * std::cos(b1), grid[i][0], grid[i][1],
+                                           grid[i][0] + 1e6 * std::sin(b2), grid[i][1] + 1e6 * std::cos(b2)}) + "\n";
     }
     const std::vector<Row> crossings = geometrypeers::shapely(requests);
     ASSERT_EQ(crossings.size(), std::size(cases));
-    for (std::size_t i = 0; i < crossings.size(); ++i) {
+    std::vector<std::pair<double, double>> gridCrossings;
+    for (const Row& r : crossings)
+        gridCrossings.push_back({r[1], r[2]});
+    const std::vector<LatLon> expected = gridToLatLon(p1.lat, p1.lon, gridCrossings);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
         const Case& c = cases[i];
-        SCOPED_TRACE(numbers({c.p1.lat, c.p1.lon, c.bearing1, c.p2.lat, c.p2.lon, c.bearing2}));
+        SCOPED_TRACE(numbers({c.bearing1, c.p2.lat, c.p2.lon, c.bearing2}));
         double lat = NAN, lon = NAN;
-        ASSERT_TRUE(calcIntersection(c.p1.lat, c.p1.lon, c.bearing1, c.p2.lat, c.p2.lon, c.bearing2, lat, lon));
-        const LatLon expected = gridToLatLon(c.p1.lat, c.p1.lon, {{crossings[i][1], crossings[i][2]}})[0];
+        ASSERT_TRUE(calcIntersection(p1.lat, p1.lon, c.bearing1, c.p2.lat, c.p2.lon, c.bearing2, lat, lon));
         // Single precision, as the crossing once was, is kilometres out here.
-        EXPECT_NEAR(lat, expected.lat, 1e-9);
-        EXPECT_NEAR(lon, expected.lon, 1e-9);
+        EXPECT_NEAR(lat, expected[i].lat, 1e-9);
+        EXPECT_NEAR(lon, expected[i].lon, 1e-9);
     }
 }
 

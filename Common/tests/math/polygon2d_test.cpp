@@ -102,6 +102,15 @@ std::vector<BoolCase> boolCases()
         // does not reach.
         {"square in the U's cavity", kU, rectangle(1.25, 1.5, 1.75, 2.5), -1},
         {"square around the U", rectangle(-1, -1, 4, 4), kU, Polygon2D::Difference},
+        // Boundaries that touch at vertices or run along each other for a
+        // stretch without crossing.
+        {"same square", kSquareA, kSquareA, -1},
+        {"same square reversed", kSquareA, reversed(kSquareA), -1},
+        {"side by side", kSquareA, rectangle(2, 0, 4, 2), -1},
+        {"corners touching", kSquareA, rectangle(2, 2, 3, 3), -1},
+        {"square in a corner", kSquareA, rectangle(0, 0, 1, 1), -1},
+        {"square on an inner edge", rectangle(0, 0, 10, 10), rectangle(0, 2, 3, 4), -1},
+        {"triangle through two corners", kSquareA, {{-1, -1}, {3, 3}, {3, -1}}, -1},
     };
     std::vector<BoolCase> cases;
     for (const Pair& p : pairs)
