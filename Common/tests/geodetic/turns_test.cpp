@@ -45,6 +45,14 @@ Point tangentTowards(const Point& centre, double radius, const Point& p, bool le
     return Point(NAN, NAN);
 }
 
+// A turn from p1 over p2 towards p3, and the side it should take.
+struct TurnCase {
+    Point p1, p2, p3;
+    double radius;
+    int turn;
+    bool left;
+};
+
 void expectArc(const std::vector<Point>& points, std::size_t first, const Point& centre, double radius)
 {
     for (std::size_t i = first; i < points.size(); ++i)
@@ -87,13 +95,7 @@ TEST(Turns, TriangleAreaAndCircumradius)
 
 TEST(Turns, FlyOverArcRunsFromTheWaypointToTheOutboundLeg)
 {
-    struct Case {
-        Point p1, p2, p3;
-        double radius;
-        int turn;
-        bool left;
-    };
-    const Case cases[] = {
+    const TurnCase cases[] = {
         {{0, -1000}, {0, 0}, {1000, 1000}, 300, 1, false},
         {{0, -1000}, {0, 0}, {1000, 1000}, 300, 2, false},
         {{0, -1000}, {0, 0}, {-1000, 1000}, 300, 7, true},
@@ -103,7 +105,7 @@ TEST(Turns, FlyOverArcRunsFromTheWaypointToTheOutboundLeg)
         {{123.4, -567.8}, {1000.5, 250.25}, {-300, 2100}, 450, 2, true},
         {{5000, 5000}, {4000, 4200}, {4100, 2000}, 800, 2, true},
     };
-    for (const Case& c : cases) {
+    for (const TurnCase& c : cases) {
         SCOPED_TRACE(numbers({c.p1.x(), c.p1.y(), c.p2.x(), c.p2.y(), c.p3.x(), c.p3.y(), c.radius, double(c.turn)}));
         bool reduced = true;
         const std::vector<Point> points = calcFlyOverPoints(c.p1, c.p2, c.p3, c.radius, c.turn, reduced);
@@ -172,21 +174,15 @@ TEST(Turns, FlyOverWithoutATurnIsTheWaypoint)
 
 TEST(Turns, FlyByArcCutsTheCornerTangentToBothLegs)
 {
-    struct Case {
-        Point p1, p2, p3;
-        double radius;
-        int turn;
-        bool left;
-    };
-    const Case cases[] = {
+    const TurnCase cases[] = {
         {{0, -1000}, {0, 0}, {1000, 0}, 200, 2, false},
         {{0, -1000}, {0, 0}, {-1000, 0}, 200, 1 - 1, true},
         {{0, -1000}, {0, 0}, {600, -800}, 150, 1, false},
         {{123.4, -567.8}, {1000.5, 250.25}, {-300, 2100}, 450, 9, true},
         {{-2000, 300}, {0, 0}, {1500, 900}, 333.3, 2, true},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(numbers({c.p1.x(), c.p1.y(), c.p2.x(), c.p2.y(), c.p3.x(), c.p3.y(), c.radius}));
+    for (const TurnCase& c : cases) {
+        SCOPED_TRACE(numbers({c.p1.x(), c.p1.y(), c.p2.x(), c.p2.y(), c.p3.x(), c.p3.y(), c.radius, double(c.turn)}));
         bool reduced = true;
         const std::vector<Point> points = calcFlyByPoints(c.p1, c.p2, c.p3, c.radius, c.turn, reduced);
         EXPECT_FALSE(reduced);

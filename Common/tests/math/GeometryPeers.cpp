@@ -93,6 +93,20 @@ std::vector<Row> shapely(const std::string& requests)
     return answers;
 }
 
+std::vector<std::vector<bool>> covers(const std::vector<std::vector<ZOLT::Math::Vector2<double>>>& polygons,
+                                      const std::vector<ZOLT::Math::Vector2<double>>& points)
+{
+    std::string requests;
+    for (const auto& outline : polygons)
+        for (const auto& p : points)
+            requests += "covers " + numbers({p.x(), p.y()}) + polygon(outline) + "\n";
+    const std::vector<Row> answers = shapely(requests);
+    std::vector<std::vector<bool>> table(polygons.size(), std::vector<bool>(points.size(), false));
+    for (std::size_t k = 0; k < answers.size() && k < polygons.size() * points.size(); ++k)
+        table[k / points.size()][k % points.size()] = answers[k][0] == 1.0;
+    return table;
+}
+
 std::string numbers(const std::vector<double>& values)
 {
     std::string text;

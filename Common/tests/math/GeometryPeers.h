@@ -21,6 +21,11 @@ std::vector<Row> rows(const std::string& output);
 // requests); one row per request line.
 std::vector<Row> shapely(const std::string& requests);
 
+// Whether each polygon holds each point, its boundary included, by
+// Shapely: [polygon][point].
+std::vector<std::vector<bool>> covers(const std::vector<std::vector<ZOLT::Math::Vector2<double>>>& polygons,
+                                      const std::vector<ZOLT::Math::Vector2<double>>& points);
+
 // Numbers as text for a request, each with all its digits.
 std::string numbers(const std::vector<double>& values);
 // "n x1 y1 ... xn yn"

@@ -171,20 +171,12 @@ TEST(PointInPolygon, ConvexClockwisePolygonsHoldWhatShapelyCovers)
     const std::vector<V2> points = {{1, 1},   {0, 1}, {1, 2},   {2, 1},     {1, 0},   {0, 0},   {2, 2},
                                     {3, 1},   {-0.5, 1}, {1, 2.5}, {0.5, 1.5}, {2, 2}, {2.5, 1.5}, {1.6, 1.3},
                                     {0.65, 0.55}, {3, 1.3}, {2.05, 2.35}};
-    std::string requests;
-    for (const auto& poly : polygons)
-        for (const V2& p : points)
-            requests += "covers " + numbers({p.x(), p.y()}) + polygon(poly) + "\n";
-    const std::vector<Row> answers = geometrypeers::shapely(requests);
-    ASSERT_EQ(answers.size(), polygons.size() * points.size());
-    std::size_t k = 0;
-    for (const auto& poly : polygons) {
-        ASSERT_TRUE(getWindingDirection(poly)) << "the fixture must run clockwise";
-        for (const V2& p : points) {
-            EXPECT_EQ(pointInPolygon(p, poly), answers[k][0] == 1.0)
-                << "polygon " << polygon(poly) << " point " << p.x() << " " << p.y();
-            ++k;
-        }
+    const std::vector<std::vector<bool>> covered = geometrypeers::covers(polygons, points);
+    for (std::size_t i = 0; i < polygons.size(); ++i) {
+        ASSERT_TRUE(getWindingDirection(polygons[i])) << "the fixture must run clockwise";
+        for (std::size_t j = 0; j < points.size(); ++j)
+            EXPECT_EQ(pointInPolygon(points[j], polygons[i]), covered[i][j])
+                << "polygon " << polygon(polygons[i]) << " point " << points[j].x() << " " << points[j].y();
     }
 }
 

@@ -110,6 +110,7 @@ std::vector<BoolCase> boolCases()
         {"corners touching", kSquareA, rectangle(2, 2, 3, 3), -1},
         {"square in a corner", kSquareA, rectangle(0, 0, 1, 1), -1},
         {"square on an inner edge", rectangle(0, 0, 10, 10), rectangle(0, 2, 3, 4), -1},
+        {"overlap along part of a side", kSquareA, rectangle(1, 0, 3, 1), -1},
         {"triangle through two corners", kSquareA, {{-1, -1}, {3, 3}, {3, -1}}, -1},
     };
     std::vector<BoolCase> cases;
@@ -306,19 +307,13 @@ TEST(Polygon2D, PointInsideMatchesShapely)
     const std::vector<V2> points = {{1, 1},   {1, 0.5}, {1, -1},  {0, 1},   {1, 2},     {2, 1},   {0.5, 0.5},
                                     {1.5, 2}, {1.5, 0.5}, {2.5, 2.5}, {3, 1.5}, {4, 1},  {1.5, 3}, {3.5, 1},
                                     {7.5, 2}, {8.5, 3.5}, {0.25, 3.5}, {2, 4},  {-1, 1}, {2.2, 0.2}};
-    std::string requests;
-    for (const Outline& poly : polygons)
-        for (const V2& p : points)
-            requests += "covers " + numbers({p.x(), p.y()}) + polygon(poly) + "\n";
-    const std::vector<Row> answers = geometrypeers::shapely(requests);
-    ASSERT_EQ(answers.size(), polygons.size() * points.size());
-    std::size_t k = 0;
-    for (const Outline& poly : polygons) {
-        const Polygon2D p = make(poly);
-        for (const V2& point : points) {
-            const bool expected = answers[k++][0] == 1.0;
-            EXPECT_EQ(p.pointInside(point), expected) << polygon(poly) << " point " << point.x() << " " << point.y();
-            EXPECT_EQ(p.pointInside(Vector2<float>(point.x(), point.y())), expected);
+    const std::vector<std::vector<bool>> covered = geometrypeers::covers(polygons, points);
+    for (std::size_t i = 0; i < polygons.size(); ++i) {
+        const Polygon2D p = make(polygons[i]);
+        for (std::size_t j = 0; j < points.size(); ++j) {
+            const V2& point = points[j];
+            EXPECT_EQ(p.pointInside(point), covered[i][j]) << polygon(polygons[i]) << " point " << point.x() << " " << point.y();
+            EXPECT_EQ(p.pointInside(Vector2<float>(point.x(), point.y())), covered[i][j]);
         }
     }
     EXPECT_FALSE(Polygon2D().pointInside(V2(0, 0)));
