@@ -214,7 +214,7 @@ unsigned char* ZipFile::readFileContent(FileData& entry, unsigned int& size)
 {
     size = 0;
     const std::uint64_t expected = entry.uncompressedSize;
-    if (expected > kMaxEntrySize || expected > entry.compressedSize * kMaxDeflateRatio)
+    if (expected > kMaxEntrySize || (expected + kMaxDeflateRatio - 1) / kMaxDeflateRatio > entry.compressedSize)
         return nullptr;
     std::uint64_t fileSize = 0;
     FILE* file = openArchive(m_path, fileSize);

@@ -98,13 +98,13 @@ bool decode(FILE* file, const char* path, std::uint64_t fileSize, Decoded* out)
         return false;
     }
 
+    readingImage = true;
     pixels = static_cast<unsigned char*>(std::malloc(static_cast<std::size_t>(imageBytes)));
     rows = static_cast<png_bytep*>(std::malloc(sizeof(png_bytep) * height));
     if (!pixels || !rows)
         png_error(png, "out of memory");
     for (png_uint_32 y = 0; y < height; ++y)
         rows[y] = pixels + std::size_t(y) * width * 4;
-    readingImage = true;
     png_read_image(png, rows);
 
     std::free(rows);

@@ -15,6 +15,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 using ZOLT::XML::XmlElement;
 
@@ -76,36 +78,23 @@ TEST(XmlElement, GettersConvertAsFarAsTheTextAllows)
 {
     Owned owned;
     XmlElement e = owned.handle();
-    struct IntCase
-    {
-        const char* text;
-        int value;
-    } const ints[] = {{"0x10", 16}, {"010", 8}, {"12abc", 12}, {"abc", 0}, {" -5", -5}, {"0xffffffff", -1}, {"", 0}};
-    for (const IntCase& c : ints) {
-        SCOPED_TRACE(c.text);
-        e.setAttributeString("i", c.text);
-        EXPECT_EQ(e.getAttributeInt("i", 99), c.value);
-    }
-    struct DoubleCase
-    {
-        const char* text;
-        double value;
-    } const doubles[] = {{"2.5e3", 2500.0}, {"1.5abc", 1.5}, {"abc", 0.0}, {" -0.25", -0.25}, {"1,5", 1.0}};
-    for (const DoubleCase& c : doubles) {
-        SCOPED_TRACE(c.text);
-        e.setAttributeString("d", c.text);
-        EXPECT_EQ(e.getAttributeDouble("d", 99.0), c.value);
-    }
-    struct BoolCase
-    {
-        const char* text;
-        bool value;
-    } const bools[] = {{"true", true}, {"True", false}, {"TRUE", false}, {"1", false}, {"", false}};
-    for (const BoolCase& c : bools) {
-        SCOPED_TRACE(c.text);
-        e.setAttributeString("b", c.text);
-        EXPECT_EQ(e.getAttributeBool("b", true), c.value);
-    }
+    // Each text set as the attribute, then read with the getter.
+    const auto expectReads = [&e](const char* name, auto get, auto cases) {
+        for (const auto& [text, value] : cases) {
+            SCOPED_TRACE(text);
+            e.setAttributeString(name, text);
+            EXPECT_EQ(get(name), value);
+        }
+    };
+    using Ints = std::vector<std::pair<const char*, int>>;
+    using Doubles = std::vector<std::pair<const char*, double>>;
+    using Bools = std::vector<std::pair<const char*, bool>>;
+    expectReads("i", [&e](const char* n) { return e.getAttributeInt(n, 99); },
+                Ints{{"0x10", 16}, {"010", 8}, {"12abc", 12}, {"abc", 0}, {" -5", -5}, {"0xffffffff", -1}, {"", 0}});
+    expectReads("d", [&e](const char* n) { return e.getAttributeDouble(n, 99.0); },
+                Doubles{{"2.5e3", 2500.0}, {"1.5abc", 1.5}, {"abc", 0.0}, {" -0.25", -0.25}, {"1,5", 1.0}});
+    expectReads("b", [&e](const char* n) { return e.getAttributeBool(n, true); },
+                Bools{{"true", true}, {"True", false}, {"TRUE", false}, {"1", false}, {"", false}});
 
     EXPECT_EQ(e.getAttributeInt("absent", 77), 77);
     EXPECT_EQ(e.getAttributeDouble("absent", 7.5), 7.5);
