@@ -11,6 +11,7 @@ import io
 import os
 import struct
 import subprocess
+import sys
 import tempfile
 import zipfile
 import zlib
@@ -18,19 +19,10 @@ import zlib
 from PIL import Image
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "Common", "tests", "filesystem"))
+from zip_peers import Unseekable  # noqa: E402  (the zip reader tests' streaming sink)
+
 TEXT = b"terrain heights " * 40
-
-
-class Unseekable(io.RawIOBase):
-    def __init__(self):
-        self.data = bytearray()
-
-    def writable(self):
-        return True
-
-    def write(self, b):
-        self.data += b
-        return len(b)
 
 
 def put(folder, name, data):
