@@ -8,6 +8,7 @@ QARN_PACKAGES=(
   xvfb xauth libgl1-mesa-dri mesa-utils
   gdal-bin python3-gdal fonts-dejavu-core
   proj-bin geographiclib-tools python3-shapely
+  zip unzip python3-pil imagemagick libxml2-utils locales
 )
 
 qarn_install_deps() {

@@ -1,0 +1,237 @@
+#include "Misc/Property.h"
+
+#include "Misc/NumberText.h"
+#include "Misc/StringHelpers.h"
+#include "XML/XmlDocument.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+
+namespace ZOLT {
+namespace Misc {
+
+namespace {
+
+const char* const kEntryName = "Property";
+const char* const kRootName = "Properties";
+const char* const kSeparator = ".";
+constexpr int kDoubleDigits = 6;
+
+bool isNameByte(unsigned char c, bool first)
+{
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c >= 0x80)
+        return true;
+    return !first && ((c >= '0' && c <= '9') || c == '-');
+}
+
+bool isXmlName(const std::string& text)
+{
+    if (text.empty())
+        return false;
+    for (std::string::size_type i = 0; i < text.size(); ++i) {
+        if (!isNameByte(static_cast<unsigned char>(text[i]), i == 0))
+            return false;
+    }
+    return true;
+}
+
+// The first component of the key that would name a group element and is no
+// XML name, or false when there is none.
+bool findBadGroup(const std::string& key, std::string& bad)
+{
+    const int groups = StringCount(key, kSeparator);
+    for (int i = 0; i < groups; ++i) {
+        const std::string component = StringSection(key, kSeparator, i, i);
+        if (!isXmlName(component)) {
+            bad = component;
+            return true;
+        }
+    }
+    return false;
+}
+
+// Writes the document to a new file beside path and renames it over path,
+// keeping an old file's permissions.
+bool replaceFile(XML::XmlDocument& document, const std::string& path)
+{
+    std::string temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temp = path + ".tmp" + std::to_string(getpid()) + "-" + std::to_string(attempt);
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST)
+            return false;
+    }
+    if (fd < 0)
+        return false;
+    struct stat st;
+    if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+        ::fchmod(fd, st.st_mode & 07777);
+    ::close(fd);
+    const bool ok = document.write(temp) && std::rename(temp.c_str(), path.c_str()) == 0;
+    if (!ok)
+        ::unlink(temp.c_str());
+    return ok;
+}
+
+} // namespace
+
+Property& Property::instance()
+{
+    static Property property;
+    return property;
+}
+
+void Property::setConfigFile(const std::string& path)
+{
+    m_configFile = path;
+    readXmlFile();
+}
+
+bool Property::readXmlFile()
+{
+    return readXmlFile(m_configFile);
+}
+
+bool Property::readXmlFile(const std::string& path)
+{
+    XML::XmlDocument document;
+    if (!document.read(path)) {
+        std::printf("Error reading XML file <%s>!\n", path.c_str());
+        return false;
+    }
+    const XML::XmlElement root = document.root();
+    if (!root.valid())
+        return true;
+    for (XML::XmlElement child = root.firstElement(); child.valid(); child = child.nextElement())
+        readElement(child, std::string());
+    return true;
+}
+
+bool Property::readElement(XML::XmlElement& element, std::string prefix)
+{
+    if (element.name() == kEntryName) {
+        const std::string key = prefix + element.getAttributeString("key", 256);
+        m_entries[key] = element.getAttributeString("value", 256);
+        // Values may be secrets: only the key is shown.
+        std::printf("Property <%s>\n", key.c_str());
+        return true;
+    }
+    prefix += element.name() + kSeparator;
+    for (XML::XmlElement child = element.firstElement(); child.valid(); child = child.nextElement())
+        readElement(child, prefix);
+    return true;
+}
+
+bool Property::writeXmlFile()
+{
+    return writeXmlFile(m_configFile);
+}
+
+bool Property::writeXmlFile(const std::string& path)
+{
+    XML::XmlDocument document;
+    XML::XmlElement root(kRootName);
+    document.appendElement(root);
+
+    // Group elements made so far, by the key prefix they stand for.
+    std::map<std::string, XML::XmlElement> groups;
+    for (const auto& [key, value] : m_entries) {
+        const int dots = StringCount(key, kSeparator);
+        XML::XmlElement parent = root;
+        for (int i = 0; i < dots; ++i) {
+            const std::string prefix = StringSection(key, kSeparator, 0, i);
+            auto found = groups.find(prefix);
+            if (found == groups.end()) {
+                XML::XmlElement group(StringSection(key, kSeparator, i, i));
+                parent.appendElement(group);
+                found = groups.emplace(prefix, group).first;
+            }
+            parent = found->second;
+        }
+        XML::XmlElement entry(kEntryName);
+        entry.setAttributeString("key", StringSection(key, kSeparator, dots, dots));
+        entry.setAttributeString("value", value);
+        parent.appendElement(entry);
+    }
+
+    const bool ok = replaceFile(document, path);
+    if (!ok)
+        std::printf("Error writing property file <%s>!\n", path.c_str());
+    return ok;
+}
+
+std::string Property::getString(const std::string& key, const std::string& defaultValue) const
+{
+    const auto found = m_entries.find(key);
+    return found == m_entries.end() ? defaultValue : found->second;
+}
+
+int Property::getInt(const std::string& key, int defaultValue) const
+{
+    const auto found = m_entries.find(key);
+    return found == m_entries.end() ? defaultValue : static_cast<int>(std::strtol(found->second.c_str(), nullptr, 10));
+}
+
+double Property::getDouble(const std::string& key, double defaultValue) const
+{
+    const auto found = m_entries.find(key);
+    return found == m_entries.end() ? defaultValue : textDouble(found->second.c_str());
+}
+
+bool Property::getSwitch(const std::string& key, bool defaultValue) const
+{
+    const auto found = m_entries.find(key);
+    if (found == m_entries.end())
+        return defaultValue;
+    const std::string& v = found->second;
+    return v == "true" || v == "TRUE" || v == "True";
+}
+
+void Property::setString(const std::string& key, const std::string& value)
+{
+    store(key, value);
+}
+
+void Property::setInt(const std::string& key, int value)
+{
+    store(key, std::to_string(value));
+}
+
+void Property::setDouble(const std::string& key, double value)
+{
+    store(key, doubleText(value, kDoubleDigits));
+}
+
+void Property::setSwitch(const std::string& key, bool value)
+{
+    store(key, value ? "true" : "false");
+}
+
+void Property::store(const std::string& key, const std::string& value)
+{
+    std::string bad;
+    if (findBadGroup(key, bad)) {
+        std::printf("Property key <%s> refused: <%s> is not an XML name\n", key.c_str(), bad.c_str());
+        return;
+    }
+    m_entries[key] = value;
+}
+
+void Property::strip(std::string& text, const std::string& characters)
+{
+    const std::string::size_type first = text.find_first_not_of(characters);
+    if (first == std::string::npos) {
+        text.clear();
+        return;
+    }
+    text = text.substr(first, text.find_last_not_of(characters) - first + 1);
+}
+
+} // namespace Misc
+} // namespace ZOLT

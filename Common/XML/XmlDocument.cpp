@@ -1,0 +1,143 @@
+#include "XML/XmlDocument.h"
+
+#include "FileSystem/RegularFile.h"
+
+#include <tinyxml.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+namespace ZOLT {
+namespace XML {
+
+namespace {
+
+bool isNameStart(unsigned char c)
+{
+    // As the parser decides that "<" opens an element: a letter, "_" or any
+    // byte of a multi-byte UTF-8 character.
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c >= 0x80;
+}
+
+// Finds where the element nesting first passes limit, reading the text as
+// the parser will: comments, CDATA sections, declarations and quoted
+// attribute values open nothing. False when it never does.
+bool findTooDeep(const std::string& text, int limit, std::size_t& where)
+{
+    const std::size_t n = text.size();
+    std::size_t i = 0;
+    int depth = 0;
+    const auto skipPast = [&](const char* end) {
+        const std::size_t hit = text.find(end, i);
+        i = hit == std::string::npos ? n : hit + std::strlen(end);
+    };
+    while ((i = text.find('<', i)) != std::string::npos) {
+        if (text.compare(i, 4, "<!--") == 0) {
+            i += 4;
+            skipPast("-->");
+        } else if (text.compare(i, 9, "<![CDATA[") == 0) {
+            i += 9;
+            skipPast("]]>");
+        } else if (text.compare(i, 2, "</") == 0) {
+            depth = std::max(depth - 1, 0);
+            skipPast(">");
+        } else if (i + 1 < n && isNameStart(static_cast<unsigned char>(text[i + 1]))) {
+            if (++depth > limit) {
+                where = i;
+                return true;
+            }
+            for (++i; i < n && text[i] != '>'; ++i) {
+                if (text[i] == '"' || text[i] == '\'') {
+                    const std::size_t close = text.find(text[i], i + 1);
+                    i = close == std::string::npos ? n - 1 : close;
+                } else if (text[i] == '/' && i + 1 < n && text[i + 1] == '>') {
+                    --depth;
+                }
+            }
+        } else {
+            ++i;
+            skipPast(">");
+        }
+    }
+    return false;
+}
+
+void printReadError(const std::string& path, int row, int column, const char* description)
+{
+    std::printf("Error reading <%s> :\n", path.c_str());
+    std::printf("Row %d Col %d Error %s\n", row, column, description);
+}
+
+} // namespace
+
+XmlDocument::XmlDocument()
+    : m_document(new TiXmlDocument)
+{
+    m_document->LinkEndChild(new TiXmlDeclaration("1.0", "UTF-8", ""));
+}
+
+XmlDocument::~XmlDocument() = default;
+
+void XmlDocument::appendElement(XmlElement& element)
+{
+    m_document->LinkEndChild(element.data());
+}
+
+XmlElement XmlDocument::root() const
+{
+    return XmlElement(m_document->RootElement());
+}
+
+bool XmlDocument::write(const std::string& path)
+{
+    FILE* file = std::fopen(path.c_str(), "w");
+    if (!file)
+        return false;
+    // The printer ignores write errors (a full disk): they show in the stream.
+    bool ok = m_document->SaveFile(file);
+    ok = std::fflush(file) == 0 && !std::ferror(file) && ok;
+    struct stat st;
+    if (ok && fstat(fileno(file), &st) == 0 && S_ISREG(st.st_mode))
+        ok = fsync(fileno(file)) == 0;
+    return std::fclose(file) == 0 && ok;
+}
+
+bool XmlDocument::read(const std::string& path)
+{
+    std::uint64_t size = 0;
+    FILE* file = FileSystem::openRegularFile(path, size);
+    if (!file) {
+        // What the parser says of a file it cannot open.
+        m_document->LoadFile(static_cast<FILE*>(nullptr), TIXML_DEFAULT_ENCODING);
+        printReadError(path, m_document->ErrorRow(), m_document->ErrorCol(), m_document->ErrorDesc());
+        return false;
+    }
+
+    std::string text(static_cast<std::size_t>(size), '\0');
+    text.resize(std::fread(&text[0], 1, text.size(), file));
+    std::size_t where = 0;
+    if (findTooDeep(text, kMaxDepth, where)) {
+        std::fclose(file);
+        m_document->Clear();
+        const std::size_t lineStart = text.rfind('\n', where);
+        const int row = 1 + static_cast<int>(std::count(text.begin(), text.begin() + where, '\n'));
+        const int column = 1 + static_cast<int>(lineStart == std::string::npos ? where : where - lineStart - 1);
+        printReadError(path, row, column, "Elements nested too deeply.");
+        return false;
+    }
+
+    std::rewind(file);
+    const bool ok = m_document->LoadFile(file, TIXML_DEFAULT_ENCODING);
+    std::fclose(file);
+    if (!ok)
+        printReadError(path, m_document->ErrorRow(), m_document->ErrorCol(), m_document->ErrorDesc());
+    return ok;
+}
+
+} // namespace XML
+} // namespace ZOLT

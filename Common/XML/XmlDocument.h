@@ -1,0 +1,48 @@
+#pragma once
+#include "XML/XmlElement.h"
+
+#include <memory>
+#include <string>
+
+class TiXmlDocument;
+
+namespace ZOLT {
+namespace XML {
+
+// One TinyXML document and its whole tree. A new document holds the
+// declaration version "1.0", encoding "UTF-8", so that a written file starts
+// with it.
+class XmlDocument
+{
+public:
+    // Deeper element nesting is refused when reading: the parser recurses
+    // once per level and would run out of stack on a hostile file.
+    static constexpr int kMaxDepth = 256;
+
+    XmlDocument();
+    ~XmlDocument();
+    XmlDocument(const XmlDocument&) = delete;
+    XmlDocument& operator=(const XmlDocument&) = delete;
+
+    // Appends an element that belongs to nobody yet, normally the root.
+    void appendElement(XmlElement& element);
+
+    // The first child element (a null handle for an empty document).
+    XmlElement root() const;
+
+    // Saves with TinyXML's printer (declaration first, four blanks per
+    // level). False when the file cannot be opened or written completely;
+    // prints nothing.
+    bool write(const std::string& path);
+
+    // Replaces the contents with the file's. Fails on a file that cannot be
+    // opened (or is not a regular file), does not parse or nests too
+    // deeply, printing "Error reading <path> :" and "Row r Col c Error text".
+    bool read(const std::string& path);
+
+private:
+    std::unique_ptr<TiXmlDocument> m_document;
+};
+
+} // namespace XML
+} // namespace ZOLT
