@@ -3,20 +3,17 @@
 #include "CommaLocale.h"
 #include "TestCommand.h"
 #include "TestPaths.h"
+#include "TestTempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <random>
 #include <sstream>
 #include <string>
 #include <vector>
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -208,11 +205,8 @@ TEST(Path, HostileNumbersStayBounded)
 
 TEST(Path, NumbersReadTheSameUnderADecimalCommaLocale)
 {
-    std::string pattern = (fs::temp_directory_path() / "panora_locale_XXXXXX").string();
-    const fs::path scratch = mkdtemp(pattern.data());
-    const bool comma = testlocale::useCommaLocale(scratch.string());
-    fs::remove_all(scratch);
-    ASSERT_TRUE(comma) << "no decimal-comma locale";
+    const testfs::TempDir scratch("panora_locale");
+    ASSERT_TRUE(testlocale::useCommaLocale(scratch.path().string())) << "no decimal-comma locale";
     expectPolylines("M 0.5 0.5 L 1.5e1 -2.25", {{{0.5, 0.5}, {15, -2.25}}});
     const Polylines arc = parse("M 0 0 a 10.5 10.5 0 0 1 21 0");
     ASSERT_EQ(arc.size(), 1u);
@@ -257,17 +251,13 @@ TEST(Path, AgreesWithSvgPath)
         }
         paths.push_back(text);
     }
-    std::string pattern = (fs::temp_directory_path() / "panora_paths_XXXXXX").string();
-    const fs::path dir = mkdtemp(pattern.data());
-    {
-        std::ofstream out(dir / "paths.txt");
-        for (const std::string& p : paths)
-            out << p << "\n";
-    }
+    const testfs::TempDir dir("panora_paths");
+    std::string list;
+    for (const std::string& p : paths)
+        list += p + "\n";
     int status = 0;
     const std::string output = testcmd::runPython(testpaths::sourceDir() + "/panora/tests/files/path_oracle.py",
-                                                  testcmd::quoted((dir / "paths.txt").string()), status);
-    fs::remove_all(dir);
+                                                  testcmd::quoted(dir.write("paths.txt", list).string()), status);
     ASSERT_EQ(status, 0) << output;
 
     std::istringstream lines(output);

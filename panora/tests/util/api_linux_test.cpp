@@ -1,6 +1,9 @@
 // The runtime's own OS helpers, as every host that does not replace them gets them.
 #include "util/apiLinux.h"
 
+#include "DirectoryHelperChecks.h"
+#include "TestTempDir.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,38 +13,13 @@
 #include <dirent.h>
 #include <dlfcn.h>
 #include <filesystem>
-#include <fstream>
 #include <set>
 #include <string>
-#include <sys/time.h>
 #include <vector>
 
 namespace fs = std::filesystem;
 
 namespace {
-
-class TempDir
-{
-public:
-    TempDir()
-    {
-        std::string pattern = (fs::temp_directory_path() / "panora_api_XXXXXX").string();
-        path_ = mkdtemp(pattern.data());
-    }
-    ~TempDir() { fs::remove_all(path_); }
-    const fs::path& path() const { return path_; }
-    void touch(const std::string& name, const std::string& text = "x") const { std::ofstream(path_ / name) << text; }
-
-private:
-    fs::path path_;
-};
-
-double wallClock()
-{
-    timeval now{};
-    gettimeofday(&now, nullptr);
-    return now.tv_sec + now.tv_usec * 1e-6;
-}
 
 // The entries as the C library lists them, in its order.
 std::vector<std::string> readdirOrder(const fs::path& directory)
@@ -79,43 +57,31 @@ std::string hex32(const void* pointer)
 
 TEST(RuntimeApi, TimeIsTheWallClock)
 {
-    const double before = wallClock();
+    const double before = testfs::wallClockSeconds();
     const double now = apiGetTime();
     EXPECT_GE(now, before);
-    EXPECT_LE(now, wallClock());
+    EXPECT_LE(now, testfs::wallClockSeconds());
 }
 
 TEST(RuntimeApi, ListsADirectoryInFileSystemOrder)
 {
-    TempDir dir;
-    dir.touch("only.file");
+    testfs::TempDir dir("panora_api");
+    dir.write("only.file");
     const std::vector<std::string> names = apiOrder(dir.path());
     EXPECT_EQ(names, readdirOrder(dir.path()));
     ASSERT_EQ(names.size(), 3u);
     EXPECT_EQ(std::set<std::string>(names.begin(), names.end()), (std::set<std::string>{".", "..", "only.file"}));
 
-    TempDir wide;
+    testfs::TempDir wide("panora_api");
     const std::string longest(255, 'n');
-    wide.touch(longest);
+    wide.write(longest);
     const std::vector<std::string> wideNames = apiOrder(wide.path());
     EXPECT_NE(std::find(wideNames.begin(), wideNames.end(), longest), wideNames.end());
 }
 
 TEST(RuntimeApi, DirectoryFunctionsRefuseWhatTheyCannotUse)
 {
-    TempDir dir;
-    dir.touch("plain");
-    EXPECT_EQ(apiOpenDir(nullptr), nullptr);
-    EXPECT_EQ(apiOpenDir((dir.path() / "missing").c_str()), nullptr);
-    EXPECT_EQ(apiOpenDir((dir.path() / "plain").c_str()), nullptr);
-    char name[256] = "unchanged";
-    EXPECT_EQ(apiReadDir(nullptr, name), 0);
-    EXPECT_STREQ(name, "unchanged");
-    EXPECT_EQ(apiCloseDir(nullptr), 0);
-    void* handle = apiOpenDir(dir.path().c_str());
-    ASSERT_NE(handle, nullptr);
-    EXPECT_EQ(apiReadDir(handle, nullptr), 0);
-    EXPECT_EQ(apiCloseDir(handle), 1);
+    testdirs::expectRefusals({&apiOpenDir, &apiReadDir, &apiCloseDir});
 }
 
 TEST(RuntimeApi, OpensLibrariesWithLocalSymbols)
@@ -137,8 +103,8 @@ TEST(RuntimeApi, OpensLibrariesWithLocalSymbols)
 
 TEST(RuntimeApi, LoaderFailuresPrintTheirReason)
 {
-    TempDir dir;
-    dir.touch("text.so", "no ELF header here");
+    testfs::TempDir dir("panora_api");
+    dir.write("text.so", "no ELF header here");
     for (const fs::path& path : {dir.path() / "text.so", dir.path() / "missing.so"}) {
         testing::internal::CaptureStdout();
         EXPECT_EQ(apiDllOpen(path.c_str()), nullptr);

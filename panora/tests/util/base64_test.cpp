@@ -2,13 +2,13 @@
 
 #include "TestCommand.h"
 #include "TestPaths.h"
+#include "TestTempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <random>
 #include <sstream>
 #include <string>
@@ -204,8 +204,7 @@ TEST(Base64, AgreesWithPython)
 // 1, 2 and 5 groups; our decoder reads its texts back.
 TEST(Base64, AgreesWithCoreutils)
 {
-    std::string pattern = (fs::temp_directory_path() / "panora_base64_XXXXXX").string();
-    const fs::path dir = mkdtemp(pattern.data());
+    const testfs::TempDir dir("panora_base64");
     std::mt19937 random(4648);
     std::vector<Bytes> buffers;
     std::string files;
@@ -213,9 +212,7 @@ TEST(Base64, AgreesWithCoreutils)
         Bytes bytes(n);
         for (unsigned char& b : bytes)
             b = static_cast<unsigned char>(random());
-        const fs::path file = dir / std::to_string(buffers.size());
-        std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                    static_cast<std::streamsize>(n));
+        const fs::path file = dir.write(std::to_string(buffers.size()), std::string(bytes.begin(), bytes.end()));
         buffers.push_back(bytes);
         files += " " + testcmd::quoted(file.string());
     }
@@ -244,5 +241,4 @@ TEST(Base64, AgreesWithCoreutils)
             EXPECT_EQ(Bytes(back.bytes.begin(), back.bytes.begin() + back.result), bytes);
         }
     }
-    fs::remove_all(dir);
 }

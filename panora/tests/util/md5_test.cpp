@@ -1,6 +1,7 @@
 #include "util/Md5.h"
 
 #include "TestCommand.h"
+#include "TestTempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -23,26 +24,6 @@ namespace {
 
 using Bytes = std::vector<unsigned char>;
 
-class TempDir
-{
-public:
-    TempDir()
-    {
-        std::string pattern = (fs::temp_directory_path() / "panora_md5_XXXXXX").string();
-        path_ = mkdtemp(pattern.data());
-    }
-    ~TempDir() { fs::remove_all(path_); }
-    fs::path write(const std::string& name, const Bytes& bytes) const
-    {
-        std::ofstream(path_ / name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                            static_cast<std::streamsize>(bytes.size()));
-        return path_ / name;
-    }
-
-private:
-    fs::path path_;
-};
-
 Bytes randomBytes(size_t length, unsigned seed)
 {
     std::mt19937 random(seed);
@@ -50,6 +31,11 @@ Bytes randomBytes(size_t length, unsigned seed)
     for (unsigned char& b : bytes)
         b = static_cast<unsigned char>(random());
     return bytes;
+}
+
+std::string textOf(const Bytes& bytes)
+{
+    return std::string(bytes.begin(), bytes.end());
 }
 
 std::string hexOf(const Md5Hash& hash)
@@ -120,7 +106,7 @@ TEST(Md5, Rfc1321TestSuite)
 // and 65 bytes: all equal md5sum of the same bytes.
 TEST(Md5, EqualsMd5sumHoweverTheBytesArrive)
 {
-    TempDir dir;
+    testfs::TempDir dir("panora_md5");
     std::vector<size_t> lengths;
     for (size_t n = 0; n <= 130; ++n)
         lengths.push_back(n);
@@ -130,7 +116,7 @@ TEST(Md5, EqualsMd5sumHoweverTheBytesArrive)
     std::vector<Bytes> buffers;
     for (size_t n : lengths) {
         buffers.push_back(randomBytes(n, static_cast<unsigned>(n)));
-        files.push_back(dir.write("b" + std::to_string(n), buffers.back()));
+        files.push_back(dir.write("b" + std::to_string(n), textOf(buffers.back())));
     }
     const std::map<std::string, std::string> expected = md5sum(files);
     ASSERT_EQ(expected.size(), files.size());
@@ -155,9 +141,9 @@ TEST(Md5, EqualsMd5sumHoweverTheBytesArrive)
 
 TEST(Md5, DigestsFilesAndStreams)
 {
-    TempDir dir;
+    testfs::TempDir dir("panora_md5");
     const Bytes bytes = randomBytes(5000, 99); // several 1024-byte reads and a short one
-    const fs::path path = dir.write("stream", bytes);
+    const fs::path path = dir.write("stream", textOf(bytes));
     const std::string digest = md5sum({path}).at(path.string());
 
     FILE* file = std::fopen(path.c_str(), "rb");
@@ -181,8 +167,8 @@ TEST(Md5, DigestsFilesAndStreams)
 
 TEST(Md5, FilesMatchOnlyTheLowerCaseText)
 {
-    TempDir dir;
-    const fs::path path = dir.write("abc", bytesOf("abc"));
+    testfs::TempDir dir("panora_md5");
+    const fs::path path = dir.write("abc", textOf(bytesOf("abc")));
     std::string upper = "900150983CD24FB0D6963F7D28E17F72";
     std::ifstream first(path, std::ios::binary);
     EXPECT_TRUE(filesMatch(first, "900150983cd24fb0d6963f7d28e17f72"));

@@ -2,13 +2,13 @@
 
 #include "TestCommand.h"
 #include "TestPaths.h"
+#include "TestTempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <bitset>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
@@ -99,18 +99,14 @@ TEST(Stipple, EveryPatternIsDistinct)
 
 TEST(Stipple, DigestsEqualMd5sumOfThePatternBytes)
 {
-    std::string pattern = (fs::temp_directory_path() / "panora_stipple_XXXXXX").string();
-    const fs::path dir = mkdtemp(pattern.data());
+    const testfs::TempDir dir("panora_stipple");
     std::string command = "md5sum";
     for (int i = 0; i < PX_PATTERN_COUNT; ++i) {
-        const fs::path file = dir / std::to_string(i);
-        std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(getPattern(static_cast<unsigned>(i))),
-                                                    PX_PATTERN_BYTES);
-        command += " " + testcmd::quoted(file.string());
+        const char* bytes = reinterpret_cast<const char*>(getPattern(static_cast<unsigned>(i)));
+        command += " " + testcmd::quoted(dir.write(std::to_string(i), std::string(bytes, PX_PATTERN_BYTES)).string());
     }
     int status = 0;
     std::istringstream lines(testcmd::run(command, status));
-    fs::remove_all(dir);
     ASSERT_EQ(status, 0);
     int checked = 0;
     for (std::string digest, path; lines >> digest >> path; ++checked)

@@ -3,6 +3,7 @@
 // calls, a plug-in's) to the host, and the rest to the runtime.
 #include "PanoraTestHost.h"
 #include "TestCommand.h"
+#include "TestTempDir.h"
 #include "util/apiLinux.h"
 #include "util/log.h"
 
@@ -11,7 +12,6 @@
 #include <dlfcn.h>
 #include <sstream>
 #include <string>
-#include <sys/time.h>
 
 namespace {
 
@@ -33,13 +33,6 @@ void* runtimeDefinition(const char* name)
     void* address = dlsym(runtime, name);
     dlclose(runtime);
     return address;
-}
-
-double wallClock()
-{
-    timeval now{};
-    gettimeofday(&now, nullptr);
-    return now.tv_sec + now.tv_usec * 1e-6;
 }
 
 } // namespace
@@ -91,10 +84,10 @@ TEST(TestHost, ClockIsTheTestsToSet)
     auto clock = reinterpret_cast<double (*)()>(dlsym(RTLD_DEFAULT, "apiGetTime"));
     ASSERT_NE(clock, nullptr);
     const long readsBefore = testhost::clockReads();
-    const double before = wallClock();
+    const double before = testfs::wallClockSeconds();
     const double wall = clock();
     EXPECT_GE(wall, before);
-    EXPECT_LE(wall, wallClock());
+    EXPECT_LE(wall, testfs::wallClockSeconds());
 
     testhost::setClock(1000.0);
     EXPECT_EQ(clock(), 1000.0);
