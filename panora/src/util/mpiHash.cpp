@@ -40,11 +40,50 @@ uint32_t primeAbove(uint64_t value)
     return it == list.end() ? 0 : *it;
 }
 
+// a mod d for 32-bit a by two multiplications instead of a division per
+// byte of a name (Lemire's fastmod: exact for every 32-bit a and d > 0).
+class Modulus
+{
+public:
+    explicit Modulus(uint32_t d) : m_magic(UINT64_MAX / d + 1), m_d(d) {}
+    uint32_t of(uint32_t a) const
+    {
+        const uint64_t low = m_magic * a;
+        return static_cast<uint32_t>((static_cast<unsigned __int128>(low) * m_d) >> 64);
+    }
+
+private:
+    uint64_t m_magic;
+    uint32_t m_d;
+};
+
+// h = (h * 64 + c) mod size over the bytes as signed values, the sum in
+// unsigned 32-bit arithmetic. Two bytes below 0x80 go in one step: with h
+// below a million, h * 4096 + c0 * 64 + c1 still fits 32 bits, so the
+// result is the same with half the reductions.
 uint32_t textHash(const char* text, uint32_t size)
 {
+    const Modulus modulus(size);
     uint32_t h = 0;
+    for (const signed char* c = reinterpret_cast<const signed char*>(text); *c != 0;) {
+        if (c[0] > 0 && c[1] > 0) {
+            h = modulus.of(h * 4096u + static_cast<uint32_t>(c[0]) * 64u + static_cast<uint32_t>(c[1]));
+            c += 2;
+        } else {
+            h = modulus.of(h * 64u + static_cast<uint32_t>(static_cast<int32_t>(c[0])));
+            c += 1;
+        }
+    }
+    return h;
+}
+
+// FNV-1a: names that share a probe run rarely share it, so most probes end
+// without comparing texts.
+uint32_t textCheck(const char* text)
+{
+    uint32_t h = 2166136261u;
     for (const char* c = text; *c != '\0'; ++c)
-        h = (h * 64u + static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(*c)))) % size;
+        h = (h ^ static_cast<unsigned char>(*c)) * 16777619u;
     return h;
 }
 
@@ -53,14 +92,19 @@ uint32_t homeSlot(const MPI_HASH_ENTRY& entry, uint32_t size)
     return entry.keyText != nullptr ? textHash(entry.keyText, size) : entry.key % size;
 }
 
+// The slot after `slot`, wrapping (cheaper than a division per probe).
+uint32_t nextSlot(uint32_t slot, uint32_t size)
+{
+    return slot + 1 == size ? 0 : slot + 1;
+}
+
 // The first slot with no data from `home` on, or -1 when every slot is taken.
 int64_t emptySlotFrom(const MPI_HASH_ENTRY* table, uint32_t size, uint32_t home)
 {
-    for (uint32_t i = 0; i < size; ++i) {
-        const uint32_t slot = (home + i) % size;
+    uint32_t slot = home;
+    for (uint32_t i = 0; i < size; ++i, slot = nextSlot(slot, size))
         if (table[slot].data == nullptr)
             return slot;
-    }
     return -1;
 }
 
@@ -94,8 +138,9 @@ int insertEntry(MPI_HASH_STRUCT* hash, uint32_t key, const char* text, void* dat
         return -1;
     if ((hash->count + 1.0) * 1.5 > hash->size)
         grow(hash);
-    MPI_HASH_ENTRY entry{key, nullptr, data};
+    MPI_HASH_ENTRY entry{key, 0, nullptr, data};
     if (text != nullptr) {
+        entry.check = textCheck(text);
         entry.keyText = strdup(text);
         if (entry.keyText == nullptr)
             return -1;
@@ -115,12 +160,13 @@ int64_t findText(const MPI_HASH_STRUCT* hash, const char* text)
     if (hash == nullptr || text == nullptr)
         return -1;
     const uint32_t home = textHash(text, hash->size);
-    for (uint32_t i = 0; i < hash->size; ++i) {
-        const uint32_t slot = (home + i) % hash->size;
+    const uint32_t check = textCheck(text);
+    uint32_t slot = home;
+    for (uint32_t i = 0; i < hash->size; ++i, slot = nextSlot(slot, hash->size)) {
         const MPI_HASH_ENTRY& entry = hash->table[slot];
         if (entry.data == nullptr)
             return -1;
-        if (entry.keyText != nullptr && std::strcmp(entry.keyText, text) == 0)
+        if (entry.check == check && entry.keyText != nullptr && std::strcmp(entry.keyText, text) == 0)
             return slot;
     }
     return -1;
@@ -132,12 +178,10 @@ int64_t findKey(const MPI_HASH_STRUCT* hash, uint32_t key)
 {
     if (hash == nullptr)
         return -1;
-    const uint32_t home = key % hash->size;
-    for (uint32_t i = 0; i < hash->size; ++i) {
-        const uint32_t slot = (home + i) % hash->size;
+    uint32_t slot = key % hash->size;
+    for (uint32_t i = 0; i < hash->size; ++i, slot = nextSlot(slot, hash->size))
         if (hash->table[slot].key == key)
             return slot;
-    }
     return -1;
 }
 
@@ -146,7 +190,7 @@ void emptySlot(const MPI_HASH_STRUCT* hash, MPI_HASH_ENTRY& entry)
     std::free(entry.keyText);
     if (hash->autoDelete != 0)
         std::free(entry.data);
-    entry = MPI_HASH_ENTRY{0, nullptr, nullptr};
+    entry = MPI_HASH_ENTRY{0, 0, nullptr, nullptr};
 }
 
 // Empties a slot and moves the entries of the probe run behind it back into
@@ -157,14 +201,14 @@ void deleteSlot(MPI_HASH_STRUCT* hash, uint32_t hole)
     emptySlot(hash, hash->table[hole]);
     --hash->count;
     const uint32_t size = hash->size;
-    for (uint32_t j = (hole + 1) % size; hash->table[j].data != nullptr; j = (j + 1) % size) {
+    for (uint32_t j = nextSlot(hole, size); hash->table[j].data != nullptr; j = nextSlot(j, size)) {
         const uint32_t home = homeSlot(hash->table[j], size);
         // The entry stays when its home lies cyclically in (hole, j].
         const bool stays = hole <= j ? (hole < home && home <= j) : (hole < home || home <= j);
         if (stays)
             continue;
         hash->table[hole] = hash->table[j];
-        hash->table[j] = MPI_HASH_ENTRY{0, nullptr, nullptr};
+        hash->table[j] = MPI_HASH_ENTRY{0, 0, nullptr, nullptr};
         hole = j;
     }
 }

@@ -12,6 +12,7 @@ extern "C" {
 
 typedef struct MPI_HASH_ENTRY {
     uint32_t key;   // read-only: the integer key; 0 in empty slots and text entries
+    uint32_t check; // private: a second hash of the text key, compared before the texts
     char* keyText;  // read-only: the table's copy of the text key; NULL otherwise
     void* data;     // read-only: the caller's pointer; NULL in an empty slot
 } MPI_HASH_ENTRY;

@@ -108,30 +108,28 @@ TEST(MpiHash, GrowsBeforePassingTwoThirds)
 
 TEST(MpiHash, TextsLandInTheirHashSlot)
 {
-    Table table(50);
-    struct Case {
-        std::string text;
-        uint32_t slot;
-    };
-    const Case cases[] = {
-        {"A", 65},
-        {"AB", 85}, // (65 x 64 + 66) mod 101
-        {"\xC3\xA9t\xE9", expectedSlot("\xC3\xA9t\xE9", 101)},
-        {"\xFF\x80", expectedSlot("\xFF\x80", 101)},
-        {"", 0},
-    };
-    intptr_t n = 1;
-    for (const Case& c : cases) {
-        Table single(50);
-        ASSERT_EQ(mpiHashInsertAscii(single.hash, c.text.c_str(), tag(n)), 0);
-        ASSERT_NE(single.hash->table[c.slot].keyText, nullptr) << c.text;
-        EXPECT_STREQ(single.hash->table[c.slot].keyText, c.text.c_str());
-        EXPECT_EQ(single.hash->table[c.slot].data, tag(n));
-        EXPECT_EQ(mpiHashSearchAscii(single.hash, c.text.c_str()), tag(n)) << c.text;
-        ++n;
-    }
+    EXPECT_EQ(expectedSlot("A", 101), 65u);
+    EXPECT_EQ(expectedSlot("AB", 101), 85u); // (65 x 64 + 66) mod 101
     // High bytes hash as negative values: different from the unsigned reading.
     EXPECT_NE(expectedSlot("\xFF\x80", 101), (255u * 64 + 128) % 101);
+
+    // Short and long texts, odd and even lengths, high bytes anywhere, in a
+    // small table and in one near the largest size.
+    const std::string texts[] = {"A", "AB", "", "ECU_A.EngineSpeed12", "Panel.Lamp7", "\xC3\xA9t\xE9",
+                                 "\xFF\x80", "a\xE9" "bc", "ab\xE9", "\x80" "abcdefghijklmnopqrstuvwxyz0123456789"};
+    for (const uint32_t n : {50u, 499990u}) {
+        intptr_t tagged = 1;
+        for (const std::string& text : texts) {
+            Table single(n);
+            const uint32_t slot = expectedSlot(text, single.hash->size);
+            ASSERT_EQ(mpiHashInsertAscii(single.hash, text.c_str(), tag(tagged)), 0);
+            ASSERT_NE(single.hash->table[slot].keyText, nullptr) << text << " in " << single.hash->size;
+            EXPECT_STREQ(single.hash->table[slot].keyText, text.c_str());
+            EXPECT_EQ(single.hash->table[slot].data, tag(tagged));
+            EXPECT_EQ(mpiHashSearchAscii(single.hash, text.c_str()), tag(tagged)) << text;
+            ++tagged;
+        }
+    }
 }
 
 // Random inserts, searches and deletes of colliding texts, duplicates
