@@ -41,7 +41,7 @@ uint32_t primeAbove(uint64_t value)
 }
 
 // a mod d for 32-bit a by two multiplications instead of a division per
-// byte of a name (Lemire's fastmod: exact for every 32-bit a and d > 0).
+// byte of a name: a 64-bit reciprocal, exact for every 32-bit a and d > 0.
 class Modulus
 {
 public:
@@ -57,34 +57,41 @@ private:
     uint32_t m_d;
 };
 
-// h = (h * 64 + c) mod size over the bytes as signed values, the sum in
-// unsigned 32-bit arithmetic. Two bytes below 0x80 go in one step: with h
-// below a million, h * 4096 + c0 * 64 + c1 still fits 32 bits, so the
-// result is the same with half the reductions.
-uint32_t textHash(const char* text, uint32_t size)
+constexpr uint32_t kCheckBasis = 2166136261u;
+constexpr uint32_t kCheckPrime = 16777619u;
+
+// The home slot: h = (h * 64 + c) mod size over the bytes as signed values,
+// the sum in unsigned 32-bit arithmetic. Two bytes below 0x80 go in one
+// step: with h below a million, h * 4096 + c0 * 64 + c1 still fits 32 bits,
+// so the result is the same with half the reductions.
+//
+// Beside it, in the same pass, the check: FNV-1a of the text. Names that
+// share a probe run rarely share it, so most probes end without comparing
+// texts.
+uint32_t textHash(const char* text, uint32_t size, uint32_t& check)
 {
     const Modulus modulus(size);
     uint32_t h = 0;
+    uint32_t fnv = kCheckBasis;
     for (const signed char* c = reinterpret_cast<const signed char*>(text); *c != 0;) {
         if (c[0] > 0 && c[1] > 0) {
             h = modulus.of(h * 4096u + static_cast<uint32_t>(c[0]) * 64u + static_cast<uint32_t>(c[1]));
+            fnv = ((fnv ^ static_cast<uint8_t>(c[0])) * kCheckPrime ^ static_cast<uint8_t>(c[1])) * kCheckPrime;
             c += 2;
         } else {
             h = modulus.of(h * 64u + static_cast<uint32_t>(static_cast<int32_t>(c[0])));
+            fnv = (fnv ^ static_cast<uint8_t>(c[0])) * kCheckPrime;
             c += 1;
         }
     }
+    check = fnv;
     return h;
 }
 
-// FNV-1a: names that share a probe run rarely share it, so most probes end
-// without comparing texts.
-uint32_t textCheck(const char* text)
+uint32_t textHash(const char* text, uint32_t size)
 {
-    uint32_t h = 2166136261u;
-    for (const char* c = text; *c != '\0'; ++c)
-        h = (h ^ static_cast<unsigned char>(*c)) * 16777619u;
-    return h;
+    uint32_t check;
+    return textHash(text, size, check);
 }
 
 uint32_t homeSlot(const MPI_HASH_ENTRY& entry, uint32_t size)
@@ -139,13 +146,14 @@ int insertEntry(MPI_HASH_STRUCT* hash, uint32_t key, const char* text, void* dat
     if ((hash->count + 1.0) * 1.5 > hash->size)
         grow(hash);
     MPI_HASH_ENTRY entry{key, 0, nullptr, data};
+    uint32_t home = key % hash->size;
     if (text != nullptr) {
-        entry.check = textCheck(text);
+        home = textHash(text, hash->size, entry.check);
         entry.keyText = strdup(text);
         if (entry.keyText == nullptr)
             return -1;
     }
-    const int64_t slot = emptySlotFrom(hash->table, hash->size, homeSlot(entry, hash->size));
+    const int64_t slot = emptySlotFrom(hash->table, hash->size, home);
     if (slot < 0) {
         std::free(entry.keyText);
         return -1;
@@ -159,8 +167,8 @@ int64_t findText(const MPI_HASH_STRUCT* hash, const char* text)
 {
     if (hash == nullptr || text == nullptr)
         return -1;
-    const uint32_t home = textHash(text, hash->size);
-    const uint32_t check = textCheck(text);
+    uint32_t check;
+    const uint32_t home = textHash(text, hash->size, check);
     uint32_t slot = home;
     for (uint32_t i = 0; i < hash->size; ++i, slot = nextSlot(slot, hash->size)) {
         const MPI_HASH_ENTRY& entry = hash->table[slot];
