@@ -9,6 +9,7 @@ QARN_PACKAGES=(
   gdal-bin python3-gdal fonts-dejavu-core
   proj-bin geographiclib-tools python3-shapely
   zip unzip python3-pil imagemagick libxml2-utils locales
+  python3 python3-svg.path
 )
 
 qarn_install_deps() {

@@ -1,5 +1,6 @@
 #include "ExportFixture.h"
 
+#include "TestCommand.h"
 #include "TestPaths.h"
 
 #include <QDir>
@@ -129,35 +130,9 @@ float degreesAndMinutes(double degrees)
     return static_cast<float>(whole * 100.0 + (degrees - whole) * 60.0);
 }
 
-std::string run(const std::string& command, int& status)
-{
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) {
-        status = -1;
-        return out;
-    }
-    char buffer[4096];
-    std::size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        out.append(buffer, n);
-    status = pclose(pipe);
-    return out;
-}
-
 namespace {
 
-std::string quoted(const std::string& text)
-{
-    std::string out = "'";
-    for (char c : text) {
-        if (c == '\'')
-            out += "'\\''";
-        else
-            out += c;
-    }
-    return out + "'";
-}
+using testcmd::quoted;
 
 QJsonDocument runScript(const char* script, const std::string& arguments, std::string& error)
 {
@@ -165,7 +140,7 @@ QJsonDocument runScript(const char* script, const std::string& arguments, std::s
     // virtual environment that may come first on PATH.
     const std::string path = testpaths::sourceDir() + "/app/tests/core/exports/" + script;
     int status = 0;
-    const std::string out = run("/usr/bin/python3 " + quoted(path) + " " + arguments, status);
+    const std::string out = testcmd::runPython(path, arguments, status);
     QJsonParseError parse;
     const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(out), &parse);
     if (status != 0 || parse.error != QJsonParseError::NoError)

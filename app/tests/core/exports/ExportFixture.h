@@ -33,8 +33,6 @@ void add(QARN::RecordData& data, const QARN::RecordEntry& entry);
 // Degrees as the position frames carry them (ddmm.mmmm).
 float degreesAndMinutes(double degrees);
 
-// Runs a program and returns its standard output; exit status in `status`.
-std::string run(const std::string& command, int& status);
 // The features of a KML file as GDAL reads it, by driver ("LIBKML", "KML").
 QJsonDocument readKmlWithGdal(const QString& path, std::string& error);
 // The rows of a CSV file as Python's csv module reads it.

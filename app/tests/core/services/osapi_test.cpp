@@ -1,5 +1,8 @@
 #include "OsApi.h"
 
+#include "DirectoryHelperChecks.h"
+#include "TestTempDir.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -11,32 +14,11 @@
 #include <set>
 #include <sstream>
 #include <string>
-#include <sys/time.h>
 #include <thread>
 
 namespace fs = std::filesystem;
 
 namespace {
-
-class TempDir
-{
-public:
-    TempDir()
-    {
-        std::string pattern = (fs::temp_directory_path() / "qarn_osapi_XXXXXX").string();
-        path_ = mkdtemp(pattern.data());
-    }
-    ~TempDir() { fs::remove_all(path_); }
-    const fs::path& path() const { return path_; }
-
-    void touch(const std::string& name, const std::string& text = "x") const
-    {
-        std::ofstream(path_ / name) << text;
-    }
-
-private:
-    fs::path path_;
-};
 
 std::set<std::string> listWithApi(const fs::path& directory)
 {
@@ -66,20 +48,13 @@ std::set<std::string> listWithFilesystem(const fs::path& directory)
     return names;
 }
 
-double gettimeofdaySeconds()
-{
-    timeval now{};
-    gettimeofday(&now, nullptr);
-    return now.tv_sec + now.tv_usec * 1e-6;
-}
-
 } // namespace
 
 TEST(OsApiTime, FollowsTheWallClock)
 {
-    const double before = gettimeofdaySeconds();
+    const double before = testfs::wallClockSeconds();
     const double value = apiGetTime();
-    const double after = gettimeofdaySeconds();
+    const double after = testfs::wallClockSeconds();
     EXPECT_GE(value, before);
     EXPECT_LE(value, after);
     // Microseconds are kept, not just whole seconds.
@@ -95,11 +70,11 @@ TEST(OsApiTime, FollowsTheWallClock)
 // around them: no bound on how long a loaded machine takes to wake up.
 TEST(OsApiTime, MeasuresAnInterval)
 {
-    const double outerStart = gettimeofdaySeconds();
+    const double outerStart = testfs::wallClockSeconds();
     const double start = apiGetTime();
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     const double end = apiGetTime();
-    const double outerEnd = gettimeofdaySeconds();
+    const double outerEnd = testfs::wallClockSeconds();
     const double elapsed = end - start;
     EXPECT_GE(elapsed, 0.5);
     // The readings have microseconds; allow one for each rounding.
@@ -108,9 +83,9 @@ TEST(OsApiTime, MeasuresAnInterval)
 
 TEST(OsApiDirectory, ListsEveryEntryWithTheDotEntries)
 {
-    TempDir dir;
-    dir.touch("alpha.CAN");
-    dir.touch("beta.txt");
+    testfs::TempDir dir("qarn_osapi");
+    dir.write("alpha.CAN");
+    dir.write("beta.txt");
     const std::set<std::string> names = listWithApi(dir.path());
     EXPECT_EQ(names, (std::set<std::string>{".", "..", "alpha.CAN", "beta.txt"}));
     EXPECT_EQ(names, listWithFilesystem(dir.path()));
@@ -118,9 +93,9 @@ TEST(OsApiDirectory, ListsEveryEntryWithTheDotEntries)
 
 TEST(OsApiDirectory, KeepsTheLongestPossibleName)
 {
-    TempDir dir;
+    testfs::TempDir dir("qarn_osapi");
     const std::string longName(255, 'n');
-    dir.touch(longName);
+    dir.write(longName);
     fs::create_directory(dir.path() / "sub");
     const std::set<std::string> names = listWithApi(dir.path());
     EXPECT_EQ(names, (std::set<std::string>{".", "..", longName, "sub"}));
@@ -128,27 +103,13 @@ TEST(OsApiDirectory, KeepsTheLongestPossibleName)
 
 TEST(OsApiDirectory, RefusesMissingDirectoriesAndNullArguments)
 {
-    TempDir dir;
-    EXPECT_EQ(apiOpenDir((dir.path() / "missing").c_str()), nullptr);
-    dir.touch("plain");
-    EXPECT_EQ(apiOpenDir((dir.path() / "plain").c_str()), nullptr) << "a file is not a directory";
-    EXPECT_EQ(apiOpenDir(nullptr), nullptr);
-
-    char name[256] = "unchanged";
-    EXPECT_EQ(apiReadDir(nullptr, name), 0);
-    EXPECT_STREQ(name, "unchanged");
-    EXPECT_EQ(apiCloseDir(nullptr), 0);
-
-    void* handle = apiOpenDir(dir.path().c_str());
-    ASSERT_NE(handle, nullptr);
-    EXPECT_EQ(apiReadDir(handle, nullptr), 0);
-    EXPECT_EQ(apiCloseDir(handle), 1);
+    testdirs::expectRefusals({&apiOpenDir, &apiReadDir, &apiCloseDir});
 }
 
 TEST(OsApiLibrary, OpenReportsLoaderFailures)
 {
-    TempDir dir;
-    dir.touch("notalibrary.so", "just text, no ELF header");
+    testfs::TempDir dir("qarn_osapi");
+    dir.write("notalibrary.so", "just text, no ELF header");
     struct Case
     {
         std::string path;
@@ -206,14 +167,14 @@ TEST(OsApiLibrary, LoadedLibraryResolvesTheHelpersFromTheHost)
 
     EXPECT_EQ(address(), reinterpret_cast<void*>(&apiGetTime));
 
-    const double before = gettimeofdaySeconds();
+    const double before = testfs::wallClockSeconds();
     const double seen = getTime();
     EXPECT_GE(seen, before);
-    EXPECT_LE(seen, gettimeofdaySeconds());
+    EXPECT_LE(seen, testfs::wallClockSeconds());
 
-    TempDir dir;
-    dir.touch("one");
-    dir.touch("two");
+    testfs::TempDir dir("qarn_osapi");
+    dir.write("one");
+    dir.write("two");
     char listing[4096];
     ASSERT_EQ(list(dir.path().c_str(), listing, sizeof listing), 4);
     std::set<std::string> names;

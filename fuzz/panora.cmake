@@ -1,0 +1,26 @@
+# Display runtime: the Base64 texts and path strings of XML view files. Seeds
+# come from a generator built on the runtime's own encoder (texts of random
+# buffers, wrapped, cut short, with foreign characters) and from path strings
+# of every command with hostile numbers.
+add_executable(panora_fuzz_seeds panora_seeds.cpp)
+target_link_libraries(panora_fuzz_seeds PRIVATE Panora)
+add_custom_command(
+  OUTPUT ${QARN_FUZZ_CORPUS}/base64/plain-128 ${QARN_FUZZ_CORPUS}/path/path-0
+  COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0
+          $<TARGET_FILE:panora_fuzz_seeds> ${QARN_FUZZ_CORPUS}
+  DEPENDS panora_fuzz_seeds
+  COMMENT "Writing the display runtime's fuzzing seeds"
+  VERBATIM)
+add_custom_target(panora_fuzz_seeds_written
+  DEPENDS ${QARN_FUZZ_CORPUS}/base64/plain-128 ${QARN_FUZZ_CORPUS}/path/path-0)
+
+qarn_add_fuzzer(base64_fuzzer
+  SOURCES base64_fuzzer.cpp
+  LIBS Panora
+  CORPUS ${QARN_FUZZ_CORPUS}/base64
+  CORPUS_DEPENDS panora_fuzz_seeds_written)
+qarn_add_fuzzer(path_fuzzer
+  SOURCES path_fuzzer.cpp
+  LIBS Panora
+  CORPUS ${QARN_FUZZ_CORPUS}/path
+  CORPUS_DEPENDS panora_fuzz_seeds_written)

@@ -1,0 +1,114 @@
+// Writes the seed corpora of the display runtime's fuzz targets:
+//   panora_fuzz_seeds <corpus folder>
+// base64/: texts of random buffers from the runtime's own encoder, in one
+// line and wrapped, padded and unpadded, cut short, with foreign characters
+// and padding in odd places. path/: path strings of every command, absolute
+// and relative, repeated sets and reflections, arcs, and hostile numbers
+// (non-finite, huge, long chords, cut sets).
+#include "util/Base64.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool writeSeed(const fs::path& folder, const std::string& name, const std::string& bytes)
+{
+    std::ofstream out(folder / name, std::ios::binary);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(out);
+}
+
+std::string encode(const std::vector<unsigned char>& bytes, int groupsPerLine)
+{
+    const Base64 base64;
+    const int n = static_cast<int>(bytes.size());
+    std::string text(static_cast<std::size_t>(base64.getSize(n) + n / 3 + 1), '\0');
+    text.resize(static_cast<std::size_t>(base64.encode(bytes.data(), text.data(), n, groupsPerLine)));
+    return text;
+}
+
+bool base64Seeds(const fs::path& folder)
+{
+    std::mt19937 random(4648);
+    bool ok = true;
+    for (const std::size_t n : {0, 1, 2, 3, 16, 128, 1000}) {
+        std::vector<unsigned char> bytes(n);
+        for (unsigned char& b : bytes)
+            b = static_cast<unsigned char>(random());
+        const std::string plain = encode(bytes, 0);
+        ok &= writeSeed(folder, "plain-" + std::to_string(n), plain);
+        ok &= writeSeed(folder, "lines-" + std::to_string(n), encode(bytes, 1));
+        ok &= writeSeed(folder, "lines19-" + std::to_string(n), encode(bytes, 19));
+        if (plain.size() > 2) {
+            ok &= writeSeed(folder, "cut-" + std::to_string(n), plain.substr(0, plain.size() - 2));
+            ok &= writeSeed(folder, "cutfeed-" + std::to_string(n), plain.substr(0, plain.size() - 2) + "\n\n\n");
+        }
+    }
+    const char* odd[] = {"QQ==QUJD", "==QQQUJD", "QQ=Q", "====", "YWJ\n", "Y W\r\nJ\tj", "AA\n\nA",
+                         "\xff\xfe" "QUJD", "-_.:;", "QUJD\0RA==", "=", "QUJDQU\n\n"};
+    int index = 0;
+    for (const char* text : odd)
+        ok &= writeSeed(folder, "odd-" + std::to_string(index++), std::string(text));
+    ok &= writeSeed(folder, "odd-nul", std::string("QU\0JD", 5));
+    return ok;
+}
+
+bool pathSeeds(const fs::path& folder)
+{
+    const char* paths[] = {
+        "M 0 0 L 10 0 L 10 10 Z",
+        "M 0 0 10 0 10 10",
+        "M 0 0 H 10 20 V 5",
+        "m 10 10 l 5 0 0 5 z m 1 1 l 1 0",
+        "M 0 0 C 0 0 10 0 10 0",
+        "m 0 0 c 10 0 10 10 0 10 s 20 5 10 20 S 30 30 40 40",
+        "M 0 0 C 1 1 2 2 3 3 4 4 5 5 6 6",
+        "M 0 0 Q 10 10 20 0 T 40 0 t 20 0 q 5 5 10 0",
+        "M 0 0 A 10 10 0 0 1 20 0 a 5 8 30 1 0 -10 10",
+        "M 0 0 A 1 1 0 0 1 20 0",
+        "M 0 0 A 0.005 5 0 0 1 20 0 A 3 3 0 0 1 20 0",
+        "M 0 0 L 10-5 7",
+        "5 5 M 1 1 Z 7 7",
+        "M10,20L30,40h5v5H0V0z",
+        "M 0 0 L inf 5 L nan 1 L 1e308 1e308 l 1e308 0",
+        "M 0 0 C 0 0 1e9 0 1e9 0 Q 0 1e300 -1e300 0",
+        "M 0 0 A inf 1 0 0 1 5 5 A 1e200 1e-200 45 1 1 3 4",
+        "M 0 0 A 1e-320 1 0 0 1 1e-320 0",
+        "M 0 0 l 5 L 1 C 1 2 3",
+        "MmZzLlHhVvCcSsQqTtAa",
+        "M 0x10 1e 1.2.3 +-4 .5e-3",
+        "",
+    };
+    bool ok = true;
+    int index = 0;
+    for (const char* text : paths)
+        ok &= writeSeed(folder, "path-" + std::to_string(index++), text);
+    ok &= writeSeed(folder, "long-number", "M " + std::string(4000, '9') + " 1");
+    return ok;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: panora_fuzz_seeds <corpus folder>\n");
+        return 2;
+    }
+    const fs::path root(argv[1]);
+    std::error_code error;
+    fs::create_directories(root / "base64", error);
+    fs::create_directories(root / "path", error);
+    if (error || !base64Seeds(root / "base64") || !pathSeeds(root / "path")) {
+        std::fprintf(stderr, "panora_fuzz_seeds: cannot write below %s\n", argv[1]);
+        return 1;
+    }
+    return 0;
+}

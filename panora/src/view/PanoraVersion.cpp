@@ -1,3 +1,0 @@
-#include "view/PanoraVersion.h"
-
-extern "C" int pxVersion(void) { return 100; }
