@@ -7,6 +7,7 @@ QARN_PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth libgl1-mesa-dri mesa-utils
   gdal-bin python3-gdal fonts-dejavu-core
+  python3 curl iproute2
 )
 
 qarn_install_deps() {

@@ -98,17 +98,10 @@ bool HttpResponse::feed(const char* data, std::size_t size)
                 return false;
             break;
         }
-        case State::LengthBody: {
-            const std::size_t take = static_cast<std::size_t>(std::min<std::uint64_t>(size, m_remaining));
-            if (!deliver(data, take))
+        case State::LengthBody:
+            if (!deliverCounted(data, size, State::Done))
                 return false;
-            data += take;
-            size -= take;
-            m_remaining -= take;
-            if (m_remaining == 0)
-                m_state = State::Done;
             break;
-        }
         case State::CloseBody:
             if (!deliver(data, size))
                 return false;
@@ -122,17 +115,10 @@ bool HttpResponse::feed(const char* data, std::size_t size)
                 return false;
             break;
         }
-        case State::ChunkData: {
-            const std::size_t take = static_cast<std::size_t>(std::min<std::uint64_t>(size, m_remaining));
-            if (!deliver(data, take))
+        case State::ChunkData:
+            if (!deliverCounted(data, size, State::ChunkEnd))
                 return false;
-            data += take;
-            size -= take;
-            m_remaining -= take;
-            if (m_remaining == 0)
-                m_state = State::ChunkEnd;
             break;
-        }
         case State::ChunkEnd: {
             bool whole = false;
             if (!takeLine(data, size, whole))
@@ -184,6 +170,19 @@ bool HttpResponse::deliver(const char* data, std::size_t size)
     m_bodyBytes += size;
     if (!m_sink(data, size))
         return fail("body not stored");
+    return true;
+}
+
+bool HttpResponse::deliverCounted(const char*& data, std::size_t& size, State next)
+{
+    const std::size_t take = static_cast<std::size_t>(std::min<std::uint64_t>(size, m_remaining));
+    if (!deliver(data, take))
+        return false;
+    data += take;
+    size -= take;
+    m_remaining -= take;
+    if (m_remaining == 0)
+        m_state = next;
     return true;
 }
 

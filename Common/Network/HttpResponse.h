@@ -53,6 +53,9 @@ private:
     bool fail(const std::string& why);
     bool parseHead();
     bool deliver(const char* data, std::size_t size);
+    // Delivers up to the m_remaining bytes of a counted body or chunk, and
+    // moves on to next when they are all there.
+    bool deliverCounted(const char*& data, std::size_t& size, State next);
     // Collects one CR LF line into m_line; true once it is whole.
     bool takeLine(const char*& data, std::size_t& size, bool& whole);
     bool chunkSizeLine();

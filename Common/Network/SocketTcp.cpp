@@ -172,7 +172,9 @@ bool SocketTcp::putDataToQueue(const void* data, unsigned int size)
 
 void SocketTcp::sendPendingMessages()
 {
-    if (m_queue.empty() || !m_sd.valid() || selectWrite(m_sd.get(), 0) <= 0)
+    // sendSocket looks at writability before every block, the first one
+    // included.
+    if (!m_sd.valid())
         return;
     while (!m_queue.empty()) {
         const unsigned int size = m_queue.frontSize();

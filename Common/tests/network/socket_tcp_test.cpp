@@ -77,6 +77,17 @@ void expectReceived(const Received& r, const Spec& s)
     EXPECT_EQ(r.payload, payloadOf(s.code, s.length));
 }
 
+// The peer sends the first 10 header bytes of s; readPackage takes them
+// and has no package yet.
+void receiveFirstTenBytes(TcpPeer& peer, SocketTcp& socket, const Spec& s)
+{
+    ASSERT_EQ(peer.ask("writepart 0 10 " + peerSpec(s)), "WROTE 10");
+    ASSERT_TRUE(waitFor(socket.sd(), POLLIN));
+    MsgHeader header;
+    std::vector<unsigned char> buffer(s.length);
+    EXPECT_EQ(socket.readPackage(buffer.data(), s.length, header), kPackageNone);
+}
+
 const Spec kSeven = {0xA1B2C3D4u, 0x1203, 0x5555, 7, 0, 0x1122334455667788ull};
 const Spec kNine = {2, 0x1203, 0, 9, 1000, 3};
 
@@ -113,11 +124,7 @@ TEST(SocketTcp, WaitsForTheRestOfASplitHeader)
     SocketTcp socket;
     ASSERT_TRUE(connectToPeer(peer, socket));
 
-    ASSERT_EQ(peer.ask("writepart 0 10 " + peerSpec(kNine)), "WROTE 10");
-    ASSERT_TRUE(waitFor(socket.sd(), POLLIN));
-    MsgHeader header;
-    std::vector<unsigned char> buffer(2000);
-    EXPECT_EQ(socket.readPackage(buffer.data(), 2000, header), kPackageNone);
+    receiveFirstTenBytes(peer, socket, kNine);
 
     ASSERT_EQ(peer.ask("writepart 10 - " + peerSpec(kNine)), "WROTE 1014");
     expectReceived(receive(socket), kNine);
@@ -419,11 +426,7 @@ TEST(SocketTcp, NewConnectionStartsClean)
     TcpPeer oldPeer, newPeer;
     SocketTcp socket;
     ASSERT_TRUE(connectToPeer(oldPeer, socket));
-    ASSERT_EQ(oldPeer.ask("writepart 0 10 " + peerSpec(kNine)), "WROTE 10");
-    ASSERT_TRUE(waitFor(socket.sd(), POLLIN));
-    MsgHeader header;
-    std::vector<unsigned char> buffer(2000);
-    ASSERT_EQ(socket.readPackage(buffer.data(), 2000, header), kPackageNone);
+    receiveFirstTenBytes(oldPeer, socket, kNine);
 
     ASSERT_TRUE(connectToPeer(newPeer, socket));
     EXPECT_EQ(oldPeer.ask("waitclose"), "CLOSED");
@@ -472,7 +475,6 @@ TEST(Sockets, WorkAboveDescriptor1023)
          fd = open("/dev/null", O_RDONLY | O_CLOEXEC))
         filler.push_back(fd);
 
-    TcpPeer peer;
     SocketTcpServer server;
     ASSERT_TRUE(server.init(0));
     SocketTcp client, accepted;
