@@ -77,23 +77,22 @@ int readPackage(SocketTcp& s, std::vector<unsigned char>& buffer, MsgHeader& hea
     }
 }
 
-// Writes, keeping the queue short enough that nothing is ever dropped.
-void writePackage(SocketTcp& s, const unsigned char* payload, const MsgHeader& header)
-{
-    if (s.writePackage(payload, header) != 0)
-        die("package not written");
-    while (s.bufferSize() > 64) {
-        waitFor(s.sd(), POLLOUT);
-        s.sendPendingMessages();
-    }
-}
-
 void flush(SocketTcp& s)
 {
     while (s.bufferSize() > 0) {
         waitFor(s.sd(), POLLOUT);
         s.sendPendingMessages();
     }
+}
+
+// Writes and waits until the queue has gone out, as a sender of bulk data
+// paces itself: nothing is dropped, and the next package can go straight
+// to the socket instead of through a copy in the queue.
+void writePackage(SocketTcp& s, const unsigned char* payload, const MsgHeader& header)
+{
+    if (s.writePackage(payload, header) != 0)
+        die("package not written");
+    flush(s);
 }
 
 // A connected pair of plain stream sockets with the same options.

@@ -73,9 +73,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::size_t piece = 1 + (seed >> 16) % 97;
         if (piece > length - at)
             piece = length - at;
-        if (piece > reader.spaceSize())
+        unsigned int room = 0;
+        unsigned char* space = reader.space(room);
+        if (room == 0)
             __builtin_trap();  // a package on its way always fits
-        std::memcpy(reader.space(), stream + at, piece);
+        if (piece > room)
+            piece = room;
+        std::memcpy(space, stream + at, piece);
         reader.commit(static_cast<unsigned int>(piece));
         at += piece;
         for (;;) {

@@ -29,24 +29,22 @@ PackageReader& PackageReader::operator=(const PackageReader& other)
     return *this;
 }
 
-unsigned char* PackageReader::space()
+// Reads go on at the tail; the bytes held move to the front only when the
+// tail runs short, so moving costs a pass over about one partial package per
+// megabyte read, not one per read. With nothing moved the room can only
+// be gone when the buffer holds a whole package.
+unsigned char* PackageReader::space(unsigned int& room)
 {
-    compact();
+    constexpr unsigned int kShortTail = 65536;
+    if (m_begin > 0 && kReceiveLimit - m_end < kShortTail)
+        compact();
+    room = kReceiveLimit - m_end;
     return m_buffer.get() + m_end;
-}
-
-unsigned int PackageReader::spaceSize() const
-{
-    return kReceiveLimit - held();
 }
 
 void PackageReader::commit(unsigned int count)
 {
-    // Callers read at most spaceSize() bytes into space().
-    if (count > spaceSize())
-        count = spaceSize();
-    compact();
-    m_end += count;
+    m_end += count < kReceiveLimit - m_end ? count : kReceiveLimit - m_end;
 }
 
 void PackageReader::clear()
@@ -54,9 +52,6 @@ void PackageReader::clear()
     m_begin = m_end = 0;
 }
 
-// Delivered packages only advance m_begin; the rest moves to the front only
-// before the next read, so a burst of small packages costs one move, not one
-// per package.
 void PackageReader::compact()
 {
     if (m_begin == 0)

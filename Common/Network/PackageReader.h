@@ -28,10 +28,10 @@ public:
     PackageReader(const PackageReader& other);
     PackageReader& operator=(const PackageReader& other);
 
-    // Room for the next bytes from the peer (never more than the receive
-    // limit in all), and how many of them arrived.
-    unsigned char* space();
-    unsigned int spaceSize() const;
+    // Where the next bytes from the peer go, and in room how many fit
+    // (never more than the receive limit in all, never none while a package
+    // is incomplete); then how many of them arrived.
+    unsigned char* space(unsigned int& room);
     void commit(unsigned int count);
 
     // Bytes held that no package has taken yet.

@@ -201,7 +201,9 @@ int SocketTcp::readPackage(void* data, unsigned int capacity, MsgHeader& header)
     if (status == PackageReader::Status::Incomplete) {
         // A header on its way always fits: longer packages are refused as
         // soon as their header is in.
-        const ssize_t n = ::recv(m_sd.get(), m_reader.space(), m_reader.spaceSize(), MSG_DONTWAIT);
+        unsigned int room = 0;
+        unsigned char* space = m_reader.space(room);
+        const ssize_t n = ::recv(m_sd.get(), space, room, MSG_DONTWAIT);
         if (n < 0 && wouldBlock(errno))
             return kPackageNone;
         if (n <= 0) {

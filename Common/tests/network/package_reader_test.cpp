@@ -28,8 +28,10 @@ constexpr std::uint16_t kUntouched = 0x7777;
 
 void feed(PackageReader& reader, const unsigned char* data, std::size_t size)
 {
-    ASSERT_LE(size, reader.spaceSize());
-    std::memcpy(reader.space(), data, size);
+    unsigned int room = 0;
+    unsigned char* space = reader.space(room);
+    ASSERT_LE(size, room);
+    std::memcpy(space, data, size);
     reader.commit(static_cast<unsigned int>(size));
 }
 
@@ -146,17 +148,21 @@ TEST(PackageReader, RefusesHeadersThatCannotStartAPackage)
 }
 
 // The longest payload allowed fits the receive buffer, arriving in reads of
-// any size, and the room offered never runs out before it is whole.
+// any size behind another package, and the room offered never runs out
+// before it is whole.
 TEST(PackageReader, LongestPayloadFitsTheBuffer)
 {
-    const std::vector<Spec> specs = {{5, 0x1203, 0, 11, kMaxPackagePayload, 6}, {5, 0x1203, 0, 12, 3, 6}};
+    const std::vector<Spec> specs = {
+        {5, 0x1203, 0, 10, 1000, 6}, {5, 0x1203, 0, 11, kMaxPackagePayload, 6}, {5, 0x1203, 0, 12, 3, 6}};
     const std::vector<unsigned char> stream = nettest::streamOf(specs);
     PackageReader reader;
     std::vector<Delivered> got;
     std::size_t at = 0;
     while (at < stream.size()) {
-        ASSERT_GT(reader.spaceSize(), 0u);
-        const std::size_t n = std::min<std::size_t>({reader.spaceSize(), stream.size() - at, 65536});
+        unsigned int room = 0;
+        reader.space(room);
+        ASSERT_GT(room, 0u);
+        const std::size_t n = std::min<std::size_t>({room, stream.size() - at, 65536});
         feed(reader, stream.data() + at, n);
         at += n;
         const std::vector<Delivered> more = drain(reader, kMaxPackagePayload);
@@ -165,13 +171,14 @@ TEST(PackageReader, LongestPayloadFitsTheBuffer)
     expectPackages(got, specs);
 }
 
-// Thousands of small packages read in large blocks: the bytes left behind
-// by each block are carried correctly into the next.
+// Thousands of packages, megabytes in all, read in large blocks: the bytes
+// left behind by each block are carried into the next, also where the
+// buffer's end forces them back to its start.
 TEST(PackageReader, CarriesPartialPackagesAcrossManyReads)
 {
     std::vector<Spec> specs;
     for (std::uint32_t i = 0; i < 5000; ++i)
-        specs.push_back({i, 0x1203, 0, i, i % 97, i * 3ull});
+        specs.push_back({i, 0x1203, 0, i, i * 7919 % 1021, i * 3ull});
     const std::vector<unsigned char> stream = nettest::streamOf(specs);
     PackageReader reader;
     std::vector<Delivered> got;
@@ -179,7 +186,7 @@ TEST(PackageReader, CarriesPartialPackagesAcrossManyReads)
         const std::size_t n = std::min<std::size_t>(stream.size() - at, 65521);
         feed(reader, stream.data() + at, n);
         at += n;
-        const std::vector<Delivered> more = drain(reader, 100);
+        const std::vector<Delivered> more = drain(reader, 1024);
         got.insert(got.end(), more.begin(), more.end());
     }
     expectPackages(got, specs);
