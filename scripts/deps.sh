@@ -10,6 +10,7 @@ QARN_PACKAGES=(
   proj-bin geographiclib-tools python3-shapely
   zip unzip python3-pil imagemagick libxml2-utils locales
   python3 python3-svg.path
+  python3 curl iproute2
 )
 
 qarn_install_deps() {
