@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -135,6 +136,7 @@ int ftiBuildAtlas(FT_Face face, int pixelSize, int maxTextureSize, FNT_CACHED_FO
     int row = 0;
     font->minDescender = 0.0f;
     font->cellHeight = 0;
+    float maxTop = 0.0f;
     for (int j = 0; j < FT_GLYPHS; ++j) {
         int w = 0;
         if (FT_Load_Char(face, ftiSlotCode(j), FT_LOAD_FORCE_AUTOHINT) != 0) {
@@ -143,9 +145,9 @@ int ftiBuildAtlas(FT_Face face, int pixelSize, int maxTextureSize, FNT_CACHED_FO
             const FT_Glyph_Metrics& m = face->glyph->metrics;
             w = std::max(0, pixels(m.width));
             font->cellHeight = std::max(font->cellHeight, pixels(m.height));
-            const float bottom = float(std::clamp<FT_Pos>(m.horiBearingY - m.height, -(kLargestGlyph << 6),
-                                                          kLargestGlyph << 6)) / 64.0f;
-            font->minDescender = std::min(font->minDescender, bottom);
+            const FT_Pos bottom = std::clamp<FT_Pos>(m.horiBearingY - m.height, -(kLargestGlyph << 6), 0);
+            font->minDescender = std::min(font->minDescender, float(bottom) / 64.0f);
+            maxTop = std::max(maxTop, float(std::clamp<FT_Pos>(m.horiBearingY, 0, kLargestGlyph << 6)) / 64.0f);
         }
         font->glyphWidth[j] = w;
         if (x + w + 3 < wrap) {
@@ -158,6 +160,9 @@ int ftiBuildAtlas(FT_Face face, int pixelSize, int maxTextureSize, FNT_CACHED_FO
         }
         cellRow[j] = row;
     }
+    // Rows as tall as the deepest descender to the highest top: every glyph
+    // drawn with its baseline in place stays inside the height measured.
+    font->cellHeight = std::max(font->cellHeight, int(std::ceil(maxTop - font->minDescender)));
     const int tw = row == 0 ? ftiNextPower2(x) : wrap;
     const int th = ftiNextPower2(row == 0 ? font->cellHeight : (row + 1) * font->cellHeight);
     if (maxTextureSize < tw || maxTextureSize < th)

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -47,11 +48,16 @@ std::vector<uint8_t> buildinBytes(const std::string& name)
     return {};
 }
 
-OracleFace::OracleFace(const std::string& buildinName, int pixelSize) : bytes_(buildinBytes(buildinName))
+OracleFace::OracleFace(const std::string& buildinName, int pixelSize)
+    : OracleFace(buildinBytes(buildinName), pixelSize)
+{
+}
+
+OracleFace::OracleFace(std::vector<uint8_t> bytes, int pixelSize) : bytes_(std::move(bytes))
 {
     if (FT_Init_FreeType(&library_) != 0
         || FT_New_Memory_Face(library_, bytes_.data(), FT_Long(bytes_.size()), 0, &face_) != 0) {
-        ADD_FAILURE() << "FreeType does not open " << buildinName;
+        ADD_FAILURE() << "FreeType does not open the face";
         return;
     }
     if (FT_IS_SCALABLE(face_))
@@ -100,6 +106,45 @@ bool OracleFace::metrics(unsigned long code, FT_Glyph_Metrics& out) const
         return false;
     out = face_->glyph->metrics;
     return true;
+}
+
+unsigned long slotCode(int slot)
+{
+    static const unsigned long german[] = {0xF6, 0xD6, 0xE4, 0xC4, 0xFC, 0xDC, 0xDF};
+    return slot >= 1 && slot <= 7 ? german[slot - 1] : static_cast<unsigned long>(slot);
+}
+
+ExpectedAtlas expectedAtlas(const OracleFace& oracle, int wrap)
+{
+    ExpectedAtlas a;
+    int x = 0;
+    long top = 0, bottom = 0;
+    for (int j = 0; j < 128; ++j) {
+        FT_Glyph_Metrics m;
+        int w = 0;
+        if (oracle.metrics(slotCode(j), m)) {
+            w = int(m.width / 64);
+            a.cellHeight = std::max(a.cellHeight, int(m.height / 64));
+            top = std::max<long>(top, m.horiBearingY / 64);
+            bottom = std::min<long>(bottom, (m.horiBearingY - m.height) / 64);
+        }
+        if (x + w + 3 < wrap) {
+            x += w + 3;
+        } else {
+            ++a.rows;
+            x = w + 3;
+        }
+    }
+    a.cellHeight = std::max(a.cellHeight, int(top - bottom));
+    auto nextPower2 = [](int v) {
+        int p = 1;
+        while (p < v && p < 4096)
+            p *= 2;
+        return p;
+    };
+    a.width = a.rows == 1 ? nextPower2(x) : wrap;
+    a.height = nextPower2(a.rows * a.cellHeight);
+    return a;
 }
 
 std::string bdfFont(const std::string& family, int pixelSize, char spacing)

@@ -47,6 +47,8 @@ class OracleFace {
 public:
     // A compiled-in face by array name, at a pixel size (0 keeps a bitmap strike).
     OracleFace(const std::string& buildinName, int pixelSize);
+    // A face from its bytes.
+    OracleFace(std::vector<uint8_t> bytes, int pixelSize);
     ~OracleFace();
     OracleFace(const OracleFace&) = delete;
     OracleFace& operator=(const OracleFace&) = delete;
@@ -61,6 +63,20 @@ private:
     FT_Face face_ = nullptr;
     std::vector<uint8_t> bytes_;
 };
+
+// Character code of glyph slot j: slots 1 to 7 hold ö Ö ä Ä ü Ü ß.
+unsigned long slotCode(int slot);
+
+// The atlas FreeType's glyphs need, from their outline metrics: cells of the
+// glyph widths plus 3 texels, rows wrapping at `wrap`, as tall as the
+// deepest descender to the highest top.
+struct ExpectedAtlas {
+    int width = 0;
+    int height = 0;
+    int rows = 1;
+    int cellHeight = 0;
+};
+ExpectedAtlas expectedAtlas(const OracleFace& oracle, int wrap);
 
 // A bitmap font in BDF text form, which FreeType opens whatever its file name:
 // glyphs 'A' (5 x 7, solid) and 'g' (3 x 5, two rows below the baseline).
