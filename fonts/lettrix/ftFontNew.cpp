@@ -19,6 +19,8 @@ const unsigned long kGermanLetters[] = {0xF6, 0xD6, 0xE4, 0xC4, 0xFC, 0xDC, 0xDF
 constexpr int kLargestBuildSize = 80;
 // Glyph sizes beyond any atlas are cut here before any arithmetic.
 constexpr long kLargestGlyph = 1L << 16;
+// A bitmap glyph larger than this keeps its advance but draws nothing.
+constexpr size_t kLargestBitmapBytes = size_t(16) << 20;
 
 // Whole pixels of a 26.6 value, truncated toward zero, kept in a sane range.
 int pixels(FT_Pos value)
@@ -219,6 +221,8 @@ int ftiBuildRasterGlyphs(FT_Face face, FNT_CACHED_FONT_STRUCT* font, FT_RASTER_G
         const size_t rowBytes = size_t(width + 7) / 8;
         const size_t stride = (rowBytes + 3) & ~size_t(3);
         const size_t copied = std::min(rowBytes, size_t(std::abs(bitmap.pitch)));
+        if (stride * size_t(rows) > kLargestBitmapBytes)
+            continue;
         glyph.bits = static_cast<unsigned char*>(std::calloc(stride * size_t(rows), 1));
         if (!glyph.bits) {
             ftiFreeRasterGlyphs(glyphs);
