@@ -107,7 +107,10 @@ int ftDataPush(FT_DATA_STRUCT* parent, FT_DATA_STRUCT* node)
     return 0;
 }
 
-int ftDataInsertBefore(FT_DATA_STRUCT* parent, FT_DATA_STRUCT* sibling, FT_DATA_STRUCT* node)
+namespace {
+
+// Links node beside sibling (the first child when sibling is null).
+int insertBeside(FT_DATA_STRUCT* parent, FT_DATA_STRUCT* sibling, FT_DATA_STRUCT* node, bool after)
 {
     if (!parent || !node)
         return -1;
@@ -115,22 +118,23 @@ int ftDataInsertBefore(FT_DATA_STRUCT* parent, FT_DATA_STRUCT* sibling, FT_DATA_
         sibling = parent->first;
     if (!sibling)
         linkBetween(parent, nullptr, nullptr, node);
+    else if (after)
+        linkBetween(parent, sibling, sibling->next, node);
     else
         linkBetween(parent, sibling->prev, sibling, node);
     return 0;
 }
 
+} // namespace
+
+int ftDataInsertBefore(FT_DATA_STRUCT* parent, FT_DATA_STRUCT* sibling, FT_DATA_STRUCT* node)
+{
+    return insertBeside(parent, sibling, node, false);
+}
+
 int ftDataInsertAfter(FT_DATA_STRUCT* parent, FT_DATA_STRUCT* sibling, FT_DATA_STRUCT* node)
 {
-    if (!parent || !node)
-        return -1;
-    if (!sibling)
-        sibling = parent->first;
-    if (!sibling)
-        linkBetween(parent, nullptr, nullptr, node);
-    else
-        linkBetween(parent, sibling, sibling->next, node);
-    return 0;
+    return insertBeside(parent, sibling, node, true);
 }
 
 int ftDataSwap(FT_DATA_STRUCT* a, FT_DATA_STRUCT* b)

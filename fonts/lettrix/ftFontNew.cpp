@@ -17,25 +17,8 @@ const unsigned long kGermanLetters[] = {0xF6, 0xD6, 0xE4, 0xC4, 0xFC, 0xDC, 0xDF
 
 // Largest pixel size a scalable face is built at.
 constexpr int kLargestBuildSize = 80;
-// Glyph sizes beyond any atlas are cut here before any arithmetic.
-constexpr long kLargestGlyph = 1L << 16;
 // A bitmap glyph larger than this keeps its advance but draws nothing.
 constexpr size_t kLargestBitmapBytes = size_t(16) << 20;
-
-// Whole pixels of a 26.6 value, truncated toward zero, kept in a sane range.
-int pixels(FT_Pos value)
-{
-    return int(std::clamp<FT_Pos>(value / 64, -kLargestGlyph, kLargestGlyph));
-}
-
-// Row `k` from the top of a FreeType bitmap, whatever its flow.
-const unsigned char* bitmapRow(const FT_Bitmap& bitmap, unsigned k)
-{
-    const long pitch = bitmap.pitch;
-    const unsigned long offset = pitch >= 0 ? k * static_cast<unsigned long>(pitch)
-                                            : (bitmap.rows - 1 - k) * static_cast<unsigned long>(-pitch);
-    return bitmap.buffer + offset;
-}
 
 // Copies a grey or 1-bit bitmap upside down into the atlas at (x0, y0),
 // at most maxRows rows, and only texels inside the atlas.
@@ -46,7 +29,7 @@ void copyIntoAtlas(const FT_Bitmap& bitmap, FT_ATLAS_STRUCT* atlas, int x0, int 
     const long rows = std::min<long>(bitmap.rows, maxRows);
     const long columns = std::min<long>(bitmap.width, atlas->width - x0);
     for (long l = 0; l < rows && y0 + l < atlas->height; ++l) {
-        const unsigned char* src = bitmapRow(bitmap, unsigned(bitmap.rows - 1 - l));
+        const unsigned char* src = ftiBitmapRow(bitmap, unsigned(bitmap.rows - 1 - l));
         unsigned char* dst = atlas->texels + (y0 + l) * long(atlas->width) + x0;
         for (long m = 0; m < columns; ++m) {
             if (bitmap.pixel_mode == FT_PIXEL_MODE_GRAY)
@@ -107,6 +90,19 @@ bool buildFont(FT_Face face, int buildSize, FNT_CACHED_FONT_STRUCT* font)
 
 } // namespace
 
+int ftiPixels(FT_Pos value)
+{
+    return int(std::clamp<FT_Pos>(value / 64, -FT_LARGEST_GLYPH, FT_LARGEST_GLYPH));
+}
+
+const unsigned char* ftiBitmapRow(const FT_Bitmap& bitmap, unsigned k)
+{
+    const long pitch = bitmap.pitch;
+    const unsigned long offset = pitch >= 0 ? k * static_cast<unsigned long>(pitch)
+                                            : (bitmap.rows - 1 - k) * static_cast<unsigned long>(-pitch);
+    return bitmap.buffer + offset;
+}
+
 int ftiQuantiseSize(int size)
 {
     static const int kSteps[] = {11, 14, 17, 20, 25, 34, 50};
@@ -145,11 +141,11 @@ int ftiBuildAtlas(FT_Face face, int pixelSize, int maxTextureSize, FNT_CACHED_FO
             ftiMsg(FNT_MSG_ERROR, "ftFontCreate: FT_Load_Glyph failed!\n");
         } else {
             const FT_Glyph_Metrics& m = face->glyph->metrics;
-            w = std::max(0, pixels(m.width));
-            font->cellHeight = std::max(font->cellHeight, pixels(m.height));
-            const FT_Pos bottom = std::clamp<FT_Pos>(m.horiBearingY - m.height, -(kLargestGlyph << 6), 0);
+            w = std::max(0, ftiPixels(m.width));
+            font->cellHeight = std::max(font->cellHeight, ftiPixels(m.height));
+            const FT_Pos bottom = std::clamp<FT_Pos>(m.horiBearingY - m.height, -(FT_LARGEST_GLYPH << 6), 0);
             font->minDescender = std::min(font->minDescender, float(bottom) / 64.0f);
-            maxTop = std::max(maxTop, float(std::clamp<FT_Pos>(m.horiBearingY, 0, kLargestGlyph << 6)) / 64.0f);
+            maxTop = std::max(maxTop, float(std::clamp<FT_Pos>(m.horiBearingY, 0, FT_LARGEST_GLYPH << 6)) / 64.0f);
         }
         font->glyphWidth[j] = w;
         if (x + w + 3 < wrap) {
@@ -181,9 +177,9 @@ int ftiBuildAtlas(FT_Face face, int pixelSize, int maxTextureSize, FNT_CACHED_FO
             continue;
         const FT_GlyphSlot slot = face->glyph;
         font->top[j] = float(slot->bitmap_top);
-        font->advance[j] = pixels(slot->advance.x);
-        font->bearingX[j] = pixels(slot->metrics.horiBearingX);
-        font->rows[j] = int(std::min<unsigned>(slot->bitmap.rows, unsigned(kLargestGlyph)));
+        font->advance[j] = ftiPixels(slot->advance.x);
+        font->bearingX[j] = ftiPixels(slot->metrics.horiBearingX);
+        font->rows[j] = int(std::min<unsigned>(slot->bitmap.rows, unsigned(FT_LARGEST_GLYPH)));
         const int cellY = cellRow[j] * font->cellHeight;
         font->texLeft[j] = float(cellX[j]) / float(tw);
         font->texRight[j] = font->texLeft[j] + float(slot->bitmap.width) / float(tw);
@@ -206,11 +202,11 @@ int ftiBuildRasterGlyphs(FT_Face face, FNT_CACHED_FONT_STRUCT* font, FT_RASTER_G
             continue;
         const FT_GlyphSlot slot = face->glyph;
         const FT_Bitmap& bitmap = slot->bitmap;
-        font->advance[j] = pixels(slot->advance.x);
-        font->bearingX[j] = pixels(slot->metrics.horiBearingX);
+        font->advance[j] = ftiPixels(slot->advance.x);
+        font->bearingX[j] = ftiPixels(slot->metrics.horiBearingX);
         font->top[j] = float(slot->bitmap_top);
-        const int rows = int(std::min<unsigned>(bitmap.rows, unsigned(kLargestGlyph)));
-        const int width = int(std::min<unsigned>(bitmap.width, unsigned(kLargestGlyph)));
+        const int rows = int(std::min<unsigned>(bitmap.rows, unsigned(FT_LARGEST_GLYPH)));
+        const int width = int(std::min<unsigned>(bitmap.width, unsigned(FT_LARGEST_GLYPH)));
         font->lineHeight = std::max(font->lineHeight, rows);
         font->rasterY = std::max(font->rasterY, rows - slot->bitmap_top);
         FT_RASTER_GLYPH_STRUCT& glyph = glyphs[j];
@@ -229,7 +225,7 @@ int ftiBuildRasterGlyphs(FT_Face face, FNT_CACHED_FONT_STRUCT* font, FT_RASTER_G
             return -1;
         }
         for (int r = 0; r < rows; ++r)
-            std::memcpy(glyph.bits + size_t(r) * stride, bitmapRow(bitmap, unsigned(rows - 1 - r)), copied);
+            std::memcpy(glyph.bits + size_t(r) * stride, ftiBitmapRow(bitmap, unsigned(rows - 1 - r)), copied);
         glyph.width = width;
         glyph.rows = rows;
     }

@@ -41,6 +41,13 @@ struct FNT_FONT_STRUCT {
     float scale;
 };
 
+// Glyph sizes from a face are cut to this many pixels before any arithmetic.
+constexpr long FT_LARGEST_GLYPH = 1L << 16;
+// Whole pixels of a 26.6 value, truncated toward zero, within the bound above.
+int ftiPixels(FT_Pos value);
+// Row `k` from the top of a FreeType bitmap, whatever its flow.
+const unsigned char* ftiBitmapRow(const FT_Bitmap& bitmap, unsigned k);
+
 inline FNT_CACHED_FONT_STRUCT* ftiFont(FT_DATA_STRUCT* node)
 {
     return static_cast<FNT_CACHED_FONT_STRUCT*>(node->payload);

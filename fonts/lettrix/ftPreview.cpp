@@ -1,5 +1,5 @@
 #include "Lettrix.h"
-#include "ftLibrary.h"
+#include "ftFontNew.h"
 #include "ftiUtils.h"
 
 #include <algorithm>
@@ -13,20 +13,6 @@ constexpr int kPreviewSize = 50;
 constexpr int kPreviewCharacters = 31;
 // A face with absurd metrics could ask for any image size.
 constexpr long long kLargestPreviewBytes = 64LL << 20;
-constexpr long kLargestGlyph = 1L << 16;
-
-long pixels(FT_Pos value)
-{
-    return std::clamp<FT_Pos>(value / 64, -kLargestGlyph, kLargestGlyph);
-}
-
-const unsigned char* bitmapRow(const FT_Bitmap& bitmap, unsigned k)
-{
-    const long pitch = bitmap.pitch;
-    const unsigned long offset = pitch >= 0 ? k * static_cast<unsigned long>(pitch)
-                                            : (bitmap.rows - 1 - k) * static_cast<unsigned long>(-pitch);
-    return bitmap.buffer + offset;
-}
 
 // The glyph's bitmap into the image: black on white, the glyph box transparent.
 void drawGlyph(const FT_GlyphSlot slot, long x, long ascent, unsigned char* image, long width, long height)
@@ -38,7 +24,7 @@ void drawGlyph(const FT_GlyphSlot slot, long x, long ascent, unsigned char* imag
         const long y = ascent - slot->bitmap_top + long(k);
         if (y < 0 || y >= height)
             continue;
-        const unsigned char* src = bitmapRow(bitmap, k);
+        const unsigned char* src = ftiBitmapRow(bitmap, k);
         for (unsigned m = 0; m < bitmap.width && x + long(m) < width; ++m) {
             unsigned char* p = image + (y * width + x + long(m)) * 4;
             unsigned char v;
@@ -100,9 +86,9 @@ int ftFontPreview(const char* family, int style, const char* text, unsigned char
         const FT_Glyph_Metrics& m = face->glyph->metrics;
         loaded[i] = true;
         xs[i] = x;
-        x += std::max(0L, pixels(m.width)) + 3;
-        ascent = std::max(ascent, pixels(m.horiBearingY));
-        descent = std::min(descent, pixels(m.horiBearingY - m.height));
+        x += std::max(0L, long(ftiPixels(m.width))) + 3;
+        ascent = std::max(ascent, long(ftiPixels(m.horiBearingY)));
+        descent = std::min(descent, long(ftiPixels(m.horiBearingY - m.height)));
     }
     const long w = x;
     const long h = ascent - descent;

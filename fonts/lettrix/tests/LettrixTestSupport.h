@@ -21,6 +21,12 @@ public:
     Library& operator=(const Library&) = delete;
 };
 
+// The font behind a handle.
+inline FNT_CACHED_FONT_STRUCT* fontOf(FNT_FONT_STRUCT* ft)
+{
+    return ftiFont(ft->font);
+}
+
 // What `action` printed on standard output.
 std::string captureStdout(const std::function<void()>& action);
 

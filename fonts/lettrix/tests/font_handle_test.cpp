@@ -8,17 +8,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
 using namespace lettrixtest;
 
 namespace {
-
-FNT_CACHED_FONT_STRUCT* fontOf(FNT_FONT_STRUCT* ft)
-{
-    return ftiFont(ft->font);
-}
 
 int cachedFonts()
 {
@@ -367,6 +363,14 @@ TEST_F(FontHandles, CreatingLeavesTextureAndBlendingOffAndTheCallersUnpackState)
     EXPECT_EQ(value, GL_LINEAR_MIPMAP_LINEAR);
     glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &value);
     EXPECT_EQ(value, GL_LINEAR);
+    // Mesa offers anisotropic filtering: the atlas uses all of it.
+    const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    ASSERT_NE(std::strstr(extensions, "GL_EXT_texture_filter_anisotropic"), nullptr);
+    GLfloat largest = 0.0f, anisotropy = 0.0f;
+    glGetFloatv(0x84FF /* GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT */, &largest);
+    glGetTexParameterfv(GL_TEXTURE_2D, 0x84FE /* GL_TEXTURE_MAX_ANISOTROPY_EXT */, &anisotropy);
+    EXPECT_GT(largest, 1.0f);
+    EXPECT_EQ(anisotropy, largest);
 
     FNT_FONT_STRUCT* bitmap = ftFontCreate("Helvetica [fixed]", 1, 12);
     ASSERT_NE(bitmap, nullptr);

@@ -21,11 +21,6 @@ namespace {
 
 constexpr testgl::Rgba kBlack{0, 0, 0, 255};
 
-FNT_CACHED_FONT_STRUCT* fontOf(FNT_FONT_STRUCT* ft)
-{
-    return ftiFont(ft->font);
-}
-
 // A writable copy of a text for the functions that rewrite in place.
 std::vector<char> writable(const std::string& text)
 {
