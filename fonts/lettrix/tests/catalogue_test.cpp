@@ -58,7 +58,7 @@ std::string fileBytes(const std::string& path)
 
 } // namespace
 
-TEST(Catalogue, CompiledInFacesAreThePrebuiltFilesInManifestOrder)
+TEST(FontCatalogue, CompiledInFacesAreThePrebuiltFilesInManifestOrder)
 {
     std::ifstream manifest(testpaths::sourceDir() + "/fonts/lettrix/prebuild/MANIFEST");
     std::vector<std::string> names;
@@ -90,7 +90,7 @@ TEST(Catalogue, CompiledInFacesAreThePrebuiltFilesInManifestOrder)
         EXPECT_EQ(ftLibrary.buildin[i].data, ftiBuildinFaces[i].begin);
 }
 
-TEST(Catalogue, CompiledInFamiliesInByteOrderWithFlagsStylesAndSizes)
+TEST(FontCatalogue, CompiledInFamiliesInByteOrderWithFlagsStylesAndSizes)
 {
     Library library;
     int count = 0;
@@ -140,7 +140,7 @@ TEST(Catalogue, CompiledInFamiliesInByteOrderWithFlagsStylesAndSizes)
     EXPECT_EQ(ftiFace(helvBold->first)->dataSize, int(ftiBuildinFaces[8].end - ftiBuildinFaces[8].begin));
 }
 
-TEST(Catalogue, FamilyQueriesForUnknownAndNullKeys)
+TEST(FontCatalogue, FamilyQueriesForUnknownAndNullKeys)
 {
     Library library;
     struct Case {
@@ -177,7 +177,7 @@ TEST(Catalogue, FamilyQueriesForUnknownAndNullKeys)
               shownMessage(FNT_MSG_ERROR, "ftFamilyScalable: family = NULL !\n"));
 }
 
-TEST(Catalogue, StartsOnceAndParsesAgainWithoutDuplicates)
+TEST(FontCatalogue, StartsOnceAndParsesAgainWithoutDuplicates)
 {
     Library library;
     EXPECT_EQ(ftLibraryInit(), 0);
@@ -194,7 +194,7 @@ TEST(Catalogue, StartsOnceAndParsesAgainWithoutDuplicates)
     EXPECT_EQ(childStyles(ftiFindFamily(&ftLibrary, "Arial")).size(), 4u);
 }
 
-TEST(Catalogue, ReleaseEmptiesEverythingAndTheLibraryStartsAgain)
+TEST(FontCatalogue, ReleaseEmptiesEverythingAndTheLibraryStartsAgain)
 {
     {
         Library library;
@@ -227,7 +227,7 @@ TEST(Catalogue, ReleaseEmptiesEverythingAndTheLibraryStartsAgain)
     EXPECT_EQ(ftLibraryFree(), 0);
 }
 
-TEST(Catalogue, NullArgumentsAreRefusedWithTheirMessages)
+TEST(FontCatalogue, NullArgumentsAreRefusedWithTheirMessages)
 {
     Library library;
     EXPECT_EQ(captureStdout([] { EXPECT_EQ(ftLibraryAddPath(nullptr), FNT_ERR_NULL); }),
@@ -240,7 +240,7 @@ TEST(Catalogue, NullArgumentsAreRefusedWithTheirMessages)
 
 // Which names in an added directory are opened: the part after the last dot
 // must be "ttf" or "TTF".
-TEST(Catalogue, DirectoryFilesQualifyByTheirLastExtension)
+TEST(FontCatalogue, DirectoryFilesQualifyByTheirLastExtension)
 {
     const struct {
         const char* name;
@@ -266,7 +266,7 @@ TEST(Catalogue, DirectoryFilesQualifyByTheirLastExtension)
     }
 }
 
-TEST(Catalogue, FirstRegistrationWinsAndCompiledInFacesWinOverFiles)
+TEST(FontCatalogue, FirstRegistrationWinsAndCompiledInFacesWinOverFiles)
 {
     QTemporaryDir first, second;
     const std::string a = first.path().toStdString(), b = second.path().toStdString();
@@ -300,7 +300,7 @@ TEST(Catalogue, FirstRegistrationWinsAndCompiledInFacesWinOverFiles)
     EXPECT_EQ(std::string(ftiFace(liberation->first)->path), b + "/arial.ttf");
 }
 
-TEST(Catalogue, BitmapFacesAreFixedWhateverTheirWidth)
+TEST(FontCatalogue, BitmapFacesAreFixedWhateverTheirWidth)
 {
     QTemporaryDir dir;
     const std::string d = dir.path().toStdString();
@@ -320,7 +320,7 @@ TEST(Catalogue, BitmapFacesAreFixedWhateverTheirWidth)
 
 // Keys, directory paths and file paths that do not fit their fields are
 // skipped with a warning: cut, they would name another family or file.
-TEST(Catalogue, OverlongKeysAndPathsAreSkippedNotCut)
+TEST(FontCatalogue, OverlongKeysAndPathsAreSkippedNotCut)
 {
     QTemporaryDir dir;
     const std::string d = dir.path().toStdString();
@@ -366,7 +366,7 @@ TEST(Catalogue, OverlongKeysAndPathsAreSkippedNotCut)
     ftLibraryFree();
 }
 
-TEST(Catalogue, DirectoriesThatDoNotOpenAndFilesFreeTypeRejectsAreSkipped)
+TEST(FontCatalogue, DirectoriesThatDoNotOpenAndFilesFreeTypeRejectsAreSkipped)
 {
     QTemporaryDir dir;
     const std::string d = dir.path().toStdString();
@@ -383,7 +383,7 @@ TEST(Catalogue, DirectoriesThatDoNotOpenAndFilesFreeTypeRejectsAreSkipped)
     ftLibraryFree();
 }
 
-TEST(Catalogue, LookupFallsBackToNearestSizeFirstStyleAndArial)
+TEST(FontCatalogue, LookupFallsBackToNearestSizeFirstStyleAndArial)
 {
     Library library({}, 2);
     struct Case {
@@ -433,7 +433,7 @@ TEST(Catalogue, LookupFallsBackToNearestSizeFirstStyleAndArial)
     }
 }
 
-TEST(Catalogue, LookupWithoutArialFindsNothing)
+TEST(FontCatalogue, LookupWithoutArialFindsNothing)
 {
     ftSetDebugLevel(3);
     ASSERT_EQ(ftLibraryInit(), 1);  // faces registered but not catalogued

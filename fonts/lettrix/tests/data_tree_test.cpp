@@ -50,7 +50,7 @@ void clear(FT_DATA_STRUCT& root)
 
 } // namespace
 
-TEST(DataTree, NodesGetZeroedPayloadsSizedByKind)
+TEST(FontDataTree, NodesGetZeroedPayloadsSizedByKind)
 {
     const struct {
         int kind;
@@ -76,7 +76,7 @@ TEST(DataTree, NodesGetZeroedPayloadsSizedByKind)
     EXPECT_EQ(ftDataDel(unknown), 0);
 }
 
-TEST(DataTree, InsertionsPlaceNodesAndKeepFirstAndLast)
+TEST(FontDataTree, InsertionsPlaceNodesAndKeepFirstAndLast)
 {
     FT_DATA_STRUCT root = {};
     ASSERT_EQ(ftDataAppend(&root, named("A")), 0);
@@ -100,7 +100,7 @@ TEST(DataTree, InsertionsPlaceNodesAndKeepFirstAndLast)
     clear(root);
 }
 
-TEST(DataTree, EveryInsertionIntoAnEmptyParentMakesTheOnlyChild)
+TEST(FontDataTree, EveryInsertionIntoAnEmptyParentMakesTheOnlyChild)
 {
     using Insert = int (*)(FT_DATA_STRUCT*, FT_DATA_STRUCT*);
     const Insert inserts[] = {
@@ -121,7 +121,7 @@ TEST(DataTree, EveryInsertionIntoAnEmptyParentMakesTheOnlyChild)
     }
 }
 
-TEST(DataTree, NullArgumentsAreRefused)
+TEST(FontDataTree, NullArgumentsAreRefused)
 {
     FT_DATA_STRUCT root = {};
     FT_DATA_STRUCT* node = named("A");
@@ -137,7 +137,7 @@ TEST(DataTree, NullArgumentsAreRefused)
     ftDataDel(node);
 }
 
-TEST(DataTree, SwapExchangesOnlyDirectNeighboursInOrder)
+TEST(FontDataTree, SwapExchangesOnlyDirectNeighboursInOrder)
 {
     FT_DATA_STRUCT root = {};
     for (const char* n : {"A", "B", "C"})
@@ -156,7 +156,7 @@ TEST(DataTree, SwapExchangesOnlyDirectNeighboursInOrder)
     clear(root);
 }
 
-TEST(DataTree, DeletingUnlinksFromAnyPlaceWithAllDescendants)
+TEST(FontDataTree, DeletingUnlinksFromAnyPlaceWithAllDescendants)
 {
     FT_DATA_STRUCT root = {};
     for (const char* n : {"A", "B", "C", "D"})
@@ -177,7 +177,7 @@ TEST(DataTree, DeletingUnlinksFromAnyPlaceWithAllDescendants)
     EXPECT_EQ(root.last, nullptr);
 }
 
-TEST(DataTree, CopyIsDeepAndUnlinked)
+TEST(FontDataTree, CopyIsDeepAndUnlinked)
 {
     FT_DATA_STRUCT root = {};
     FT_DATA_STRUCT* family = ftDataCreate(FT_DATA_FAMILY);

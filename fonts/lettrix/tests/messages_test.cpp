@@ -8,7 +8,7 @@
 
 using namespace lettrixtest;
 
-TEST(Messages, LevelFiltersKindsAndEveryCallEndsWithTheReset)
+TEST(FontMessages, LevelFiltersKindsAndEveryCallEndsWithTheReset)
 {
     const std::string reset = "\33[0m";
     const std::string info = "\33[32mlibft INFO -> hello 7\n" + reset;
@@ -31,7 +31,7 @@ TEST(Messages, LevelFiltersKindsAndEveryCallEndsWithTheReset)
     }
 }
 
-TEST(Messages, TextIsCutTo511CharactersAndNotUsedAsAFormatAgain)
+TEST(FontMessages, TextIsCutTo511CharactersAndNotUsedAsAFormatAgain)
 {
     ASSERT_EQ(ftSetDebugLevel(3), 0);
     const std::string long600(600, 'x');
@@ -41,7 +41,7 @@ TEST(Messages, TextIsCutTo511CharactersAndNotUsedAsAFormatAgain)
               "\33[34mlibft WARNING -> 100% <%d%s%n>\n\33[0m");
 }
 
-TEST(Messages, LevelStaysWithinZeroToThree)
+TEST(FontMessages, LevelStaysWithinZeroToThree)
 {
     EXPECT_EQ(ftGetDebugLevel(), 3);  // the start value
     ASSERT_EQ(ftSetDebugLevel(1), 0);
@@ -53,7 +53,7 @@ TEST(Messages, LevelStaysWithinZeroToThree)
     EXPECT_EQ(ftGetDebugLevel(), 0);
 }
 
-TEST(Messages, StartPrintsTheFreeTypeVersionAtInfoLevel)
+TEST(FontMessages, StartPrintsTheFreeTypeVersionAtInfoLevel)
 {
     ftSetDebugLevel(3);
     FT_Library probe;

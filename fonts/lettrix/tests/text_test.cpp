@@ -42,7 +42,7 @@ int oracleAdvances(const OracleFace& oracle, const std::string& codes, int flags
     return sum;
 }
 
-class Text : public ::testing::Test {
+class FontText : public ::testing::Test {
 protected:
     testgl::Context gl{480, 120};
     Library library;
@@ -118,7 +118,7 @@ void expectSameImage(const Image& actual, const Image& expected)
 
 } // namespace
 
-TEST(Rewrite, LatinLettersMoveToSlotsOneToSevenOnceAndForAll)
+TEST(FontRewrite, LatinLettersMoveToSlotsOneToSevenOnceAndForAll)
 {
     Library library;
     // Metrics need no GL: a font node built by hand stands for a font.
@@ -150,7 +150,7 @@ TEST(Rewrite, LatinLettersMoveToSlotsOneToSevenOnceAndForAll)
     ftDataDel(node);
 }
 
-TEST(Metric, RefusesSilentlyAndZeroesTheOutputs)
+TEST(FontMetric, RefusesSilentlyAndZeroesTheOutputs)
 {
     ftSetDebugLevel(3);
     FNT_FONT_STRUCT fake = {0x1u, nullptr, 1.0f};
@@ -167,7 +167,7 @@ TEST(Metric, RefusesSilentlyAndZeroesTheOutputs)
     EXPECT_EQ(ftFontStringMetric(&fake, text, nullptr), FNT_ERR_NULL);
 }
 
-TEST_F(Text, ScalableMetricsAreFreeTypeAdvancesTimesTheScaleTruncatedOnce)
+TEST_F(FontText, ScalableMetricsAreFreeTypeAdvancesTimesTheScaleTruncatedOnce)
 {
     ASSERT_TRUE(gl.valid());
     FNT_FONT_STRUCT* ft = ftFontCreate("Arial", 1, 30);
@@ -202,7 +202,7 @@ TEST_F(Text, ScalableMetricsAreFreeTypeAdvancesTimesTheScaleTruncatedOnce)
     EXPECT_EQ(ftFontFree(ft), 0);
 }
 
-TEST_F(Text, BitmapMetricsAreUnscaledAdvancesAndTheTallestGlyph)
+TEST_F(FontText, BitmapMetricsAreUnscaledAdvancesAndTheTallestGlyph)
 {
     ASSERT_TRUE(gl.valid());
     FNT_FONT_STRUCT* ft = ftFontCreate("Helvetica [fixed]", 1, 12);
@@ -228,7 +228,7 @@ TEST_F(Text, BitmapMetricsAreUnscaledAdvancesAndTheTallestGlyph)
 // says glyphs reach past the advances (the j's hook, an italic f). Ink is
 // what is lit by more than a quarter: filtering spreads a faint glow a
 // texel further.
-TEST_F(Text, InkOfAScalableStringLiesInsideItsMeasuredBox)
+TEST_F(FontText, InkOfAScalableStringLiesInsideItsMeasuredBox)
 {
     ASSERT_TRUE(gl.valid());
     const struct {
@@ -286,7 +286,7 @@ TEST_F(Text, InkOfAScalableStringLiesInsideItsMeasuredBox)
 
 // Drawn at 60 pixels from the 80-pixel atlas, whose rows wrap at 4096
 // texels: every letter of both alphabets shows ink within its advance.
-TEST_F(Text, TheAlphabetAtSixtyPixelsShowsEveryLetter)
+TEST_F(FontText, TheAlphabetAtSixtyPixelsShowsEveryLetter)
 {
     testgl::Context wide(1400, 160);
     ASSERT_TRUE(wide.valid());
@@ -343,7 +343,7 @@ std::vector<uint8_t> expectedBitmapText(const OracleFace& oracle, const FNT_CACH
 // Bitmap glyphs land exactly where FreeType's metrics put them, whatever
 // the row padding of the face (the compiled-in faces pad rows to 4 bytes, a
 // BDF face to 1).
-TEST_F(Text, BitmapGlyphsLandWhereFreeTypePutsThem)
+TEST_F(FontText, BitmapGlyphsLandWhereFreeTypePutsThem)
 {
     ASSERT_TRUE(gl.valid());
     QTemporaryDir dir;
@@ -387,7 +387,7 @@ TEST_F(Text, BitmapGlyphsLandWhereFreeTypePutsThem)
 
 // A byte of 128 and above draws slot 0, never the lists after the font's
 // 128 (here those of the next font).
-TEST_F(Text, BitmapBytesAbove127DrawSlotZero)
+TEST_F(FontText, BitmapBytesAbove127DrawSlotZero)
 {
     ASSERT_TRUE(gl.valid());
     FNT_FONT_STRUCT* ft = ftFontCreate("Helvetica [fixed]", 1, 12);
@@ -411,7 +411,7 @@ TEST_F(Text, BitmapBytesAbove127DrawSlotZero)
     EXPECT_EQ(ftFontFree(ft), 0);
 }
 
-TEST_F(Text, DrawingLeavesTheScaleOnTheMatrixAndTexturingOff)
+TEST_F(FontText, DrawingLeavesTheScaleOnTheMatrixAndTexturingOff)
 {
     ASSERT_TRUE(gl.valid());
     FNT_FONT_STRUCT* scalable = ftFontCreate("Arial", 1, 30);
@@ -456,7 +456,7 @@ TEST_F(Text, DrawingLeavesTheScaleOnTheMatrixAndTexturingOff)
     EXPECT_EQ(ftFontFree(bitmap), 0);
 }
 
-TEST_F(Text, DrawingRefusesBadCallsWithItsMessages)
+TEST_F(FontText, DrawingRefusesBadCallsWithItsMessages)
 {
     ASSERT_TRUE(gl.valid());
     ftSetDebugLevel(3);
@@ -482,7 +482,7 @@ TEST_F(Text, DrawingRefusesBadCallsWithItsMessages)
               shownMessage(FNT_MSG_ERROR, "Font Library not initialized !\n"));
 }
 
-TEST(Preview, ComposesFreeTypeGlyphsBlackOnWhite)
+TEST(FontPreview, ComposesFreeTypeGlyphsBlackOnWhite)
 {
     Library library;
     const struct {
@@ -507,7 +507,7 @@ TEST(Preview, ComposesFreeTypeGlyphsBlackOnWhite)
     expectSameImage(preview("Arial", 1, "A\xE9" "B"), preview("Arial", 1, "AB"));
 }
 
-TEST(Preview, CutsTheTextTo31CharactersAndFallsBackToArial)
+TEST(FontPreview, CutsTheTextTo31CharactersAndFallsBackToArial)
 {
     Library library({}, 2);
     const std::string alphabet = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJ";
@@ -521,7 +521,7 @@ TEST(Preview, CutsTheTextTo31CharactersAndFallsBackToArial)
     EXPECT_EQ(empty.height, 0);
 }
 
-TEST(Preview, RefusesWithoutLibraryFamilyOrFont)
+TEST(FontPreview, RefusesWithoutLibraryFamilyOrFont)
 {
     ftSetDebugLevel(1);
     unsigned char* image = reinterpret_cast<unsigned char*>(1);
