@@ -146,6 +146,58 @@ int Context::countPixels(const Rgba& colour, int tolerance)
     return countPixels(colour, tolerance, 0, 0, d->width, d->height);
 }
 
+Rgba TextureImage::at(int x, int y) const
+{
+    const uint8_t* p = &rgba[(size_t(y) * size_t(width) + size_t(x)) * 4];
+    return Rgba{p[0], p[1], p[2], p[3]};
+}
+
+Box Context::inkBounds(const Rgba& background, int tolerance)
+{
+    const std::vector<uint8_t> pixels = readPixels();
+    Box box{d->width, d->height, 0, 0};
+    for (int y = 0; y < d->height; ++y) {
+        for (int x = 0; x < d->width; ++x) {
+            const uint8_t* p = &pixels[(size_t(y) * size_t(d->width) + size_t(x)) * 4];
+            if (rgbaDistance(Rgba{p[0], p[1], p[2], p[3]}, background) > tolerance) {
+                box.x0 = std::min(box.x0, x);
+                box.y0 = std::min(box.y0, y);
+                box.x1 = std::max(box.x1, x + 1);
+                box.y1 = std::max(box.y1, y + 1);
+            }
+        }
+    }
+    return box.empty() ? Box{} : box;
+}
+
+void Context::usePixelProjection()
+{
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0.0, d->width, 0.0, d->height, -1.0, 1.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+}
+
+TextureImage Context::readTexture(unsigned texture, int level)
+{
+    GLint previous = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    TextureImage image;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_WIDTH, &image.width);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_HEIGHT, &image.height);
+    image.rgba.assign(size_t(image.width) * size_t(image.height) * 4, 0);
+    glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+    if (!image.rgba.empty())
+        glGetTexImage(GL_TEXTURE_2D, level, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
+    glPopClientAttrib();
+    glBindTexture(GL_TEXTURE_2D, GLuint(previous));
+    return image;
+}
+
 bool Context::savePng(const char* path)
 {
     const std::vector<uint8_t> pixels = readPixels();

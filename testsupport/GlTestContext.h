@@ -23,6 +23,20 @@ struct Rgba {
 // Largest difference of the four channels.
 int rgbaDistance(const Rgba& a, const Rgba& b);
 
+// Pixels [x0, x1) x [y0, y1) in GL window coordinates.
+struct Box {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool empty() const { return x1 <= x0 || y1 <= y0; }
+};
+
+// One level of a 2-D texture as RGBA bytes, bottom row first.
+struct TextureImage {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgba;
+    Rgba at(int x, int y) const;
+};
+
 class Context {
 public:
     // A context sharing objects with `shareWith` when given. The context is
@@ -52,6 +66,15 @@ public:
     // Counts the pixels within `tolerance` of `colour` inside [x0, x1) x [y0, y1).
     int countPixels(const Rgba& colour, int tolerance, int x0, int y0, int x1, int y1);
     int countPixels(const Rgba& colour, int tolerance = 0);
+    // Bounding box of the pixels farther than `tolerance` from `background`
+    // (empty when there are none).
+    Box inkBounds(const Rgba& background, int tolerance = 0);
+    // Fixed-function matrices for drawing in pixels: an orthographic
+    // projection with the origin bottom left, identity model-view (current).
+    void usePixelProjection();
+    // A texture level as this context reads it back; an alpha texture reads
+    // back as (0, 0, 0, alpha). The 2-D texture binding is left as it was.
+    TextureImage readTexture(unsigned texture, int level = 0);
     // Writes the framebuffer as a PNG (bottom row last) for a look by eye.
     bool savePng(const char* path);
 

@@ -38,3 +38,43 @@ TEST(GlTestContext, TwoContextsAreTwoGlxContexts)
     EXPECT_NE(second.nativeContext(), nullptr);
     EXPECT_NE(first.nativeContext(), second.nativeContext());
 }
+
+TEST(GlTestContext, PixelProjectionPlacesUnitsOnPixelsAndInkBoundsFindThem)
+{
+    testgl::Context gl(32, 16);
+    ASSERT_TRUE(gl.valid());
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    EXPECT_TRUE(gl.inkBounds({0, 0, 0, 255}).empty());
+    gl.usePixelProjection();
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    glRectf(3.0f, 2.0f, 10.0f, 7.0f);
+    const testgl::Box box = gl.inkBounds({0, 0, 0, 255});
+    EXPECT_EQ(box.x0, 3);
+    EXPECT_EQ(box.y0, 2);
+    EXPECT_EQ(box.x1, 10);
+    EXPECT_EQ(box.y1, 7);
+    EXPECT_EQ(gl.countPixels({255, 255, 255, 255}), 7 * 5);
+}
+
+TEST(GlTestContext, ReadsTexturesBackAndKeepsTheBinding)
+{
+    testgl::Context gl;
+    ASSERT_TRUE(gl.valid());
+    GLuint textures[2];
+    glGenTextures(2, textures);
+    const unsigned char alpha[] = {10, 20, 30, 40, 50, 60};  // 3 x 2, bottom row first
+    glBindTexture(GL_TEXTURE_2D, textures[0]);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_ALPHA, 3, 2, 0, GL_ALPHA, GL_UNSIGNED_BYTE, alpha);
+    glBindTexture(GL_TEXTURE_2D, textures[1]);
+    const testgl::TextureImage image = gl.readTexture(textures[0]);
+    ASSERT_EQ(image.width, 3);
+    ASSERT_EQ(image.height, 2);
+    EXPECT_EQ(image.at(0, 0), (testgl::Rgba{0, 0, 0, 10}));
+    EXPECT_EQ(image.at(2, 1), (testgl::Rgba{0, 0, 0, 60}));
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    EXPECT_EQ(GLuint(bound), textures[1]);
+    glDeleteTextures(2, textures);
+}

@@ -189,3 +189,26 @@ TEST(Resources, MonospaceFontAndItsLicenceShipWithTheProgram)
     ASSERT_TRUE(onDisk.open(QIODevice::ReadOnly));
     EXPECT_EQ(onDisk.readAll(), licence);
 }
+
+// The licences of the faces compiled into the font library, in the program
+// and beside it.
+TEST(Resources, FontLibraryFaceLicencesShipWithTheProgram)
+{
+    const struct {
+        const char* file;
+        const char* phrase;
+    } licences[] = {
+        {"LiberationFonts.txt", "SIL OPEN FONT LICENSE Version 1.1"},
+        {"BitmapFonts.txt", "Permission to use, copy, modify, distribute and sell this software"},
+    };
+    for (const auto& l : licences) {
+        SCOPED_TRACE(l.file);
+        QFile compiledIn(QString(":/ThirdLicenses/") + l.file);
+        ASSERT_TRUE(compiledIn.open(QIODevice::ReadOnly));
+        const QByteArray licence = compiledIn.readAll();
+        EXPECT_TRUE(licence.contains(l.phrase));
+        QFile onDisk(QCoreApplication::applicationDirPath() + "/../resources/licences/" + l.file);
+        ASSERT_TRUE(onDisk.open(QIODevice::ReadOnly));
+        EXPECT_EQ(onDisk.readAll(), licence);
+    }
+}

@@ -1,3 +1,0 @@
-#include "LettrixVersion.h"
-
-extern "C" int ftVersion(void) { return 100; }
