@@ -166,7 +166,8 @@ TEST_F(LineStripsTest, PositionsAreWindowDistancesAtUpload)
     const std::array<float, 16> m = testgl::pixelProjection(kSize, kSize);
     std::copy(m.begin(), m.end(), projection.m);
     ZOLT::OpenGL::MatrixSet(projection);
-    handler->setViewPort({float(kSize), float(kSize)});
+    const float width = 80, height = 40; // the handler's viewport, not GL's
+    handler->setViewPort({width, height});
     ZOLT::OpenGL::MatrixTranslate(30, 20, 0);
     ZOLT::OpenGL::MatrixRotate(30, 0, 0, 1);
     ZOLT::OpenGL::MatrixScale(2, 3, 1);
@@ -184,8 +185,8 @@ TEST_F(LineStripsTest, PositionsAreWindowDistancesAtUpload)
     all.insert(all.end(), second.begin(), second.end());
     for (size_t i = 0; i < all.size(); ++i) {
         const Vector4<float> clip = matrix * Vector4<float>(all[i].x(), all[i].y(), all[i].z(), 1);
-        const double x = (clip.x() + 1.0) * 0.5 * kSize;
-        const double y = (clip.y() + 1.0) * 0.5 * kSize;
+        const double x = (clip.x() + 1.0) * 0.5 * width;
+        const double y = (clip.y() + 1.0) * 0.5 * height;
         if (i > 0)
             total += std::sqrt((x - lastX) * (x - lastX) + (y - lastY) * (y - lastY) + (clip.z() - lastZ) * (clip.z() - lastZ));
         expected.push_back(float(total));
