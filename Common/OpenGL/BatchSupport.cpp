@@ -129,6 +129,41 @@ void stippleRows(const unsigned char* bytes, int rows[32])
     }
 }
 
+void setWindowStipple(const unsigned char* pattern, bool& on, int rows[32])
+{
+    on = pattern != nullptr;
+    if (pattern)
+        stippleRows(pattern, rows);
+}
+
+void sendFillUniforms(const Vector4<float>& colour, bool stippleOn, int rows[32])
+{
+    GlHandler* gl = GlHandler::instance();
+    gl->setFloatVar("color", colour.r(), colour.g(), colour.b(), colour.a());
+    gl->setIntVar("stippleUse", stippleOn ? 1 : 0);
+    gl->setStippleVar("stipplePattern", rows);
+}
+
+void beginFillReported(GLuint vertexArray, const char* where)
+{
+    glBindVertexArray(vertexArray);
+    reportGlErrors("glBindVertexArray", where);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    reportGlErrors("glBlendFunc", where);
+    glEnable(GL_BLEND);
+    reportGlErrors("glEnable", where);
+}
+
+void drawArraysReported(GLenum mode, GLsizei count, const char* where)
+{
+    MatrixActivate();
+    reportGlErrors("MatrixActivate", where);
+    glDrawArrays(mode, 0, count);
+    reportGlErrors("glDrawArrays", where);
+    glBindVertexArray(0);
+    reportGlErrors("glBindVertexArray", where);
+}
+
 void setLineBlend(bool antialias)
 {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);

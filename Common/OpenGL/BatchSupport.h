@@ -57,6 +57,17 @@ GLuint attributeBuffer(GLuint location, GLint components, const std::vector<T>& 
     return buffer;
 }
 
+// The start of every batch's draw: its init() at the first one, then its
+// setData() when the lists changed.
+template <typename Batch>
+void initAndUpload(Batch& batch, bool initialized, bool dirty)
+{
+    if (!initialized)
+        batch.init();
+    if (dirty)
+        batch.setData();
+}
+
 // Makes and binds a vertex array whose attribute 0 reads the vertex list
 // from a new buffer.
 void makeVertexObjects(GLuint& vertexArray, GLuint& vertexBuffer, const std::vector<Vector3<float>>& vertices);
@@ -83,6 +94,19 @@ std::vector<float> windowDistances(const std::vector<Vector3<float>>& vertices);
 // 128 stipple bytes as 32 rows of the window stipple: row r = bytes 4r to
 // 4r + 3 as a little-endian 32-bit number.
 void stippleRows(const unsigned char* bytes, int rows[32]);
+
+// setPattern of the window-stippled fills: a pattern switches the stipple
+// on and is copied into the rows; null switches it off, keeping the rows.
+void setWindowStipple(const unsigned char* pattern, bool& on, int rows[32]);
+// The uniforms of program 11 (set also when program 1 is active, which
+// declares none of them).
+void sendFillUniforms(const Vector4<float>& colour, bool stippleOn, int rows[32]);
+
+// The draw steps of the fills that report GL errors step by step under the
+// GL call's name and `where`: bind and blending on, then (after the caller's
+// own state) the matrix, the draw and the unbind.
+void beginFillReported(GLuint vertexArray, const char* where);
+void drawArraysReported(GLenum mode, GLsizei count, const char* where);
 
 // Fixed-function state of the line batches around their draw: blending with
 // source alpha, smoothing (without it no blending either), width and stipple.

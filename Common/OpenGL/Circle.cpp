@@ -1,7 +1,6 @@
 #include "OpenGL/BatchSupport.h"
 #include "OpenGL/Circle.h"
 #include "OpenGL/GlHandler.h"
-#include "OpenGL/MatrixStack.h"
 
 #include <algorithm>
 #include <cmath>
@@ -79,33 +78,20 @@ void Circle::render()
 {
     if (m_vertices.size() < 2)
         return;
-    if (!m_initialized)
-        init();
-    if (m_dirty)
-        setData();
+    batch::initAndUpload(*this, m_initialized, m_dirty);
 
     GlHandler* gl = GlHandler::instance();
     gl->activateShader(2);
     gl->setFloatVar("color", m_colour.r(), m_colour.g(), m_colour.b(), m_colour.a());
 
-    glBindVertexArray(m_vertexArray);
-    reportGlErrors("glBindVertexArray", kRender);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    reportGlErrors("glBlendFunc", kRender);
-    glEnable(GL_BLEND);
-    reportGlErrors("glEnable", kRender);
+    batch::beginFillReported(m_vertexArray, kRender);
     if (m_stippleOn) {
         glEnable(GL_POLYGON_STIPPLE);
         glPolygonStipple(m_pattern.data());
     } else {
         glDisable(GL_POLYGON_STIPPLE);
     }
-    MatrixActivate();
-    reportGlErrors("MatrixActivate", kRender);
-    glDrawArrays(GL_TRIANGLE_FAN, 0, static_cast<GLsizei>(m_vertices.size()));
-    reportGlErrors("glDrawArrays", kRender);
-    glBindVertexArray(0);
-    reportGlErrors("glBindVertexArray", kRender);
+    batch::drawArraysReported(GL_TRIANGLE_FAN, static_cast<GLsizei>(m_vertices.size()), kRender);
     gl->deactivateShader();
     glDisable(GL_POLYGON_STIPPLE);
     reportGlErrors("Circle", kRender);

@@ -71,10 +71,7 @@ void LineLoops::setData()
         m_indices.push_back(m_nextIndex++);
     }
     m_closed = true;
-    measure();
-    m_indices = batch::expandAdjacency(m_indices, RestartIndex);
-    uploadAll();
-    m_dirty = false;
+    uploadLists(true);
 }
 
 void LineLoops::render(double scale)

@@ -14,23 +14,13 @@ LineStrips::~LineStrips() = default;
 
 void LineStrips::init() { makeObjects(true); }
 
-void LineStrips::setData()
-{
-    measure();
-    m_indices = batch::expandAdjacency(m_indices, RestartIndex);
-    uploadAll();
-    m_dirty = false;
-}
+void LineStrips::setData() { uploadLists(true); }
 
 void LineStrips::render(int count)
 {
     GlHandler::clearError();
-    if (m_indices.size() < 2)
+    if (!readyToDraw(true, true))
         return;
-    if (!m_initialized)
-        init();
-    if (m_dirty)
-        setData();
 
     glPrimitiveRestartIndex(RestartIndex);
     GlHandler* gl = GlHandler::instance();
@@ -61,21 +51,13 @@ LineStripsSimple::~LineStripsSimple() = default;
 void LineStripsSimple::init() { makeObjects(true); }
 
 // The index list goes up as it is, and the distances as the caller left them.
-void LineStripsSimple::setData()
-{
-    uploadAll();
-    m_dirty = false;
-}
+void LineStripsSimple::setData() { uploadLists(false); }
 
 void LineStripsSimple::render(int count)
 {
     GlHandler::clearError();
-    if (m_indices.size() < 2)
+    if (!readyToDraw(true, false))
         return;
-    if (!m_initialized)
-        init();
-    if (m_dirty)
-        setData();
 
     glPrimitiveRestartIndex(RestartIndex);
     GlHandler* gl = GlHandler::instance();

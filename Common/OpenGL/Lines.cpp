@@ -72,10 +72,7 @@ void Lines::render()
 {
     if (m_vertices.size() < 2)
         return;
-    if (!m_initialized)
-        init();
-    if (m_dirty)
-        setData();
+    batch::initAndUpload(*this, m_initialized, m_dirty);
 
     GlHandler* gl = GlHandler::instance();
     gl->activateShader(2);

@@ -42,12 +42,7 @@ void Polygon::addTessPolygon(Tesselator::TessPolygon polygon)
 
 void Polygon::setColor(Vector4<float> colour) { m_colour = colour; }
 
-void Polygon::setPattern(unsigned char* pattern)
-{
-    m_stippleOn = pattern != nullptr;
-    if (pattern)
-        batch::stippleRows(pattern, m_pattern);
-}
+void Polygon::setPattern(unsigned char* pattern) { batch::setWindowStipple(pattern, m_stippleOn, m_pattern); }
 
 void Polygon::init()
 {
@@ -65,16 +60,11 @@ void Polygon::render()
 {
     if (m_ranges.empty())
         return;
-    if (!m_initialized)
-        init();
-    if (m_dirty)
-        setData();
+    batch::initAndUpload(*this, m_initialized, m_dirty);
 
     GlHandler* gl = GlHandler::instance();
     gl->activateShader(11);
-    gl->setFloatVar("color", m_colour.r(), m_colour.g(), m_colour.b(), m_colour.a());
-    gl->setIntVar("stippleUse", m_stippleOn ? 1 : 0);
-    gl->setStippleVar("stipplePattern", m_pattern);
+    batch::sendFillUniforms(m_colour, m_stippleOn, m_pattern);
 
     glBindVertexArray(m_vertexArray);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);

@@ -117,6 +117,27 @@ void StripBatch::uploadAll()
     batch::upload(GL_ELEMENT_ARRAY_BUFFER, m_indexBuffer, m_indices);
 }
 
+void StripBatch::uploadLists(bool adjacency)
+{
+    if (adjacency) {
+        measure();
+        m_indices = batch::expandAdjacency(m_indices, m_restartIndex);
+    }
+    uploadAll();
+    m_dirty = false;
+}
+
+bool StripBatch::readyToDraw(bool withColours, bool adjacency)
+{
+    if (m_indices.size() < 2)
+        return false;
+    if (!m_initialized)
+        makeObjects(withColours);
+    if (m_dirty)
+        uploadLists(adjacency);
+    return true;
+}
+
 int StripBatch::drawCount(int count) const
 {
     if (count < 0 || static_cast<std::size_t>(count) > m_indices.size())

@@ -57,6 +57,12 @@ protected:
     void measure();
     // Uploads the vertex, colour (when it has a buffer), position and index lists.
     void uploadAll();
+    // The upload after a change; for the adjacency form the distances are
+    // measured and the index list expanded first.
+    void uploadLists(bool adjacency);
+    // Makes the GL objects at the first draw and uploads a change; false
+    // (having done nothing) below two indices.
+    bool readyToDraw(bool withColours, bool adjacency);
     bool perVertexColours() const { return m_useMultiColor && m_colours.size() == m_vertices.size(); }
     // The draw count: the whole index list for a negative count, else at most count.
     int drawCount(int count) const;

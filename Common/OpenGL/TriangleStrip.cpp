@@ -1,6 +1,5 @@
 #include "OpenGL/BatchSupport.h"
 #include "OpenGL/GlHandler.h"
-#include "OpenGL/MatrixStack.h"
 #include "OpenGL/TriangleStrip.h"
 
 namespace ZOLT {
@@ -63,12 +62,7 @@ void TriangleStrip::setColor(Vector4<float> colour) { m_colour = colour; }
 
 void TriangleStrip::setUseMultiColor(bool on) { m_useMultiColor = on; }
 
-void TriangleStrip::setPattern(unsigned char* pattern)
-{
-    m_stippleOn = pattern != nullptr;
-    if (pattern)
-        batch::stippleRows(pattern, m_pattern);
-}
+void TriangleStrip::setPattern(unsigned char* pattern) { batch::setWindowStipple(pattern, m_stippleOn, m_pattern); }
 
 void TriangleStrip::init()
 {
@@ -96,31 +90,16 @@ void TriangleStrip::render()
 {
     if (m_vertices.size() < 2)
         return;
-    if (!m_initialized)
-        init();
-    if (m_dirty)
-        setData();
+    batch::initAndUpload(*this, m_initialized, m_dirty);
 
     GlHandler* gl = GlHandler::instance();
     const bool perVertex = m_useMultiColor && m_colours.size() == m_vertices.size();
     gl->activateShader(perVertex ? 1 : 11);
     // Program 1 declares none of these: per-vertex colours are never stippled.
-    gl->setFloatVar("color", m_colour.r(), m_colour.g(), m_colour.b(), m_colour.a());
-    gl->setIntVar("stippleUse", m_stippleOn ? 1 : 0);
-    gl->setStippleVar("stipplePattern", m_pattern);
+    batch::sendFillUniforms(m_colour, m_stippleOn, m_pattern);
 
-    glBindVertexArray(m_vertexArray);
-    reportGlErrors("glBindVertexArray", kRender);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    reportGlErrors("glBlendFunc", kRender);
-    glEnable(GL_BLEND);
-    reportGlErrors("glEnable", kRender);
-    MatrixActivate();
-    reportGlErrors("MatrixActivate", kRender);
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, static_cast<GLsizei>(m_vertices.size()));
-    reportGlErrors("glDrawArrays", kRender);
-    glBindVertexArray(0);
-    reportGlErrors("glBindVertexArray", kRender);
+    batch::beginFillReported(m_vertexArray, kRender);
+    batch::drawArraysReported(GL_TRIANGLE_STRIP, static_cast<GLsizei>(m_vertices.size()), kRender);
     gl->deactivateShader();
     reportGlErrors("TriangleStrip", kRender);
 }
