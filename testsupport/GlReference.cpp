@@ -93,6 +93,19 @@ bool polygonStippleKeeps(const int pattern[32], int stippleUse, int x, int y)
     return (static_cast<uint32_t>(pattern[y & 31]) >> (x & 31)) & 1u;
 }
 
+bool fixedPolygonStippleKeeps(const unsigned char pattern[128], int x, int y)
+{
+    const int column = x & 31;
+    const unsigned char byte = pattern[(y & 31) * 4 + column / 8];
+    return (byte & (0x80 >> (column % 8))) != 0;
+}
+
+Colour blendSourceAlpha(const Colour& s, const Colour& d)
+{
+    const float keep = 1.0f - s.a;
+    return Colour{s.r * s.a + d.r * keep, s.g * s.a + d.g * keep, s.b * s.a + d.b * keep, s.a * s.a + d.a * keep};
+}
+
 Colour textureFont(const Colour& colour, float texelAlpha)
 {
     return Colour{colour.r, colour.g, colour.b, colour.a * texelAlpha};

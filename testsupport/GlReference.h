@@ -30,6 +30,14 @@ float smoothstep(float edge0, float edge1, float x);
 // pattern[y mod 32] keeps the fragment at window pixel (x, y).
 bool polygonStippleKeeps(const int pattern[32], int stippleUse, int x, int y);
 
+// Fixed-function polygon stipple (glPolygonStipple with the default unpack
+// state): 32 rows of 4 bytes, bottom row first, the leftmost window column of
+// each byte in its most significant bit.
+bool fixedPolygonStippleKeeps(const unsigned char pattern[128], int x, int y);
+
+// Blending with GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA on all four channels.
+Colour blendSourceAlpha(const Colour& source, const Colour& destination);
+
 // Texture font: the colour with its alpha times the texel's alpha.
 Colour textureFont(const Colour& colour, float texelAlpha);
 
