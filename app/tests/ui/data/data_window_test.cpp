@@ -242,6 +242,36 @@ TEST_F(DataWindow, PositionSliderAndTimeEditorMoveTheReplayTime)
     EXPECT_EQ(selectedRow(window->warningPage()->table()), 0);
 }
 
+// The arrow keys step the position slider one position at a time, both
+// ways, whatever the record's span: the time the window writes back to the
+// slider must give the same position again.
+TEST_F(DataWindow, ArrowKeysStepThePositionSliderOverEverySpan)
+{
+    const struct {
+        double start, end;
+    } spans[] = {{100.0, 200.0}, {100.0, 250.0}, {0.0, 173.0}, {36000.0, 39600.0}, {12.3, 12345.678}};
+    for (const auto& span : spans) {
+        SCOPED_TRACE(testing::Message() << span.start << " .. " << span.end);
+        record() = RecordData();
+        add(record(), sample(100, span.start, 50.0));
+        add(record(), sample(100, span.end, 50.0));
+        open();
+        QSlider* slider = window->positionSlider();
+        ASSERT_EQ(slider->value(), 0);
+        const double step = (span.end - span.start) / 10000.0;
+        for (int expected = 1; expected <= 100; ++expected) {
+            QTest::keyClick(slider, Qt::Key_Right);
+            ASSERT_EQ(slider->value(), expected);
+            ASSERT_NEAR(window->replayTime(), span.start + expected * step, 1e-9 * span.end);
+        }
+        for (int expected = 99; expected >= 0; --expected) {
+            QTest::keyClick(slider, Qt::Key_Left);
+            ASSERT_EQ(slider->value(), expected);
+        }
+        EXPECT_DOUBLE_EQ(window->replayTime(), span.start);
+    }
+}
+
 TEST_F(DataWindow, APickOnOnePageMovesTheOthers)
 {
     open();
