@@ -173,7 +173,10 @@ TEST_F(DataWindow, ClockAdvancesWithTheSpeedAndStopsPastTheEnd)
     open();
     window->speedSpinBox()->setValue(100.0);
     window->positionSlider()->setValue(9000);  // 190 s: 0.1 s of wall time to the end
-    QSignalSpy rows(window->tablePage()->table(), &QTableWidget::itemSelectionChanged);
+    // The rows the table selects as the clock moves it.
+    std::vector<int> rows;
+    QTableWidget* table = window->tablePage()->table();
+    QObject::connect(table, &QTableWidget::itemSelectionChanged, [&] { rows.push_back(selectedRow(table)); });
     window->slotReplayMode();
     (void)QTest::qWaitFor([&] { return window->replayState() == static_cast<int>(DialogData::Stopped); }, 5000);
     ASSERT_EQ(window->replayState(), static_cast<int>(DialogData::Stopped));
@@ -181,9 +184,12 @@ TEST_F(DataWindow, ClockAdvancesWithTheSpeedAndStopsPastTheEnd)
     EXPECT_EQ(window->replayButton()->text(), "Replay Start");
     EXPECT_FALSE(window->stopButton()->isEnabled());
     EXPECT_FALSE(window->replayTimer().isActive());
-    // The table saw the last row (the end passed) before the start again.
-    EXPECT_EQ(selectedRow(window->tablePage()->table()), 0);
-    EXPECT_GE(rows.count(), 2);
+    // The table was shown the time past the end (its last row, 200 s) and
+    // then the start again (row 0), in that order and as the last two moves.
+    EXPECT_EQ(selectedRow(table), 0);
+    ASSERT_GE(rows.size(), 2u);
+    EXPECT_EQ(rows[rows.size() - 2], 10);
+    EXPECT_EQ(rows.back(), 0);
 }
 
 TEST_F(DataWindow, PauseDoesNotCountTowardsTheReplay)
