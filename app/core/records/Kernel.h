@@ -12,6 +12,7 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 
 class QApplication;
@@ -32,6 +33,10 @@ public:
 
     // Forwards a percentage to the main window; does nothing without one.
     void setProgress(int percent);
+    // done * 100 / total in whole numbers, so that 100 comes only with the
+    // last item however many there are (single precision reached 100 early
+    // beyond 2^24 records); 0 for no items.
+    static int percent(std::int64_t done, std::int64_t total);
 
     // Quits the event loop and starts the same program again, detached,
     // with the same arguments.
