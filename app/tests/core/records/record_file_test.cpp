@@ -31,6 +31,14 @@ protected:
         ASSERT_TRUE(dir.isValid());
     }
 
+    // The kernel outlives the test: leave no main window or sink pointing
+    // into this test's stack.
+    void TearDown() override
+    {
+        Kernel::instance().mainWindow = nullptr;
+        Kernel::instance().progressSink = nullptr;
+    }
+
     std::string path(const char* name) const { return dir.filePath(name).toStdString(); }
 
     RecordFile readInfo(const std::string& file)
