@@ -129,7 +129,8 @@ double Profile::getDouble(const RecordEntry& entry, const ProfileParameter& para
             value = calcCoordinateLong(value, entry.time);
     }
     getThreshold(parameter, value, state, colour);
-    return convertUnit(parameter, value);
+    // Bit fields are codes, not quantities: never converted.
+    return isBitField(rule) ? value : convertUnit(parameter, value);
 }
 
 double Profile::getDouble(const RecordEntry& entry, const ProfileParameter& parameter, bool scale)
@@ -157,9 +158,17 @@ QString Profile::getDataString(const RecordEntry& entry, const ProfileParameter&
     const int at = parameter.startByte;
 
     // The integer forms print the scaled value narrowed back into the raw
-    // field's type, and that narrowed value is what the thresholds see.
-    auto integerText = [&](int32_t narrowed) {
+    // field's type, and that narrowed value is what the thresholds see. In
+    // the imperial system the text is the converted value rounded to a whole
+    // number instead (a conversion rarely lands on one, and truncating would
+    // turn 13.999... into 13); thresholds stay metric. It is not narrowed
+    // into the raw field, which a converted value may outgrow (10 km is
+    // 32808 ft).
+    auto integerText = [&](double scaled, int32_t narrowed) {
         getThreshold(parameter, narrowed, state, colour);
+        if (mCurrentUnit == UnitImperial)
+            return QString::asprintf("%lld", static_cast<long long>(decoding::narrow<int64_t>(
+                                                 std::round(convertUnit(parameter, scaled)))));
         return QString::asprintf("%d", narrowed);
     };
 
@@ -176,22 +185,30 @@ QString Profile::getDataString(const RecordEntry& entry, const ProfileParameter&
     }
     case Rule::Long: {
         const double scaled = static_cast<float>(static_cast<int32_t>(bytes.u32(at))) * factor + offset;
-        return integerText(decoding::narrow<int32_t>(scaled));
+        return integerText(scaled, decoding::narrow<int32_t>(scaled));
     }
     case Rule::ULong: {
         const double scaled = static_cast<double>(bytes.u32(at)) * factor + offset;
         getThreshold(parameter, scaled, state, colour);
         const QByteArray format = QByteArray("%.") + QByteArray::number(displayPrecision(parameter.precision)) + "g";
-        return QString::asprintf(format.constData(), scaled);
+        return QString::asprintf(format.constData(), convertUnit(parameter, scaled));
     }
-    case Rule::Short:
-        return integerText(decoding::narrow<int16_t>(static_cast<int16_t>(bytes.u16(at)) * factor + offset));
-    case Rule::UShort:
-        return integerText(decoding::narrow<uint16_t>(bytes.u16(at) * factor + offset));
-    case Rule::Char:
-        return integerText(decoding::narrow<int8_t>(static_cast<int8_t>(bytes.byte(at)) * factor + offset));
-    case Rule::UChar:
-        return integerText(decoding::narrow<uint8_t>(bytes.byte(at) * factor + offset));
+    case Rule::Short: {
+        const double scaled = static_cast<int16_t>(bytes.u16(at)) * factor + offset;
+        return integerText(scaled, decoding::narrow<int16_t>(scaled));
+    }
+    case Rule::UShort: {
+        const double scaled = bytes.u16(at) * factor + offset;
+        return integerText(scaled, decoding::narrow<uint16_t>(scaled));
+    }
+    case Rule::Char: {
+        const double scaled = static_cast<int8_t>(bytes.byte(at)) * factor + offset;
+        return integerText(scaled, decoding::narrow<int8_t>(scaled));
+    }
+    case Rule::UChar: {
+        const double scaled = bytes.byte(at) * factor + offset;
+        return integerText(scaled, decoding::narrow<uint8_t>(scaled));
+    }
     case Rule::BLong:
     case Rule::BShort: {
         const bool longForm = rule == Rule::BLong;
