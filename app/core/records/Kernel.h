@@ -42,9 +42,15 @@ public:
     // with the same arguments.
     void restart();
 
-    // Applies a style-sheet file with the font-size rule; defined with the
-    // style-sheet reader.
+    // Applies a style-sheet file with the font-size rule of the setting
+    // "FontSize"; defined with the style-sheet reader.
     void loadStyleFile(const QString& file);
+    // Applies the sheet read last with a font-size rule for `size` pixels and
+    // stores the size as "FontSize" (the settings file is written at once):
+    // what start-up and the preferences window do with a chosen size.
+    void applyFontSize(int size);
+    // `sheet` followed by the rule that gives every widget `fontSize` pixels.
+    static QString styleSheetWithFontSize(const QString& sheet, int fontSize);
 
 private:
     Kernel() = default;
