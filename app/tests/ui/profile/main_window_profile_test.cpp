@@ -290,12 +290,14 @@ struct FileDialogSeen
 };
 
 // Answers the next file dialog with `path`, or cancels it when `path` is
-// empty; `then` runs afterwards (to answer a dialog that follows).
-void answerFileDialog(const QString& path, FileDialogSeen* seen = nullptr, std::function<void()> then = {})
+// empty; `then` runs first (to answer a dialog that follows). What the
+// dialog showed is kept in the returned record, which a handler left over
+// from a failed test can still write safely.
+std::shared_ptr<FileDialogSeen> answerFileDialog(const QString& path, std::function<void()> then = {})
 {
+    auto seen = std::make_shared<FileDialogSeen>();
     wizarddriver::onModal<QFileDialog>([=](QFileDialog* dialog) {
-        if (seen)
-            *seen = {dialog->windowTitle(), dialog->nameFilters(), dialog->directory().absolutePath()};
+        *seen = {dialog->windowTitle(), dialog->nameFilters(), dialog->directory().absolutePath()};
         if (then)
             then();
         if (path.isEmpty()) {
@@ -305,6 +307,7 @@ void answerFileDialog(const QString& path, FileDialogSeen* seen = nullptr, std::
         dialog->selectFile(path);
         static_cast<QDialog*>(dialog)->accept();
     });
+    return seen;
 }
 
 struct BoxSeen
@@ -319,8 +322,9 @@ struct BoxSeen
 
 // Answers the next message box with the button of that text, after trying
 // Escape and the window's close button on it.
-void answerBox(const QString& button, BoxSeen* seen, std::function<void()> then = {})
+std::shared_ptr<BoxSeen> answerBox(const QString& button, std::function<void()> then = {})
 {
+    auto seen = std::make_shared<BoxSeen>();
     wizarddriver::onModal<QMessageBox>([=](QMessageBox* box) {
         seen->title = box->windowTitle();
         seen->text = box->text();
@@ -340,6 +344,7 @@ void answerBox(const QString& button, BoxSeen* seen, std::function<void()> then 
             if (b->text() == button)
                 b->click();
     });
+    return seen;
 }
 
 // Fails the test when a file dialog shows up while it lives, and cancels it.
@@ -369,12 +374,11 @@ TEST_F(MainWindowProfile, SaveProjectAsAsksForANameAndSaveKeepsWritingThere)
     startByItsTimer();
     choose({"Lane A/N1"});
 
-    FileDialogSeen seen;
-    answerFileDialog(home.path() + "/mine", &seen);
+    const auto seen = answerFileDialog(home.path() + "/mine");
     command(DialogMain::ActionSaveProjectAs);
-    EXPECT_EQ(seen.caption, "Save QARN Project");
-    EXPECT_EQ(seen.filters, QStringList({"Project Files (*.xml)"}));
-    EXPECT_EQ(seen.directory, QDir(home.dataPath()).absolutePath());  // "LastProjectPath"
+    EXPECT_EQ(seen->caption, "Save QARN Project");
+    EXPECT_EQ(seen->filters, QStringList({"Project Files (*.xml)"}));
+    EXPECT_EQ(seen->directory, QDir(home.dataPath()).absolutePath());  // "LastProjectPath"
     // A name without a dot gets ".xml".
     const QString mine = home.path() + "/mine.xml";
     EXPECT_EQ(window->projectPath(), mine);
@@ -409,11 +413,10 @@ TEST_F(MainWindowProfile, NewProjectStartsEmptyUnderTheNameTheUserGives)
     startByItsTimer();
     choose({"Lane A/N1", "Lane B/N1"});
 
-    FileDialogSeen seen;
     const QString fresh = home.path() + "/fresh.xml";
-    answerFileDialog(fresh, &seen);
+    const auto seen = answerFileDialog(fresh);
     command(DialogMain::ActionNewProject);
-    EXPECT_EQ(seen.caption, "Save QARN Project");
+    EXPECT_EQ(seen->caption, "Save QARN Project");
     EXPECT_EQ(window->projectPath(), fresh);
     EXPECT_TRUE(QFile::exists(fresh));
     EXPECT_TRUE(projectParameters(fresh).isEmpty());
@@ -440,27 +443,27 @@ TEST_F(MainWindowProfile, AChangedProjectIsOfferedForSavingBeforeAnotherIsOpened
     choose({"Lane B/N1"});
     ASSERT_TRUE(window->isModified());
 
-    BoxSeen box;
-    answerBox("Cancel", &box);
+    const auto box = answerBox("Cancel");
     {
         NoFileDialog none;
         command(DialogMain::ActionOpenProject);
     }
-    EXPECT_EQ(box.title, "QARN Warning");
-    EXPECT_EQ(box.text, "Current Project not saved !\nSave it now ?");
-    EXPECT_EQ(box.buttons, QStringList({"Yes", "No", "Cancel"}));
-    EXPECT_EQ(box.defaultButton, "Yes");
-    EXPECT_TRUE(box.stayedOnEscape);
-    EXPECT_TRUE(box.stayedOnClose);
+    EXPECT_EQ(box->title, "QARN Warning");
+    EXPECT_EQ(box->text, "Current Project not saved !\nSave it now ?");
+    EXPECT_EQ(box->buttons, QStringList({"Yes", "No", "Cancel"}));
+    EXPECT_EQ(box->defaultButton, "Yes");
+    EXPECT_TRUE(box->stayedOnEscape);
+    EXPECT_TRUE(box->stayedOnClose);
     EXPECT_TRUE(window->isModified());
     EXPECT_EQ(ticked(), QStringList({"Lane B/N1"}));
 
-    FileDialogSeen seen;
     const QString opened = QDir::cleanPath(project());
-    answerBox("No", &box, [&] { answerFileDialog(opened, &seen); });
+    auto seen = std::make_shared<std::shared_ptr<FileDialogSeen>>();
+    answerBox("No", [opened, seen] { *seen = answerFileDialog(opened); });
     command(DialogMain::ActionOpenProject);
-    EXPECT_EQ(seen.caption, "Open QARN Project");
-    EXPECT_EQ(seen.filters, QStringList({"Project Files (*.xml)"}));
+    ASSERT_TRUE(*seen);
+    EXPECT_EQ((*seen)->caption, "Open QARN Project");
+    EXPECT_EQ((*seen)->filters, QStringList({"Project Files (*.xml)"}));
     EXPECT_EQ(window->projectPath(), opened);
     EXPECT_EQ(ticked(), QStringList({"Lane A/N1"}));
     EXPECT_EQ(tableHeads(), QStringList({"Time", "N1 [rpm]"}));
@@ -481,10 +484,9 @@ TEST_F(MainWindowProfile, YesSavesTheChangedProjectBeforeANewOne)
 
     // Yes: the unnamed project asks for its name and is saved; then the new
     // project asks for its own.
-    BoxSeen box;
     const QString kept = home.path() + "/kept.xml";
     const QString next = home.path() + "/next.xml";
-    answerBox("Yes", &box, [&] { answerFileDialog(kept, nullptr, [&] { answerFileDialog(next); }); });
+    answerBox("Yes", [kept, next] { answerFileDialog(kept, [next] { answerFileDialog(next); }); });
     command(DialogMain::ActionNewProject);
     EXPECT_EQ(projectParameters(kept), QStringList({"Lane B/N1"}));
     EXPECT_TRUE(QFile::exists(next));
