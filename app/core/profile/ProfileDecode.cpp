@@ -158,13 +158,15 @@ QString Profile::getDataString(const RecordEntry& entry, const ProfileParameter&
     const int at = parameter.startByte;
 
     // The integer forms print the scaled value narrowed back into the raw
-    // field's type, and that narrowed value is what the thresholds see. In
+    // field's type (that of `rawField`), and that narrowed value is what the
+    // thresholds see. In
     // the imperial system the text is the converted value rounded to a whole
     // number instead (a conversion rarely lands on one, and truncating would
     // turn 13.999... into 13); thresholds stay metric. It is not narrowed
     // into the raw field, which a converted value may outgrow (10 km is
     // 32808 ft).
-    auto integerText = [&](double scaled, int32_t narrowed) {
+    auto integerText = [&](double scaled, auto rawField) {
+        const int32_t narrowed = decoding::narrow<decltype(rawField)>(scaled);
         getThreshold(parameter, narrowed, state, colour);
         if (mCurrentUnit == UnitImperial)
             return QString::asprintf("%lld", static_cast<long long>(decoding::narrow<int64_t>(
@@ -183,32 +185,22 @@ QString Profile::getDataString(const RecordEntry& entry, const ProfileParameter&
         const QByteArray format = QByteArray("%.") + QByteArray::number(displayPrecision(parameter.precision)) + "f";
         return QString::asprintf(format.constData(), convertUnit(parameter, value));
     }
-    case Rule::Long: {
-        const double scaled = static_cast<float>(static_cast<int32_t>(bytes.u32(at))) * factor + offset;
-        return integerText(scaled, decoding::narrow<int32_t>(scaled));
-    }
+    case Rule::Long:
+        return integerText(static_cast<float>(static_cast<int32_t>(bytes.u32(at))) * factor + offset, int32_t{});
     case Rule::ULong: {
         const double scaled = static_cast<double>(bytes.u32(at)) * factor + offset;
         getThreshold(parameter, scaled, state, colour);
         const QByteArray format = QByteArray("%.") + QByteArray::number(displayPrecision(parameter.precision)) + "g";
         return QString::asprintf(format.constData(), convertUnit(parameter, scaled));
     }
-    case Rule::Short: {
-        const double scaled = static_cast<int16_t>(bytes.u16(at)) * factor + offset;
-        return integerText(scaled, decoding::narrow<int16_t>(scaled));
-    }
-    case Rule::UShort: {
-        const double scaled = bytes.u16(at) * factor + offset;
-        return integerText(scaled, decoding::narrow<uint16_t>(scaled));
-    }
-    case Rule::Char: {
-        const double scaled = static_cast<int8_t>(bytes.byte(at)) * factor + offset;
-        return integerText(scaled, decoding::narrow<int8_t>(scaled));
-    }
-    case Rule::UChar: {
-        const double scaled = bytes.byte(at) * factor + offset;
-        return integerText(scaled, decoding::narrow<uint8_t>(scaled));
-    }
+    case Rule::Short:
+        return integerText(static_cast<int16_t>(bytes.u16(at)) * factor + offset, int16_t{});
+    case Rule::UShort:
+        return integerText(bytes.u16(at) * factor + offset, uint16_t{});
+    case Rule::Char:
+        return integerText(static_cast<int8_t>(bytes.byte(at)) * factor + offset, int8_t{});
+    case Rule::UChar:
+        return integerText(bytes.byte(at) * factor + offset, uint8_t{});
     case Rule::BLong:
     case Rule::BShort: {
         const bool longForm = rule == Rule::BLong;

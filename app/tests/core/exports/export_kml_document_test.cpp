@@ -14,6 +14,7 @@
 
 #include <array>
 #include <cmath>
+#include <list>
 
 using namespace QARN;
 using namespace exportfixture;
@@ -40,6 +41,17 @@ protected:
         add(data, floatFrame(kKmlLatitudeId, t, degreesAndMinutes(lat)));
         add(data, floatFrame(kKmlLongitudeId, t, degreesAndMinutes(lon)));
         add(data, shortFrame(kKmlAltitudeId, t, static_cast<std::int16_t>(alt * 2)));
+    }
+
+    // A limit exceedance or a lamp change as the limit and lamp pages list them.
+    template <typename Entry>
+    static void mark(std::list<Entry>& list, double time, const char* designation, const char* value)
+    {
+        Entry entry;
+        entry.time = time;
+        entry.designation = designation;
+        entry.valueText = value;
+        list.push_back(entry);
     }
 
     QDomDocument read()
@@ -175,11 +187,7 @@ TEST_F(KmlDocument, PlacemarkDataStandInByteOrderAndProfileTextsStayText)
     add(data, ushortFrame(620, 0.4, 5));  // name and unit with markup
     for (const char* p : {"Engine/b", "Engine/A", "Engine/C", "Spare/\xC3\x96l <script>\"T\"; x, y & z"})
         parameter(QString::fromUtf8(p)).selected = true;
-    RecordLimit limit;
-    limit.time = 0.5;
-    limit.designation = "Engine <img src=x onerror=alert(1)>";
-    limit.valueText = "6000 \x01rpm \xff";
-    data.limits.push_back(limit);
+    mark(data.limits, 0.5, "Engine <img src=x onerror=alert(1)>", "6000 \x01rpm \xff");
     ASSERT_TRUE(kml.exportData(data, options));
     expectValid();
 
@@ -283,11 +291,7 @@ TEST_F(KmlDocument, PositionsWithoutAltitudeStandOnTheGround)
     for (int s = 0; s < 20; ++s)
         add(data, ushortFrame(500, s + 0.5, static_cast<std::uint16_t>(2000 + s)));
     parameter(QStringLiteral("Engine/Engine Speed")).selected = true;
-    RecordLimit limit;
-    limit.time = 12.4;
-    limit.designation = "Engine Speed";
-    limit.valueText = "5900 rpm";
-    data.limits.push_back(limit);
+    mark(data.limits, 12.4, "Engine Speed", "5900 rpm");
     ASSERT_TRUE(kml.exportData(data, options));
     expectValid();
 
@@ -336,16 +340,8 @@ TEST_F(KmlDocument, GdalReadsTheTrackThePlacemarksAndTheMarks)
     for (int s = 0; s < 30; ++s)
         add(data, ushortFrame(500, s + 0.25, static_cast<std::uint16_t>(2000 + s * 10)));
     parameter(QStringLiteral("Engine/Engine Speed")).selected = true;
-    RecordLimit limit;
-    limit.time = 12.4;
-    limit.designation = "Engine Speed";
-    limit.valueText = "5900 rpm";
-    data.limits.push_back(limit);
-    RecordWarning warning;
-    warning.time = 20.0;
-    warning.designation = "Oil Pressure Lamp";
-    warning.valueText = "1: Amber";
-    data.warnings.push_back(warning);
+    mark(data.limits, 12.4, "Engine Speed", "5900 rpm");
+    mark(data.warnings, 20.0, "Oil Pressure Lamp", "1: Amber");
     ASSERT_TRUE(kml.exportData(data, options));
     expectValid();
 
