@@ -27,7 +27,7 @@ int main(int argc, char** argv)
 
     StartUp::readSettings();
     StartUp::installTranslations(Property::instance().getString("Locale", "us"));
-    application->setStyleSheet(StartUp::startStyleSheet());
+    StartUp::applyStyle();
 
     DialogSplash::instance()->addEntry(QStringLiteral("Creating Dialogs ..."));
     auto* window = new DialogMain();

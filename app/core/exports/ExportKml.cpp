@@ -110,6 +110,8 @@ void ExportKml::collectPath(RecordData& data, Profile& profile)
     const Component components[] = {
         {kKmlLatitudeId, &KmlExportData::latitude, "time %f lat %f\n", 90.0},
         {kKmlLongitudeId, &KmlExportData::longitude, "time %f long %f\n", 180.0},
+        // Scaled like the others: the raw altitude of a scaled parameter put
+        // the track at a multiple of its height.
         {kKmlAltitudeId, &KmlExportData::altitude, nullptr, HUGE_VAL},
     };
     for (const Component& c : components) {

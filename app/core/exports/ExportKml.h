@@ -37,11 +37,10 @@ struct KmlExportData {
     double longitude = kKmlUnset;
     double altitude = kKmlUnset;
 
-    // All three components hold a sample.
-    bool hasPosition() const
-    {
-        return latitude >= kKmlUnsetBelow && longitude >= kKmlUnsetBelow && altitude >= kKmlUnsetBelow;
-    }
+    // Latitude and longitude hold a sample: a place on the map. Without an
+    // altitude it is written on the ground.
+    bool hasPosition() const { return latitude >= kKmlUnsetBelow && longitude >= kKmlUnsetBelow; }
+    bool hasAltitude() const { return altitude >= kKmlUnsetBelow; }
 };
 
 struct KmlExportPlacemarkEntry {

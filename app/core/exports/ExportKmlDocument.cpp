@@ -69,6 +69,13 @@ std::string coordinates(double longitude, double latitude, double altitude)
     return QString::asprintf("%.8f,%.8f,%.1f", longitude, latitude, altitude).toStdString();
 }
 
+// A position without an altitude (a card that records none) stands on the
+// ground rather than not at all.
+const char* altitudeMode(bool hasAltitude)
+{
+    return hasAltitude ? "absolute" : "clampToGround";
+}
+
 } // namespace
 
 QDomText ExportKml::addData(QDomDocument& document, QDomElement& parent, const QString& tag, const std::string& text)
@@ -109,8 +116,10 @@ bool ExportKml::exportFile(KmlExportOptions& options)
         QDomElement extended = xml.xmlCreateElement(document, mark, QStringLiteral("ExtendedData"));
         addEntries(extended);
         QDomElement point = xml.xmlCreateElement(document, mark, QStringLiteral("Point"));
-        addData(document, point, QStringLiteral("altitudeMode"), "absolute");
-        addData(document, point, QStringLiteral("coordinates"), coordinates(longitude, latitude, altitude));
+        const bool hasAltitude = altitude >= kKmlUnsetBelow;
+        addData(document, point, QStringLiteral("altitudeMode"), altitudeMode(hasAltitude));
+        addData(document, point, QStringLiteral("coordinates"),
+                coordinates(longitude, latitude, hasAltitude ? altitude : 0.0));
     };
     // The name attribute lets readers tell the values apart; the display
     // name is what a viewer shows.
@@ -148,14 +157,20 @@ bool ExportKml::exportFile(KmlExportOptions& options)
     addData(document, polygon, QStringLiteral("color"), alphaColour(options.polygonColor, options.polygonAlpha));
     QDomElement lineString = xml.xmlCreateElement(document, path, QStringLiteral("LineString"));
     addData(document, lineString, QStringLiteral("extrude"), options.polygonOn ? "1" : "0");
+    // One altitude mode for the whole line: in the air when any position
+    // has an altitude (positions without one are then left out), else on
+    // the ground.
+    bool pathHasAltitude = false;
+    for (const auto& bucket : pathBuckets)
+        pathHasAltitude = pathHasAltitude || (bucket.second.hasPosition() && bucket.second.hasAltitude());
     QDomElement mode = xml.xmlCreateElement(document, lineString, QStringLiteral("altitudeMode"));
-    xml.xmlCreateTextElement(document, mode, QStringLiteral("absolute"));
+    xml.xmlCreateTextElement(document, mode, QString::fromLatin1(altitudeMode(pathHasAltitude)));
     std::string points;
     for (const auto& bucket : pathBuckets) {
-        // Buckets without a whole position are no point of the path.
-        if (!bucket.second.hasPosition())
+        const KmlExportData& at = bucket.second;
+        if (!at.hasPosition() || (pathHasAltitude && !at.hasAltitude()))
             continue;
-        points += coordinates(bucket.second.longitude, bucket.second.latitude, bucket.second.altitude);
+        points += coordinates(at.longitude, at.latitude, pathHasAltitude ? at.altitude : 0.0);
         points += '\n';
     }
     QDomElement coords = xml.xmlCreateElement(document, lineString, QStringLiteral("coordinates"));

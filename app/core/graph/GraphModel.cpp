@@ -29,6 +29,13 @@ GraphColor graphSlotColor(unsigned int index)
     return colors[index % 6];
 }
 
+GraphColor graphContrastColor(const GraphColor& background)
+{
+    // Perceived brightness (ITU-R BT.601 weights).
+    const float brightness = 0.299f * background.r + 0.587f * background.g + 0.114f * background.b;
+    return brightness >= 0.5f ? GraphColor{0.f, 0.f, 0.f} : GraphColor{1.f, 1.f, 1.f};
+}
+
 GraphModel::GraphModel(std::size_t maxSamplesPerSlot)
     : m_maxSamples(maxSamplesPerSlot)
 {
@@ -120,14 +127,16 @@ bool GraphModel::getValue(unsigned int index, double t, double& value) const
         if (k >= slot->entries.size())
             return false;
     }
-    for (; k < slot->entries.size(); ++k) {
-        if (slot->entries[k].time >= t) {
-            // At a sample's own time the value before it still holds.
-            value = k == 0 ? slot->entries[0].value : slot->entries[k - 1].value;
-            return true;
-        }
-    }
-    return false;
+    // The value that holds at t is the last sample's at or before t; at a
+    // sample's own time that sample has arrived. Samples before index k
+    // all lie in earlier seconds, so the search may start there.
+    const std::size_t n = slot->entries.size();
+    while (k < n && slot->entries[k].time <= t)
+        ++k;
+    if (k == 0)
+        return false;
+    value = slot->entries[k - 1].value;
+    return true;
 }
 
 void GraphModel::setTime(double t)
@@ -212,8 +221,8 @@ void GraphModel::rebuildSlot(ParStruct& slot) const
         if (n == 1)
             return;
         k = n - 1;
-    } else if (k >= 2) {
-        --k;  // start from the last sample before the window
+    } else if (k >= 1) {
+        --k;  // start from the last sample before the window, also sample 0
     }
     for (; k < n; ++k) {
         addToFrameBuffer(slot, slot.entries[k]);

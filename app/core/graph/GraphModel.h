@@ -189,4 +189,10 @@ private:
 // Slot colour by index (cycles through six).
 GraphColor graphSlotColor(unsigned int index);
 
+// Black on a light background, white on a dark one: the colour of what the
+// plot draws in no colour of its own (cursor line and read-outs, the marked
+// span's text, sample dots), so they stay visible whatever background the
+// user chose.
+GraphColor graphContrastColor(const GraphColor& background);
+
 } // namespace QARN

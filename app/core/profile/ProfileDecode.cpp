@@ -129,7 +129,8 @@ double Profile::getDouble(const RecordEntry& entry, const ProfileParameter& para
             value = calcCoordinateLong(value, entry.time);
     }
     getThreshold(parameter, value, state, colour);
-    return convertUnit(parameter, value);
+    // Bit fields are codes, not quantities: never converted.
+    return isBitField(rule) ? value : convertUnit(parameter, value);
 }
 
 double Profile::getDouble(const RecordEntry& entry, const ProfileParameter& parameter, bool scale)
@@ -157,9 +158,19 @@ QString Profile::getDataString(const RecordEntry& entry, const ProfileParameter&
     const int at = parameter.startByte;
 
     // The integer forms print the scaled value narrowed back into the raw
-    // field's type, and that narrowed value is what the thresholds see.
-    auto integerText = [&](int32_t narrowed) {
+    // field's type (that of `rawField`), and that narrowed value is what the
+    // thresholds see. In
+    // the imperial system the text is the converted value rounded to a whole
+    // number instead (a conversion rarely lands on one, and truncating would
+    // turn 13.999... into 13); thresholds stay metric. It is not narrowed
+    // into the raw field, which a converted value may outgrow (10 km is
+    // 32808 ft).
+    auto integerText = [&](double scaled, auto rawField) {
+        const int32_t narrowed = decoding::narrow<decltype(rawField)>(scaled);
         getThreshold(parameter, narrowed, state, colour);
+        if (mCurrentUnit == UnitImperial)
+            return QString::asprintf("%lld", static_cast<long long>(decoding::narrow<int64_t>(
+                                                 std::round(convertUnit(parameter, scaled)))));
         return QString::asprintf("%d", narrowed);
     };
 
@@ -174,24 +185,22 @@ QString Profile::getDataString(const RecordEntry& entry, const ProfileParameter&
         const QByteArray format = QByteArray("%.") + QByteArray::number(displayPrecision(parameter.precision)) + "f";
         return QString::asprintf(format.constData(), convertUnit(parameter, value));
     }
-    case Rule::Long: {
-        const double scaled = static_cast<float>(static_cast<int32_t>(bytes.u32(at))) * factor + offset;
-        return integerText(decoding::narrow<int32_t>(scaled));
-    }
+    case Rule::Long:
+        return integerText(static_cast<float>(static_cast<int32_t>(bytes.u32(at))) * factor + offset, int32_t{});
     case Rule::ULong: {
         const double scaled = static_cast<double>(bytes.u32(at)) * factor + offset;
         getThreshold(parameter, scaled, state, colour);
         const QByteArray format = QByteArray("%.") + QByteArray::number(displayPrecision(parameter.precision)) + "g";
-        return QString::asprintf(format.constData(), scaled);
+        return QString::asprintf(format.constData(), convertUnit(parameter, scaled));
     }
     case Rule::Short:
-        return integerText(decoding::narrow<int16_t>(static_cast<int16_t>(bytes.u16(at)) * factor + offset));
+        return integerText(static_cast<int16_t>(bytes.u16(at)) * factor + offset, int16_t{});
     case Rule::UShort:
-        return integerText(decoding::narrow<uint16_t>(bytes.u16(at) * factor + offset));
+        return integerText(bytes.u16(at) * factor + offset, uint16_t{});
     case Rule::Char:
-        return integerText(decoding::narrow<int8_t>(static_cast<int8_t>(bytes.byte(at)) * factor + offset));
+        return integerText(static_cast<int8_t>(bytes.byte(at)) * factor + offset, int8_t{});
     case Rule::UChar:
-        return integerText(decoding::narrow<uint8_t>(bytes.byte(at) * factor + offset));
+        return integerText(bytes.byte(at) * factor + offset, uint8_t{});
     case Rule::BLong:
     case Rule::BShort: {
         const bool longForm = rule == Rule::BLong;

@@ -1,7 +1,7 @@
 #include "XmlHandler.h"
 
-#include <QFile>
-#include <QFileInfo>
+#include "BoundedFile.h"
+
 #include <QSaveFile>
 #include <QTextStream>
 #include <QXmlStreamReader>
@@ -105,21 +105,19 @@ QString joinPath(const QString& directory, const QString& fileName)
 
 bool readDocument(QDomDocument& document, const QString& path, bool report)
 {
-    // Only regular files: a pipe or device would block or never end.
-    QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
+    QByteArray text;
+    const FileRead read = readBoundedFile(path, kMaxFileSize, text);
+    if (read == FileRead::NotOpened) {
         if (report)
             printf("could not open file <%s>\n", path.toUtf8().constData());
         return false;
     }
-    if (file.size() > kMaxFileSize) {
+    if (read == FileRead::TooLarge) {
         if (report)
             printf("XmlHandler::xmlReadFile file larger than %lld bytes <%s>\n", static_cast<long long>(kMaxFileSize),
                    path.toUtf8().constData());
         return false;
     }
-    const QByteArray text = file.readAll();
-    file.close();
     if (nestingDepth(text) > kMaxDepth) {
         if (report)
             printf("XmlHandler::xmlReadFile elements nested deeper than %d levels <%s>\n", kMaxDepth,

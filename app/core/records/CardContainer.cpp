@@ -60,7 +60,7 @@ bool CardContainer::readContainer(const QString& directory)
             file.readRecordInfo(QStringLiteral("%1/%2").arg(path, entry));
             files[entry.split(QLatin1Char('/')).last()] = file;
         }
-        kernel.setProgress(static_cast<int>(i * 100.0 / n));
+        kernel.setProgress(Kernel::percent(i, n));
     }
     kernel.setProgress(100);
 

@@ -12,6 +12,7 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 
 class QApplication;
@@ -32,14 +33,24 @@ public:
 
     // Forwards a percentage to the main window; does nothing without one.
     void setProgress(int percent);
+    // done * 100 / total in whole numbers, so that 100 comes only with the
+    // last item however many there are (single precision reached 100 early
+    // beyond 2^24 records); 0 for no items.
+    static int percent(std::int64_t done, std::int64_t total);
 
     // Quits the event loop and starts the same program again, detached,
     // with the same arguments.
     void restart();
 
-    // Applies a style-sheet file with the font-size rule; defined with the
-    // style-sheet reader.
+    // Applies a style-sheet file with the font-size rule of the setting
+    // "FontSize"; defined with the style-sheet reader.
     void loadStyleFile(const QString& file);
+    // Applies the sheet read last with a font-size rule for `size` pixels and
+    // stores the size as "FontSize" (the settings file is written at once):
+    // what start-up and the preferences window do with a chosen size.
+    void applyFontSize(int size);
+    // `sheet` followed by the rule that gives every widget `fontSize` pixels.
+    static QString styleSheetWithFontSize(const QString& sheet, int fontSize);
 
 private:
     Kernel() = default;

@@ -241,7 +241,6 @@ int RecordFile::readData(FILE* file, RecordData& data)
         return 0;
     }
 
-    const float totalF = static_cast<float>(total);
     IdListCache lists(data);
     RecordIdList* kind0 = nullptr;
     RecordIdList* kind1 = nullptr;
@@ -277,8 +276,7 @@ int RecordFile::readData(FILE* file, RecordData& data)
                     info.end = std::max(info.end, entry.time);
                 }
 
-                progress = static_cast<std::int32_t>(
-                    static_cast<double>(static_cast<float>(i) / totalF) * 100.0);
+                progress = Kernel::percent(i, total);
                 if (progress != lastProgress) {
                     lastProgress = progress;
                     kernel.setProgress(progress);

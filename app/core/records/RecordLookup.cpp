@@ -67,11 +67,13 @@ double CardContainer::getValue(const ProfileParameter& parameter, double t, int&
     while (j < n && list.entries[j].time < t)
         ++j;
 
+    // After a parameter's last frame its value holds up to the data set's
+    // end: a read-out dropping to zero there would be wrong.
     std::size_t used;
     if (j < n)
         used = j == 0 ? 0 : j - 1;
     else if (t <= data.end)
-        used = n - 1;  // after the last record, within the data set's time
+        used = n - 1;
     else
         return 0.0;
     return Profile::instance().getDouble(list.entries[used], parameter, state, colour, true);

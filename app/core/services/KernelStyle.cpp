@@ -10,6 +10,12 @@
 
 namespace QARN {
 
+QString Kernel::styleSheetWithFontSize(const QString& sheet, int fontSize)
+{
+    // One substitution pass, so that a "%2" inside the sheet stays as it is.
+    return QStringLiteral("%1\nQWidget {font-size: %2px;}").arg(sheet, QString::number(fontSize));
+}
+
 void Kernel::loadStyleFile(const QString& file)
 {
     const int fontSize = Property::instance().getInt("FontSize", 12);
@@ -18,9 +24,19 @@ void Kernel::loadStyleFile(const QString& file)
         std::printf("Kernel::loadStyleFile no application to style\n");
         return;
     }
-    // One substitution pass, so that a "%2" inside the sheet stays as it is.
-    application->setStyleSheet(
-        QStringLiteral("%1\nQWidget {font-size: %2px;}").arg(sheet, QString::number(fontSize)));
+    application->setStyleSheet(styleSheetWithFontSize(sheet, fontSize));
+}
+
+void Kernel::applyFontSize(int size)
+{
+    if (application == nullptr) {
+        std::printf("Kernel::applyFontSize no application to style\n");
+        return;
+    }
+    application->setStyleSheet(styleSheetWithFontSize(StyleHandler::instance().styleSheet(), size));
+    Property& settings = Property::instance();
+    settings.setInt("FontSize", size);
+    settings.writeXmlFile();
 }
 
 } // namespace QARN

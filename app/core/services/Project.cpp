@@ -89,6 +89,14 @@ bool Project::readProject(const std::string& path)
     return true;
 }
 
+bool Project::isProjectFile(const std::string& path)
+{
+    XmlHandler xml;
+    QDomDocument document;
+    return xml.xmlReadFile(document, QString::fromStdString(path)) &&
+           document.documentElement().tagName() == kRoot;
+}
+
 void Project::clear()
 {
     mParameters.clear();

@@ -23,6 +23,9 @@ public:
     bool readProject(const std::string& path);
     // Empties both tables and deselects every parameter.
     void clear();
+    // Whether the file reads as XML whose root is "QarnProject" (what
+    // saveProject writes); readProject itself takes any XML file.
+    static bool isProjectFile(const std::string& path);
     // Selects exactly the profile's parameters whose path is in the name table.
     void setProfileData();
 

@@ -1,9 +1,18 @@
 #include "StyleHandler.h"
 
+#include "BoundedFile.h"
+
 #include <QByteArray>
-#include <QFile>
+
+#include <cstdio>
 
 namespace {
+
+using QARN::FileRead;
+using QARN::readBoundedFile;
+
+// Style sheets are a few kilobytes; a file far beyond that is no sheet.
+constexpr qint64 kMaxStyleBytes = 16 * 1024 * 1024;
 
 bool isIdentifierChar(QChar c)
 {
@@ -154,11 +163,19 @@ StyleHandler& StyleHandler::instance()
 
 QString StyleHandler::readStyle(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    QByteArray bytes;
+    switch (readBoundedFile(path, kMaxStyleBytes, bytes, QIODevice::Text)) {
+    case FileRead::Read:
+        break;
+    case FileRead::NotOpened:
+        // Also a FIFO or device, which would block or never end.
         return mStyleSheet;
-    const QByteArray bytes = file.readAll();
-    file.close();
+    case FileRead::TooLarge:
+        std::printf("StyleHandler::readStyle style sheet larger than %lld bytes <%s>\n",
+                    static_cast<long long>(kMaxStyleBytes), path.toUtf8().constData());
+        std::fflush(stdout);
+        return mStyleSheet;
+    }
 
     mStyleSheet = removeComments(QString::fromUtf8(bytes.constData()));
     mSheetHasUses = mStyleSheet.contains(QLatin1String("$("));

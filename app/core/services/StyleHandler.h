@@ -18,8 +18,8 @@ public:
     static StyleHandler& instance();
 
     // Reads and processes the file and keeps the result as the current sheet;
-    // a file that cannot be opened leaves everything as it was and returns
-    // the current sheet.
+    // a file that cannot be opened, is not a regular file or is larger than
+    // 16 MiB leaves everything as it was and returns the current sheet.
     QString readStyle(const QString& path);
     QString styleSheet() const;
 

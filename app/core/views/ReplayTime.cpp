@@ -54,7 +54,10 @@ int ReplayTime::sliderPosition(double t, double start, double end)
 {
     if (!(end > start))
         return 0;
-    const double position = std::trunc((t - start) / (end - start) * kSliderRange);
+    // Rounded, not truncated: a time set from a slider position must give
+    // that position back, or the slider would step back by one and its
+    // arrow keys would stick.
+    const double position = std::round((t - start) / (end - start) * kSliderRange);
     if (!(position > 0.0))
         return 0;  // also not-a-number
     if (position > kSliderRange)

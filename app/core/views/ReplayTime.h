@@ -30,8 +30,8 @@ public:
     // the power-on date is not valid.
     static QString dateTimeText(const QDateTime& powerOn, double t);
 
-    // (t - start) / (end - start) * 10000 truncated toward zero and held
-    // within 0..10000; 0 when end does not exceed start.
+    // (t - start) / (end - start) * 10000 rounded to the nearest position
+    // and held within 0..10000; 0 when end does not exceed start.
     static int sliderPosition(double t, double start, double end);
     // start + (end - start) / 10000 * position.
     static double sliderTime(int position, double start, double end);

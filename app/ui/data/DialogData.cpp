@@ -130,18 +130,19 @@ void DialogData::buildPages()
 {
     mSplitter = new QSplitter(Qt::Horizontal, this);
     mPages = new QStackedWidget(mSplitter);
-    mTable = new DialogDataTable(mPages);
-    mGraph = new DialogDataGraph(mPages);
-    mFaultMatrix = new QWidget(mPages);
-    mLimit = new DialogDataLimit(mPages);
-    mWarning = new DialogDataWarning(mPages);
-    mStatistic = new DialogDataStatistic(mPages);
-    mView = new QWidget(mPages);
-    for (QWidget* page : {static_cast<QWidget*>(mTable), static_cast<QWidget*>(mGraph), mFaultMatrix,
-                          static_cast<QWidget*>(mLimit), static_cast<QWidget*>(mWarning),
-                          static_cast<QWidget*>(mStatistic), mView})
-        mPages->addWidget(page);
-    mMap = new QWidget(mSplitter);
+    // The pages built so far; the map, the fault matrix and the instrument
+    // view join here.
+    mTable = mPageSet.join(PageId::Table, new DialogDataTable(mPages));
+    mGraph = mPageSet.join(PageId::Graph, new DialogDataGraph(mPages));
+    mLimit = mPageSet.join(PageId::Limit, new DialogDataLimit(mPages));
+    mWarning = mPageSet.join(PageId::Warning, new DialogDataWarning(mPages));
+    mStatistic = mPageSet.join(PageId::Statistic, new DialogDataStatistic(mPages));
+
+    // Stacked in tab order (tab index is page index); the map beside them.
+    for (PageId id : {PageId::Table, PageId::Graph, PageId::FaultMatrix, PageId::Limit, PageId::Warning,
+                      PageId::Statistic, PageId::View})
+        mPages->addWidget(pageWidget(id, mPages));
+    mMap = pageWidget(PageId::Map, mSplitter);
     mSplitter->addWidget(mPages);
     mSplitter->addWidget(mMap);
     mSplitter->setSizes({200, 300});
@@ -218,6 +219,12 @@ QLayout* DialogData::buildControls()
     connect(mSpeedSpin, qOverload<double>(&QDoubleSpinBox::valueChanged), this,
             qOverload<double>(&DialogData::slotReplaySpeed));
     return grid;
+}
+
+QWidget* DialogData::pageWidget(PageId id, QWidget* parent) const
+{
+    const DataPage* page = mPageSet.page(id);
+    return page && page->widget() ? page->widget() : new QWidget(parent);
 }
 
 RecordData* DialogData::record() const
@@ -300,20 +307,9 @@ void DialogData::slotReplaySpeed(double value)
     updateControls();
 }
 
-void DialogData::setAllTimes()
-{
-    // The fault matrix, the instrument view and the map join this order when
-    // they exist: table, graph, instrument view, fault matrix, limits,
-    // warning lamps, map.
-    mTable->setTime(mReplayTime);
-    mGraph->setTime(mReplayTime);
-    mLimit->setTime(mReplayTime);
-    mWarning->setTime(mReplayTime);
-}
-
 void DialogData::updateTime()
 {
-    setAllTimes();
+    mPageSet.setTime(PageCall::Clock, mReplayTime);
     updateDisplay();
 }
 
@@ -344,44 +340,34 @@ void DialogData::slotValue(const QTime& time)
         return;
     // Whole seconds of the edited clock; no record offset, no bounds.
     mReplayTime = QTime(0, 0).secsTo(time);
-    setAllTimes();
+    updateTime();
+}
+
+void DialogData::picked(PageCall call, double t)
+{
+    mReplayTime = t;
+    mPageSet.setTime(call, mReplayTime);
     updateDisplay();
 }
 
 void DialogData::slotCursor(float time, double /*value*/)
 {
-    mReplayTime = time;
-    mTable->setTime(mReplayTime);
-    mLimit->setTime(mReplayTime);
-    mWarning->setTime(mReplayTime);
-    updateDisplay();
+    picked(PageCall::PickOnGraph, time);
 }
 
 void DialogData::slotTableTime(double t)
 {
-    mReplayTime = t;
-    mGraph->setTime(mReplayTime);
-    mLimit->setTime(mReplayTime);
-    mWarning->setTime(mReplayTime);
-    updateDisplay();
+    picked(PageCall::PickOnTable, t);
 }
 
 void DialogData::slotLimitTime(double t)
 {
-    mReplayTime = t;
-    mGraph->setTime(mReplayTime);
-    mTable->setTime(mReplayTime);
-    mWarning->setTime(mReplayTime);
-    updateDisplay();
+    picked(PageCall::PickOnLimit, t);
 }
 
 void DialogData::slotWarningTime(double t)
 {
-    mReplayTime = t;
-    mGraph->setTime(mReplayTime);
-    mTable->setTime(mReplayTime);
-    mLimit->setTime(mReplayTime);
-    updateDisplay();
+    picked(PageCall::PickOnWarning, t);
 }
 
 void DialogData::updateRecord()
@@ -389,32 +375,21 @@ void DialogData::updateRecord()
     RecordData* data = record();
     mReplayTime = data->start;
     updateDisplay();
-    mTable->updateRecord(data);
-    mGraph->updateRecord(data);
-    mStatistic->updateRecord(data);
-    mLimit->updateRecord(data);    // refills the record's limit list
-    mWarning->updateRecord(data);  // refills the record's warning list
-    mTable->setTime(mReplayTime);
-    mGraph->setTime(mReplayTime);
-    mLimit->setTime(mReplayTime);
-    mWarning->setTime(mReplayTime);
+    // The limit and warning-lamp pages refill the record's limit and
+    // warning lists here.
+    mPageSet.updateRecord(data);
+    mPageSet.setTime(PageCall::TimeAfterChange, mReplayTime);
 }
 
 void DialogData::updateProfile()
 {
-    mTable->updateProfile();
-    mGraph->updateProfile();
-    mLimit->updateProfile();
-    mWarning->updateProfile();
-    mTable->setTime(mReplayTime);
-    mGraph->setTime(mReplayTime);
-    mLimit->setTime(mReplayTime);
-    mWarning->setTime(mReplayTime);
+    mPageSet.updateProfile();
+    mPageSet.setTime(PageCall::TimeAfterChange, mReplayTime);
 }
 
 void DialogData::loadProfile()
 {
-    // Rebuilds the fault-matrix page, which is not built yet.
+    mPageSet.loadProfile(record(), mReplayTime);
 }
 
 void DialogData::setQarnMode(int /*mode*/)

@@ -4,9 +4,13 @@
 // It owns the replay time, the one time every page shows, and the replay
 // clock that advances it; a pick on one page moves all the others.
 //
-// The fault-matrix page, the instrument view and the map are not built yet:
-// empty placeholders stand where they go (tabs 2 and 6, the splitter's
-// second pane), so tab index equals page index as for the finished window.
+// The pages are driven through DataPages, which keeps the order in which
+// each call reaches them. The fault-matrix page, the instrument view and the
+// map are not built yet: empty placeholders stand where they go (tabs 2 and
+// 6, the splitter's second pane), so tab index equals page index as for the
+// finished window; each joins with one line in buildPages.
+
+#include "DataPages.h"
 
 #include <QTimer>
 #include <QWidget>
@@ -92,8 +96,11 @@ private:
     void updateControls();
     void updateDisplay();
     void updateTime();
-    // Every page but the statistics page, in the order the clock sets them.
-    void setAllTimes();
+    // A pick on one page: the replay time moves there and the other pages
+    // follow in the pick's order.
+    void picked(PageCall call, double t);
+    // The page's widget, or an empty placeholder where a page is not built.
+    QWidget* pageWidget(PageId id, QWidget* parent) const;
     RecordData* record() const;
 
     int mReplayState = Stopped;
@@ -107,14 +114,13 @@ private:
     QButtonGroup* mMapButtons = nullptr;
     QSplitter* mSplitter = nullptr;
     QStackedWidget* mPages = nullptr;
+    DataPages mPageSet;
     DialogDataTable* mTable = nullptr;
     DialogDataGraph* mGraph = nullptr;
-    QWidget* mFaultMatrix = nullptr;  // placeholder
     DialogDataLimit* mLimit = nullptr;
     DialogDataWarning* mWarning = nullptr;
     DialogDataStatistic* mStatistic = nullptr;
-    QWidget* mView = nullptr;         // placeholder
-    QWidget* mMap = nullptr;          // placeholder
+    QWidget* mMap = nullptr;  // the map page's place beside the others
     QLCDNumber* mDateTimeLcd = nullptr;
     QLCDNumber* mTimeLcd = nullptr;
     QToolButton* mReplayButton = nullptr;

@@ -193,9 +193,13 @@ void DialogDataGraph::fillIndex(int slot, ProfileParameter& parameter)
 {
     if (!mRecord)
         return;
-    const RecordIdList& list = mRecord->ids[static_cast<uint32_t>(parameter.canId)];
+    // Looked up without adding: a parameter the record lacks leaves no empty
+    // list behind, as with the scans of the other pages.
+    const auto list = mRecord->ids.find(static_cast<uint32_t>(parameter.canId));
+    if (list == mRecord->ids.end())
+        return;
     Profile& profile = Profile::instance();
-    for (const RecordEntry& entry : list.entries) {
+    for (const RecordEntry& entry : list->second.entries) {
         const double value = profile.getDouble(entry, parameter, true);
         if (std::isnan(value))
             continue;

@@ -259,7 +259,7 @@ bool WidgetGraph::drawParameter(unsigned int index, double offset, double& lo, d
         glVertex2f(v.x, v.y);
     glEnd();
     if (!m_dots.empty()) {
-        glColor4f(0.f, 0.f, 0.f, 1.f);
+        glColor(QARN::graphContrastColor(m_model.backColor));
         glPointSize(4.f);
         glBegin(GL_POINTS);
         for (const QARN::GraphVertex& v : m_dots)
@@ -286,7 +286,7 @@ void WidgetGraph::drawMarker()
     if (m_leftHeld) {
         const QString text = QStringLiteral("dt = %1 s").arg(m.markerEnd - m.markerStart, 0, 'g', 6);
         renderText(m.xToViewport(m.cursorTime) + 5, m.yToViewport(m.cursorValue) + 5, 0, text, m_textFont,
-                   Qt::black);
+                   textColor(QARN::graphContrastColor(m.backColor)));
     }
 }
 
@@ -305,9 +305,10 @@ void WidgetGraph::drawCursor()
         glColor4f(1.f, 0.f, 1.f, 1.f);
         line(x, m.plotY - 10, x, m.plotY + m.plotHeight);
     }
+    const QARN::GraphColor contrast = QARN::graphContrastColor(m.backColor);
     glLineWidth(1.f);
     if (y >= m.plotY && y <= m.plotY + m.plotHeight) {
-        glColor4f(0.f, 0.f, 0.f, 1.f);
+        glColor(contrast);
         line(m.plotX - 10, y, m.plotX + m.plotWidth, y);
     }
 
@@ -315,7 +316,7 @@ void WidgetGraph::drawCursor()
         return;
     const QString head = QString::fromStdString(QARN::formatTimeOfDay(m.cursorTime)) + QLatin1Char('/') +
                          printed("%.2f", m.cursorValue);
-    renderText(x + 5, y + 5, 0, head, m_textFont, Qt::black);
+    renderText(x + 5, y + 5, 0, head, m_textFont, textColor(contrast));
     for (unsigned int i = 0; i < m.slotCount(); ++i) {
         const ParStruct* slot = m.slot(i);
         double value = 0.0;

@@ -26,6 +26,8 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QSplitter>
 #include <QTimer>
 #include <QToolBar>
@@ -42,6 +44,23 @@ QString fromUtf8(const std::string& text)
 {
     return QString::fromUtf8(text.c_str(), static_cast<int>(text.size()));
 }
+
+// A message box that must be answered with one of its buttons: Escape and
+// the window's close button do nothing.
+class AnswerBox : public QMessageBox
+{
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (event->matches(QKeySequence::Cancel))
+            return;
+        QMessageBox::keyPressEvent(event);
+    }
+    void closeEvent(QCloseEvent* event) override { event->ignore(); }
+};
 
 } // namespace
 
@@ -263,8 +282,14 @@ void DialogMain::slotTimeout()
         mProfile->updateProject();
     }
     // The data window takes the selection, and a first start writes the
-    // project file.
-    slotProfileChanged();
+    // project file. Without a data directory the project has no path: it is
+    // not saved, so that no file dialog greets the user at start.
+    if (mProjectPath.isEmpty()) {
+        showSelection();
+        updateProfiles();
+    } else {
+        slotProfileChanged();
+    }
 
     mModified = false;
     updateTitle();
@@ -298,8 +323,20 @@ void DialogMain::slotMenu(QAction* action)
     std::printf("DialogMain::slotMenu id %d\n", id);
     std::fflush(stdout);
     switch (id) {
+    case ActionNewProject:
+        newProject();
+        break;
+    case ActionOpenProject:
+        openProject();
+        break;
     case ActionOpenData:
         openDataFolder();
+        break;
+    case ActionSaveProject:
+        saveProject(false);
+        break;
+    case ActionSaveProjectAs:
+        saveProject(true);
         break;
     case ActionQuit:
         cleanup();
@@ -372,13 +409,66 @@ void DialogMain::slotLoadRecord(const std::list<QString>& fileList)
     mLastRawFile = files.front();
 }
 
+void DialogMain::newProject()
+{
+    if (mModified && !askSaveProject())
+        return;
+    mProjectPath.clear();
+    Project::instance().clear();
+    mProfile->updateProject();
+    // Saves the empty project, and so asks for its name: it has none.
+    slotProfileChanged();
+    mModified = false;
+    updateTitle();
+}
+
+void DialogMain::openProject()
+{
+    if (mModified && !askSaveProject())
+        return;
+    Property& settings = Property::instance();
+    const QString chosen = QFileDialog::getOpenFileName(
+        this, tr("Open QARN Project"), fromUtf8(settings.getString("LastProjectPath", ".")),
+        tr("Project Files (*.xml)"));
+    if (chosen.isEmpty())
+        return;
+    const std::string path = chosen.toUtf8().toStdString();
+    // The project is written back to the chosen file at once: a file that
+    // holds no project (the profile, the settings) must not be overwritten.
+    if (!Project::isProjectFile(path)) {
+        std::printf("DialogMain::openProject no project file <%s>\n", path.c_str());
+        std::fflush(stdout);
+        return;
+    }
+    mProjectPath = chosen;
+    Project::instance().readProject(path);
+    settings.setString("LastProjectPath", path);
+    settings.writeXmlFile();
+    mProfile->updateProject();
+    slotProfileChanged();
+    mModified = false;
+    updateTitle();
+}
+
+bool DialogMain::askSaveProject()
+{
+    AnswerBox box(QMessageBox::Warning, tr("QARN Warning"), tr("Current Project not saved !\nSave it now ?"),
+                  QMessageBox::NoButton, this);
+    QPushButton* yes = box.addButton(tr("Yes"), QMessageBox::YesRole);
+    QPushButton* no = box.addButton(tr("No"), QMessageBox::NoRole);
+    box.addButton(tr("Cancel"), QMessageBox::RejectRole);
+    box.setDefaultButton(yes);
+    box.exec();
+    if (box.clickedButton() == yes) {
+        saveProject(false);
+        return true;
+    }
+    return box.clickedButton() == no;
+}
+
 bool DialogMain::saveProject(bool askForName)
 {
     Property& settings = Property::instance();
-    if (mProjectPath.isEmpty() && !askForName) {
-        std::printf("DialogMain::saveProject no data directory, project not saved\n");
-        return false;
-    }
     if (mProjectPath.isEmpty() || askForName) {
         const QString chosen = QFileDialog::getSaveFileName(
             this, tr("Save QARN Project"), fromUtf8(settings.getString("LastProjectPath", ".")),
@@ -409,11 +499,16 @@ bool DialogMain::cleanup()
     return true;
 }
 
-void DialogMain::slotProfileChanged()
+void DialogMain::showSelection()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     mData->updateProfile();
     QApplication::restoreOverrideCursor();
+}
+
+void DialogMain::slotProfileChanged()
+{
+    showSelection();
     mModified = true;
     saveProject(false);
     updateTitle();

@@ -92,8 +92,17 @@ private:
     void updateUnit();
     void openDataFolder();
     void loadRecords(const QString& directory);
+    // Saves the project; asks for a file name when told to or when the
+    // project has none. False when not written (cancelled or failed).
     bool saveProject(bool askForName);
     bool cleanup();
+    void newProject();
+    void openProject();
+    // Asks whether to save the changed project first; false when the user
+    // cancels.
+    bool askSaveProject();
+    // The data window takes the profile's selection, behind the wait cursor.
+    void showSelection();
 
     bool mClosing = false;
     QTimer* mStartTimer = nullptr;

@@ -26,10 +26,14 @@ DialogStatusBar::~DialogStatusBar()
 void DialogStatusBar::updateProgress(int percent)
 {
     mProgress->setValue(percent);
-    if (percent <= 99)
+    if (percent <= 99) {
+        // A load that starts within a second of the last one keeps its bar:
+        // the last load's pending hide is cancelled.
+        mHideTimer->stop();
         mProgress->show();
-    else
+    } else {
         mHideTimer->start(1000);
+    }
 }
 
 void DialogStatusBar::slotTimeout()

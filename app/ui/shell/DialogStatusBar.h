@@ -18,6 +18,7 @@ public:
     void updateProgress(int percent);
 
     QProgressBar* progressBar() const { return mProgress; }
+    const QTimer* hideTimer() const { return mHideTimer; }
 
 private slots:
     void slotTimeout();

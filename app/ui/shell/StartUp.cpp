@@ -11,6 +11,7 @@
 #include <QSurfaceFormat>
 #include <QTranslator>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace QARN {
@@ -85,6 +86,16 @@ QString startStyleSheet()
     if (!styleFile.empty())
         return StyleHandler::instance().readStyle(QString::fromUtf8(styleFile.c_str()));
     return StyleHandler::instance().readStyle(QStringLiteral(":/styles/style.QARN.css"));
+}
+
+void applyStyle()
+{
+    Kernel& kernel = Kernel::instance();
+    if (kernel.application)
+        kernel.application->setStyleSheet(startStyleSheet());
+    const int size = std::clamp(Property::instance().getInt("FontSize", 12), kMinFontSize, kMaxFontSize);
+    if (size != kMinFontSize)
+        kernel.applyFontSize(size);
 }
 
 void registerMainWindow(QApplication* application, DialogMain* window)

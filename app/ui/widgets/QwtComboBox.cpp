@@ -2,6 +2,15 @@
 
 namespace QARN {
 
+namespace {
+
+// Where an item added through addDataItem keeps its data string. It travels
+// with the item, so clearing, removing or inserting items never leaves a
+// later item with an old item's code (a table by index did).
+constexpr int kCodeRole = Qt::UserRole + 1;
+
+} // namespace
+
 QwtComboBox::QwtComboBox(QWidget* parent, int id)
     : QComboBox(parent)
     , mId(id)
@@ -19,8 +28,8 @@ void QwtComboBox::addDataItem(const QString& text, const QString& data)
 void QwtComboBox::addDataItem(const QIcon& icon, const QString& text, const QString& data)
 {
     const int index = count();
-    mDataByIndex[index] = data;
     insertItem(index, icon, text, data);
+    setItemData(index, data, kCodeRole);
 }
 
 void QwtComboBox::setData(int value)
@@ -46,7 +55,8 @@ void QwtComboBox::slotActivated(int index)
     const int value = itemData(index, Qt::UserRole).toInt();
     emit signalActivated(mId, value);
     emit signalActivated(value);
-    emit signalActivated(mDataByIndex[index]);
+    // Items of the base class's own have no code: the empty string.
+    emit signalActivated(itemData(index, kCodeRole).toString());
 }
 
 } // namespace QARN

@@ -4,8 +4,6 @@
 #include <QIcon>
 #include <QString>
 
-#include <map>
-
 namespace QARN {
 
 // A combo box whose items show a text and carry a short data code (unit
@@ -41,8 +39,6 @@ private:
     void selectData(const QVariant& value);
 
     int mId;
-    // Data strings by item index as added through addDataItem; never shrinks.
-    std::map<int, QString> mDataByIndex;
 };
 
 } // namespace QARN

@@ -14,6 +14,7 @@
 
 #include <array>
 #include <cmath>
+#include <list>
 
 using namespace QARN;
 using namespace exportfixture;
@@ -40,6 +41,17 @@ protected:
         add(data, floatFrame(kKmlLatitudeId, t, degreesAndMinutes(lat)));
         add(data, floatFrame(kKmlLongitudeId, t, degreesAndMinutes(lon)));
         add(data, shortFrame(kKmlAltitudeId, t, static_cast<std::int16_t>(alt * 2)));
+    }
+
+    // A limit exceedance or a lamp change as the limit and lamp pages list them.
+    template <typename Entry>
+    static void mark(std::list<Entry>& list, double time, const char* designation, const char* value)
+    {
+        Entry entry;
+        entry.time = time;
+        entry.designation = designation;
+        entry.valueText = value;
+        list.push_back(entry);
     }
 
     QDomDocument read()
@@ -175,11 +187,7 @@ TEST_F(KmlDocument, PlacemarkDataStandInByteOrderAndProfileTextsStayText)
     add(data, ushortFrame(620, 0.4, 5));  // name and unit with markup
     for (const char* p : {"Engine/b", "Engine/A", "Engine/C", "Spare/\xC3\x96l <script>\"T\"; x, y & z"})
         parameter(QString::fromUtf8(p)).selected = true;
-    RecordLimit limit;
-    limit.time = 0.5;
-    limit.designation = "Engine <img src=x onerror=alert(1)>";
-    limit.valueText = "6000 \x01rpm \xff";
-    data.limits.push_back(limit);
+    mark(data.limits, 0.5, "Engine <img src=x onerror=alert(1)>", "6000 \x01rpm \xff");
     ASSERT_TRUE(kml.exportData(data, options));
     expectValid();
 
@@ -268,6 +276,55 @@ TEST_F(KmlDocument, OutputPathFailuresAndTheEmptyDirectory)
     EXPECT_TRUE(kmlcheck::schemaFaults(dir.filePath(QStringLiteral("here.kml"))).empty());
 }
 
+// A card that records latitude and longitude but no altitude: the path and
+// the placemarks stand on the ground instead of being left out.
+TEST_F(KmlDocument, PositionsWithoutAltitudeStandOnTheGround)
+{
+    std::vector<std::array<double, 2>> track;
+    for (int i = 0; i < 20; ++i) {
+        const double lat = 47.0 + i * 0.0002;
+        const double lon = 8.0 + i * 0.0003;
+        add(data, floatFrame(kKmlLatitudeId, i * 1.0, degreesAndMinutes(lat)));
+        add(data, floatFrame(kKmlLongitudeId, i * 1.0, degreesAndMinutes(lon)));
+        track.push_back({lon, lat});
+    }
+    for (int s = 0; s < 20; ++s)
+        add(data, ushortFrame(500, s + 0.5, static_cast<std::uint16_t>(2000 + s)));
+    parameter(QStringLiteral("Engine/Engine Speed")).selected = true;
+    mark(data.limits, 12.4, "Engine Speed", "5900 rpm");
+    ASSERT_TRUE(kml.exportData(data, options));
+    expectValid();
+
+    const QDomDocument document = read();
+    const auto placemarks = all(document, "Placemark");
+    ASSERT_EQ(placemarks.size(), 4u);  // placemarks at 0 s and 10 s, the limit, the path
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(childText(placemarks[i], "Point/altitudeMode").toStdString(), "clampToGround") << i;
+    EXPECT_EQ(childText(placemarks[3], "LineString/altitudeMode").toStdString(), "clampToGround");
+
+    std::string error;
+    const QJsonDocument gdal = readKmlWithGdal(path(), error);
+    ASSERT_TRUE(error.empty()) << error;
+    for (const char* driver : {"LIBKML", "KML"}) {
+        const QJsonArray features = gdal.object()[driver].toArray().at(0).toObject()["features"].toArray();
+        ASSERT_EQ(features.size(), 4) << driver;
+        const QJsonArray points = features.at(3).toObject()["points"].toArray();
+        ASSERT_EQ(static_cast<std::size_t>(points.size()), track.size()) << driver;
+        for (int i = 0; i < points.size(); ++i) {
+            const QJsonArray p = points.at(i).toArray();
+            EXPECT_NEAR(p.at(0).toDouble(), track[i][0], 1e-5) << driver << " point " << i;
+            EXPECT_NEAR(p.at(1).toDouble(), track[i][1], 1e-5) << driver << " point " << i;
+            EXPECT_EQ(p.at(2).toDouble(), 0.0) << driver << " point " << i;
+        }
+        // The limit mark stands where the path is in its bucket (12 s).
+        const QJsonObject mark = features.at(2).toObject();
+        EXPECT_EQ(mark["geometry"].toString().toStdString(), "POINT") << driver;
+        const QJsonArray at = mark["points"].toArray().at(0).toArray();
+        EXPECT_NEAR(at.at(0).toDouble(), track[12][0], 1e-5) << driver;
+        EXPECT_NEAR(at.at(1).toDouble(), track[12][1], 1e-5) << driver;
+    }
+}
+
 TEST_F(KmlDocument, GdalReadsTheTrackThePlacemarksAndTheMarks)
 {
     // A straight climb north-east, one position every 0.5 s for 30 s.
@@ -283,16 +340,8 @@ TEST_F(KmlDocument, GdalReadsTheTrackThePlacemarksAndTheMarks)
     for (int s = 0; s < 30; ++s)
         add(data, ushortFrame(500, s + 0.25, static_cast<std::uint16_t>(2000 + s * 10)));
     parameter(QStringLiteral("Engine/Engine Speed")).selected = true;
-    RecordLimit limit;
-    limit.time = 12.4;
-    limit.designation = "Engine Speed";
-    limit.valueText = "5900 rpm";
-    data.limits.push_back(limit);
-    RecordWarning warning;
-    warning.time = 20.0;
-    warning.designation = "Oil Pressure Lamp";
-    warning.valueText = "1: Amber";
-    data.warnings.push_back(warning);
+    mark(data.limits, 12.4, "Engine Speed", "5900 rpm");
+    mark(data.warnings, 20.0, "Oil Pressure Lamp", "1: Amber");
     ASSERT_TRUE(kml.exportData(data, options));
     expectValid();
 

@@ -111,6 +111,26 @@ TEST_F(KmlCollect, AComponentWithoutSamplesStaysUnsetAndGivesNoPosition)
     }
 }
 
+// Latitude and longitude make a position; an altitude is not required.
+TEST_F(KmlCollect, LatitudeAndLongitudeWithoutAltitudeArePositions)
+{
+    latitude(0.0, 47.0);
+    longitude(0.0, 8.0);
+    latitude(1.0, 47.1);
+    longitude(1.0, 8.1);
+    rpm(1.5, 2400);
+    parameter(QStringLiteral("Engine/Engine Speed")).selected = true;
+    ASSERT_TRUE(run());
+    ASSERT_EQ(kml.pathBuckets.size(), 2u);
+    for (const auto& b : kml.pathBuckets) {
+        EXPECT_TRUE(b.second.hasPosition());
+        EXPECT_FALSE(b.second.hasAltitude());
+    }
+    ASSERT_EQ(kml.placeMarks.size(), 1u);
+    EXPECT_NEAR(kml.placeMarks.at(0).latitude, 47.1, kNear);
+    EXPECT_EQ(kml.placeMarks.at(0).altitude, kKmlUnset);
+}
+
 TEST_F(KmlCollect, FramesWithoutANumberAreNoPosition)
 {
     position(0.0, 47.0, 8.0, 400.0);

@@ -271,8 +271,11 @@ INSTANTIATE_TEST_SUITE_P(
         // at or after its end.
         RebuildCase{"inner", {10, 20, 30, 40, 50, 60, 70}, 35, 55, {2, 3, 4, 5}},
         RebuildCase{"end_sample_on_edge", {10, 20, 30, 40, 50, 60, 70}, 35, 50, {2, 3, 4}},
-        // First sample inside at index 1: the sample at index 0 is not fed.
-        RebuildCase{"first_inside_at_one", {10, 20, 30}, 15, 40, {1, 2}},
+        // First sample inside at index 1: the curve still starts from the
+        // sample before the window, index 0, so the left edge has its
+        // segment.
+        RebuildCase{"first_inside_at_one", {10, 20, 30}, 15, 40, {0, 1, 2}},
+        RebuildCase{"first_inside_at_two", {10, 20, 30, 40}, 25, 50, {1, 2, 3}},
         RebuildCase{"first_inside_at_zero", {10, 20, 30}, 5, 40, {0, 1, 2}},
         // Everything before the window: the last sample alone.
         RebuildCase{"all_before", {10, 20, 30}, 100, 200, {2}},
@@ -310,8 +313,9 @@ TEST(GraphValue, LookupTable)
         bool ok;
         double value;
     };
-    for (const Case c : {Case{9.99, false, 0}, Case{10, true, 1}, Case{10.5, true, 1}, Case{11, true, 1},
-                         Case{11.9, true, 2}, Case{12, true, 2}, Case{12.2, true, 3}, Case{12.5, true, 3},
+    // At a sample's own time that sample's value holds, not the one before.
+    for (const Case c : {Case{9.99, false, 0}, Case{10, true, 1}, Case{10.5, true, 1}, Case{11, true, 2},
+                         Case{11.9, true, 2}, Case{12, true, 3}, Case{12.2, true, 3}, Case{12.5, true, 4},
                          Case{12.51, false, 0}, Case{20, false, 0}}) {
         double v = -1;
         EXPECT_EQ(model.getValue(0, c.t, v), c.ok) << c.t;
@@ -340,9 +344,10 @@ TEST(GraphValue, IndexedLookupAgreesWithALinearSearch)
         value = 0.0;
         if (at < samples.front().time || at > samples.back().time)
             return false;
-        for (std::size_t k = 0; k < samples.size(); ++k)
-            if (samples[k].time >= at) {
-                value = samples[k == 0 ? 0 : k - 1].value;
+        // The last sample at or before the time.
+        for (std::size_t k = samples.size(); k-- > 0;)
+            if (samples[k].time <= at) {
+                value = samples[k].value;
                 return true;
             }
         return false;
@@ -506,9 +511,10 @@ TEST(GraphWindow, CentredCursorMovesTheWindowAndRebuilds)
     EXPECT_DOUBLE_EQ(model.xMin, 75);
     EXPECT_DOUBLE_EQ(model.xMax, 135);
     // Rebuilt for the new window: the first sample inside sits at index 1,
-    // so the one before is not fed.
-    ASSERT_EQ(model.slot(0)->frames.size(), 2u);
-    EXPECT_DOUBLE_EQ(model.slot(0)->frames[0].values[0], 2);
+    // and the curve comes in from the one before it.
+    ASSERT_EQ(model.slot(0)->frames.size(), 3u);
+    EXPECT_DOUBLE_EQ(model.slot(0)->frames[0].values[0], 1);
+    EXPECT_DOUBLE_EQ(model.slot(0)->frames[1].values[0], 2);
 }
 
 TEST(GraphWindow, ZeroSpanWindowStaysFinite)

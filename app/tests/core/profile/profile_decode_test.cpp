@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
+#include <map>
 
 using namespace QARN;
 
@@ -273,17 +274,80 @@ TEST_F(Decode, FloatPrecisionAndUnitConversion)
     EXPECT_NEAR(profile.getDouble(entry, p, state, colour, true), 12.3456 * 3.28084, 1e-5);
     EXPECT_EQ(state, StateWarning);
 
-    // Integer types are converted by getDouble but not in their text.
-    addConversion("bar", "psi", 10.0, 1.0);
-    ProfileParameter s = parameter(6);
-    s.unit[UnitMetric] = "bar";
-    s.unit[UnitImperial] = "psi";
-    const RecordEntry two = frame(6, {0x00, 0x02});
-    EXPECT_DOUBLE_EQ(profile.getDouble(two, s, true), 21.0);
-    EXPECT_EQ(text(two, s), QStringLiteral("2"));
-
     p.precision = 0;
     EXPECT_EQ(text(entry, p), QStringLiteral("41"));
+}
+
+// In the imperial system every numeric type is shown converted, after
+// scaling: the number and the text alike (an integer type as the converted
+// value rounded to a whole number), while the thresholds still judge the
+// metric value. Codes
+// (bit fields, enumerations) are not converted.
+TEST_F(Decode, ImperialConvertsEveryNumericTypeButNotCodes)
+{
+    addConversion("m", "ft", 3.28084, 0.0);
+    addConversion("\xC2\xB0" "C", "\xC2\xB0" "F", 1.8, 32.0);
+    const int list = addThresholds({{100.0, kYellow, StateWarning}, {120.0, kRed, StateLimit}});
+    const int lamp = addEnum({{2, "Red"}});
+    const struct {
+        const char* what;
+        int dataType;
+        std::initializer_list<int> bytes;
+        double factor;
+        const char* unit;     // metric label; its imperial one follows
+        double metric;        // getDouble in the metric system
+        double imperial;      // getDouble in the imperial system
+        const char* metricText;
+        const char* imperialText;
+        int state;            // in both systems
+    } cases[] = {
+        {"SHORT altitude", 6, {0x27, 0x10}, 1.0, "m", 10000.0, 32808.4, "10000", "32808", StateLimit},
+        {"SHORT tenths", 6, {0x04, 0x21}, 0.1, "\xC2\xB0" "C", 105.7, 222.26, "105", "222", StateWarning},
+        {"SHORT below zero", 6, {0xFF, 0x9C}, 0.1, "\xC2\xB0" "C", -10.0, 14.0, "-10", "14", StateOk},
+        {"USHORT", 7, {0x00, 0x64}, 1.0, "m", 100.0, 328.084, "100", "328", StateWarning},
+        {"USHORT rounded", 7, {0x00, 0x03}, 1.0, "m", 3.0, 9.84252, "3", "10", StateOk},
+        {"CHAR", 9, {0x32}, 1.0, "m", 50.0, 164.042, "50", "164", StateOk},
+        {"UCHAR", 10, {0xC8}, 1.0, "\xC2\xB0" "C", 200.0, 392.0, "200", "392", StateLimit},
+        {"LONG", 3, {0x00, 0x00, 0x01, 0x2C}, 1.0, "m", 300.0, 984.252, "300", "984", StateLimit},
+        {"ULONG", 4, {0x00, 0x00, 0x00, 0x0A}, 1.0, "m", 10.0, 32.8084, "10", "32.8084", StateOk},
+        {"FLOAT", 2, {0x42, 0xC8, 0x00, 0x00}, 1.0, "m", 100.0, 328.084, "100", "328", StateWarning},
+    };
+    const std::map<QString, QString> imperialOf = {{"m", "ft"}, {QString::fromUtf8("\xC2\xB0" "C"), QString::fromUtf8("\xC2\xB0" "F")}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProfileParameter p = parameter(c.dataType, 4, c.factor);
+        p.precision = 6;
+        p.unit[UnitMetric] = QString::fromUtf8(c.unit);
+        p.unit[UnitImperial] = imperialOf.at(p.unit[UnitMetric]);
+        p.thresholdId = list;
+        if (c.dataType == 2)
+            p.precision = 0;
+        const RecordEntry entry = frame(c.dataType, c.bytes);
+        for (const EUnit unit : {UnitMetric, UnitImperial}) {
+            profile.setCurrentUnit(unit);
+            const bool imperial = unit == UnitImperial;
+            EXPECT_NEAR(profile.getDouble(entry, p, state, colour, true), imperial ? c.imperial : c.metric, 1e-3);
+            EXPECT_EQ(state, c.state) << "getDouble, imperial " << imperial;
+            EXPECT_EQ(text(entry, p), QString::fromUtf8(imperial ? c.imperialText : c.metricText));
+            EXPECT_EQ(state, c.state) << "text, imperial " << imperial;
+        }
+    }
+
+    // A lamp word stays the same number and the same label in either system.
+    for (const int type : {5, 8}) {
+        ProfileParameter p = parameter(type, 4);
+        p.startBit = 0;
+        p.endBit = 1;
+        p.enumId = lamp;
+        p.unit[UnitMetric] = "m";
+        p.unit[UnitImperial] = "ft";
+        const RecordEntry entry = type == 5 ? frame(type, {0x00, 0x00, 0x00, 0x02}) : frame(type, {0x00, 0x02});
+        for (const EUnit unit : {UnitMetric, UnitImperial}) {
+            profile.setCurrentUnit(unit);
+            EXPECT_DOUBLE_EQ(profile.getDouble(entry, p, true), 2.0) << type << " " << unit;
+            EXPECT_EQ(text(entry, p), QStringLiteral("2: Red")) << type << " " << unit;
+        }
+    }
 }
 
 TEST_F(Decode, PrecisionExtremesStayBounded)

@@ -27,6 +27,14 @@ protected:
         ASSERT_TRUE(dir.isValid());
     }
 
+    // The kernel outlives the test: leave no main window or sink pointing
+    // into this test's stack.
+    void TearDown() override
+    {
+        Kernel::instance().mainWindow = nullptr;
+        Kernel::instance().progressSink = nullptr;
+    }
+
     // A record file whose last record lies at `end` seconds; undated when
     // `date` is invalid.
     void card(const char* name, const QDateTime& date, double end, bool big = false)

@@ -31,6 +31,23 @@ TEST(Kernel, ForwardsProgressOnlyToARegisteredMainWindow)
     EXPECT_EQ(&Kernel::instance(), &k);
 }
 
+// Loads report whole percentages; 100 only once everything is done, also
+// for counts that single precision cannot tell from their neighbours.
+TEST(Kernel, PercentReachesOneHundredOnlyAtTheEnd)
+{
+    const std::int64_t big = (std::int64_t{1} << 24) + 3;
+    const struct {
+        std::int64_t done, total;
+        int percent;
+    } cases[] = {
+        {0, 4, 0},         {1, 4, 25},        {3, 4, 75},        {4, 4, 100},       {2, 3, 66},
+        {0, 0, 0},         {5, 0, 0},         {-1, 10, 0},       {11, 10, 100},     {big - 1, big, 99},
+        {big / 2, big, 49}, {big, big, 100},  {2999999999LL, 3000000000LL, 99},  {1, 3000000000LL, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Kernel::percent(c.done, c.total), c.percent) << c.done << " / " << c.total;
+}
+
 // The program is started again with its own arguments, unchanged.
 TEST(Kernel, RestartStartsTheSameProgramWithTheSameArguments)
 {

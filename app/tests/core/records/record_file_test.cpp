@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,14 @@ protected:
         setenv("TZ", "UTC", 1);
         tzset();
         ASSERT_TRUE(dir.isValid());
+    }
+
+    // The kernel outlives the test: leave no main window or sink pointing
+    // into this test's stack.
+    void TearDown() override
+    {
+        Kernel::instance().mainWindow = nullptr;
+        Kernel::instance().progressSink = nullptr;
     }
 
     std::string path(const char* name) const { return dir.filePath(name).toStdString(); }
@@ -335,18 +344,16 @@ TEST_F(RecordFileTest, ReportsWholePercentagesOncePerValue)
         EXPECT_EQ(reports, c.expected) << c.records;
     }
 
-    // 100 records: 29 / 100 in single precision gives 28, so 29 is skipped.
+    // 100 records: every whole percentage from 1 to 99, each once (whole
+    // numbers, no single-precision rounding that skips one).
     ASSERT_TRUE(writeFile(path("p100.CAN"), simpleFile(false, Header{}, 100)));
     reports.clear();
     RecordFile f = readInfo(path("p100.CAN"));
     RecordData data;
     f.readRecordData(data);
-    EXPECT_LT(reports.size(), 99u);
-    EXPECT_EQ(reports.front(), 1);
-    EXPECT_EQ(std::count(reports.begin(), reports.end(), 29), 0);
-    EXPECT_EQ(std::count(reports.begin(), reports.end(), 28), 1);
-    EXPECT_TRUE(std::is_sorted(reports.begin(), reports.end()));
-    EXPECT_EQ(reports.back(), 99);
+    std::vector<int> everyPercent(99);
+    std::iota(everyPercent.begin(), everyPercent.end(), 1);
+    EXPECT_EQ(reports, everyPercent);
 
     // A second load starts again from 0.
     reports.clear();

@@ -62,3 +62,24 @@ TEST_F(KernelStyleTest, WithoutAnApplicationNothingIsApplied)
     EXPECT_EQ(StyleHandler::instance().styleSheet(), "QLabel {color: red;}") << "the sheet is still read";
     EXPECT_EQ(qApp->styleSheet(), "");
 }
+
+// A chosen font size: the sheet read last with the size rule, and the size
+// written to the settings file at once.
+TEST_F(KernelStyleTest, AChosenFontSizeIsAppliedToTheLastSheetAndStored)
+{
+    const std::string settings = dir_.filePath("QARN.ini").toStdString();
+    QARN::Property::instance().setConfigFile(settings);
+    StyleHandler::instance().readStyle(write("e.css", "QLabel {color: red;}"));
+    QARN::Kernel::instance().applyFontSize(13);
+    EXPECT_EQ(qApp->styleSheet(), "QLabel {color: red;}\nQWidget {font-size: 13px;}");
+    QARN::Property file;
+    file.setConfigFile(settings);
+    file.readXmlFile();
+    EXPECT_EQ(file.getInt("FontSize", 0), 13);
+
+    QARN::Kernel::instance().application = nullptr;
+    testing::internal::CaptureStdout();
+    QARN::Kernel::instance().applyFontSize(15);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Kernel::applyFontSize no application to style\n");
+    EXPECT_EQ(qApp->styleSheet(), "QLabel {color: red;}\nQWidget {font-size: 13px;}");
+}

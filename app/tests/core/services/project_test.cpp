@@ -247,6 +247,32 @@ TEST_F(ProjectTest, AFailedReadEmptiesTheTablesAndKeepsTheSelection)
     }
 }
 
+// Opening a project writes it back to its file: only a file that holds a
+// project may be taken for one, never the profile or the settings beside it.
+TEST_F(ProjectTest, OnlyAFileWithTheProjectRootIsAProjectFile)
+{
+    select({"Engine/RPM"});
+    ASSERT_TRUE(Project::instance().saveProject(path("saved.xml")));
+    writeBytes(dir_.filePath("empty.xml"), "<QarnProject/>");
+    writeBytes(dir_.filePath("profile.xml"), "<CanAerospaceProfile><Device name=\"Engine\"/></CanAerospaceProfile>");
+    writeBytes(dir_.filePath("settings.xml"), "<QARN><Property id=\"Locale\" value=\"de\"/></QARN>");
+    writeBytes(dir_.filePath("broken.xml"), "<QarnProject><Parameters>");
+    writeBytes(dir_.filePath("text.xml"), "not XML at all");
+    const struct {
+        const char* name;
+        bool project;
+    } files[] = {{"saved.xml", true},    {"empty.xml", true}, {"profile.xml", false}, {"settings.xml", false},
+                 {"broken.xml", false},  {"text.xml", false}, {"missing.xml", false}};
+    for (const auto& f : files) {
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(Project::isProjectFile(path(f.name)), f.project) << f.name;
+        testing::internal::GetCapturedStdout();
+    }
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(Project::isProjectFile(dir_.path().toStdString())) << "a directory";
+    testing::internal::GetCapturedStdout();
+}
+
 TEST_F(ProjectTest, CanPropertiesAreCarriedThroughInKeyOrder)
 {
     const QString file = dir_.filePath("props.xml");

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 // Reaches the tables that no public operation returns.
 struct StyleHandlerInspector
 {
@@ -149,6 +151,29 @@ TEST_F(StyleHandlerTest, AnUnreadableFileKeepsTheLastSheet)
     EXPECT_EQ(StyleHandler::instance().readStyle(dir_.filePath("missing.css")), sheet);
     EXPECT_EQ(StyleHandler::instance().styleSheet(), sheet);
     EXPECT_EQ(StyleHandler::instance().getParameter("a"), "1");
+}
+
+// A style file is outside input: a FIFO without a writer, an endless
+// device or a huge file must neither hang nor fill the memory; the last
+// sheet stays.
+TEST_F(StyleHandlerTest, OnlyRegularFilesUpToSixteenMebibytesAreRead)
+{
+    const QString sheet = read("QLabel { color: red; }");
+    const QString fifo = dir_.filePath("pipe.css");
+    ASSERT_EQ(::mkfifo(fifo.toUtf8().constData(), 0600), 0);
+    const QString huge = write("huge.css", "QLabel { color: blue; }");
+    ASSERT_TRUE(QFile::resize(huge, 16 * 1024 * 1024 + 1));  // sparse: costs no disk
+    for (const QString& path : {fifo, QStringLiteral("/dev/zero"), huge}) {
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(StyleHandler::instance().readStyle(path), sheet) << path.toStdString();
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(out.empty(), path != huge) << out;
+    }
+    EXPECT_EQ(StyleHandler::instance().styleSheet(), sheet);
+
+    // Exactly at the limit the file is read (up to its first NUL byte).
+    ASSERT_TRUE(QFile::resize(huge, 16 * 1024 * 1024));
+    EXPECT_EQ(StyleHandler::instance().readStyle(huge), "QLabel { color: blue; }");
 }
 
 TEST_F(StyleHandlerTest, UnknownParametersAreAddedEmpty)

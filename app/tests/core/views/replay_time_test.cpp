@@ -57,7 +57,8 @@ TEST(ReplayTime, SliderPositionAndTime)
         int position;
     } cases[] = {
         {100.0, 100.0, 200.0, 0},     {200.0, 100.0, 200.0, 10000}, {150.0, 100.0, 200.0, 5000},
-        {150.00999, 100.0, 200.0, 5000}, {50.0, 100.0, 200.0, 0}, {3723.0, 100.0, 200.0, 10000},
+        {150.004, 100.0, 200.0, 5000}, {150.00999, 100.0, 200.0, 5001}, {199.996, 100.0, 200.0, 10000},
+        {50.0, 100.0, 200.0, 0},      {3723.0, 100.0, 200.0, 10000},
         {150.0, 100.0, 100.0, 0},     {150.0, 200.0, 100.0, 0},     {std::nan(""), 100.0, 200.0, 0},
     };
     for (const auto& c : cases)
@@ -65,6 +66,25 @@ TEST(ReplayTime, SliderPositionAndTime)
     EXPECT_DOUBLE_EQ(ReplayTime::sliderTime(0, 100.0, 200.0), 100.0);
     EXPECT_DOUBLE_EQ(ReplayTime::sliderTime(10000, 100.0, 200.0), 200.0);
     EXPECT_DOUBLE_EQ(ReplayTime::sliderTime(2500, 100.0, 200.0), 125.0);
+}
+
+// A position turned into a time and back is the same position, over record
+// spans and offsets of every kind; otherwise the slider jumps back when the
+// window writes the time back to it.
+TEST(ReplayTime, SliderPositionSurvivesTheRoundTripThroughTheTime)
+{
+    const struct {
+        double start, end;
+    } spans[] = {{100.0, 200.0}, {0.0, 1.0}, {0.0, 173.0}, {36000.0, 39600.0},
+                 {12.3, 12345.678}, {1.0e5, 1.0e5 + 3 * 86400.0}, {7.0, 7.0001}};
+    for (const auto& span : spans) {
+        int wrong = 0;
+        for (int position = 0; position <= ReplayTime::kSliderRange; ++position) {
+            const double t = ReplayTime::sliderTime(position, span.start, span.end);
+            wrong += ReplayTime::sliderPosition(t, span.start, span.end) != position;
+        }
+        EXPECT_EQ(wrong, 0) << span.start << " .. " << span.end;
+    }
 }
 
 } // namespace

@@ -323,7 +323,7 @@ TEST_F(SampleCard, ALimitRowPickMovesTheOtherPages)
     const double lampTime = window->warningPage()->table()->item(lamp.front()->row(), 0)->data(Qt::UserRole).toDouble() / 1000.0;
     EXPECT_LE(lampTime, picked + 1e-3);
     EXPECT_EQ(window->positionSlider()->value(),
-              static_cast<int>((picked - record().start) / (record().end - record().start) * 10000));
+              static_cast<int>(std::lround((picked - record().start) / (record().end - record().start) * 10000)));
 }
 
 TEST_F(SampleCard, StatisticsFollowTheChosenFlight)

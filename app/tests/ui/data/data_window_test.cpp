@@ -173,7 +173,10 @@ TEST_F(DataWindow, ClockAdvancesWithTheSpeedAndStopsPastTheEnd)
     open();
     window->speedSpinBox()->setValue(100.0);
     window->positionSlider()->setValue(9000);  // 190 s: 0.1 s of wall time to the end
-    QSignalSpy rows(window->tablePage()->table(), &QTableWidget::itemSelectionChanged);
+    // The rows the table selects as the clock moves it.
+    std::vector<int> rows;
+    QTableWidget* table = window->tablePage()->table();
+    QObject::connect(table, &QTableWidget::itemSelectionChanged, [&] { rows.push_back(selectedRow(table)); });
     window->slotReplayMode();
     (void)QTest::qWaitFor([&] { return window->replayState() == static_cast<int>(DialogData::Stopped); }, 5000);
     ASSERT_EQ(window->replayState(), static_cast<int>(DialogData::Stopped));
@@ -181,9 +184,12 @@ TEST_F(DataWindow, ClockAdvancesWithTheSpeedAndStopsPastTheEnd)
     EXPECT_EQ(window->replayButton()->text(), "Replay Start");
     EXPECT_FALSE(window->stopButton()->isEnabled());
     EXPECT_FALSE(window->replayTimer().isActive());
-    // The table saw the last row (the end passed) before the start again.
-    EXPECT_EQ(selectedRow(window->tablePage()->table()), 0);
-    EXPECT_GE(rows.count(), 2);
+    // The table was shown the time past the end (its last row, 200 s) and
+    // then the start again (row 0), in that order and as the last two moves.
+    EXPECT_EQ(selectedRow(table), 0);
+    ASSERT_GE(rows.size(), 2u);
+    EXPECT_EQ(rows[rows.size() - 2], 10);
+    EXPECT_EQ(rows.back(), 0);
 }
 
 TEST_F(DataWindow, PauseDoesNotCountTowardsTheReplay)
@@ -240,6 +246,36 @@ TEST_F(DataWindow, PositionSliderAndTimeEditorMoveTheReplayTime)
     EXPECT_EQ(window->positionSlider()->value(), 4500);
     EXPECT_EQ(selectedRow(window->tablePage()->table()), 4);
     EXPECT_EQ(selectedRow(window->warningPage()->table()), 0);
+}
+
+// The arrow keys step the position slider one position at a time, both
+// ways, whatever the record's span: the time the window writes back to the
+// slider must give the same position again.
+TEST_F(DataWindow, ArrowKeysStepThePositionSliderOverEverySpan)
+{
+    const struct {
+        double start, end;
+    } spans[] = {{100.0, 200.0}, {100.0, 250.0}, {0.0, 173.0}, {36000.0, 39600.0}, {12.3, 12345.678}};
+    for (const auto& span : spans) {
+        SCOPED_TRACE(testing::Message() << span.start << " .. " << span.end);
+        record() = RecordData();
+        add(record(), sample(100, span.start, 50.0));
+        add(record(), sample(100, span.end, 50.0));
+        open();
+        QSlider* slider = window->positionSlider();
+        ASSERT_EQ(slider->value(), 0);
+        const double step = (span.end - span.start) / 10000.0;
+        for (int expected = 1; expected <= 100; ++expected) {
+            QTest::keyClick(slider, Qt::Key_Right);
+            ASSERT_EQ(slider->value(), expected);
+            ASSERT_NEAR(window->replayTime(), span.start + expected * step, 1e-9 * span.end);
+        }
+        for (int expected = 99; expected >= 0; --expected) {
+            QTest::keyClick(slider, Qt::Key_Left);
+            ASSERT_EQ(slider->value(), expected);
+        }
+        EXPECT_DOUBLE_EQ(window->replayTime(), span.start);
+    }
 }
 
 TEST_F(DataWindow, APickOnOnePageMovesTheOthers)

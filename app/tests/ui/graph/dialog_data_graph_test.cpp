@@ -137,7 +137,7 @@ TEST_F(GraphPageTest, SelectedParametersFillSlotsInProfileOrder)
     EXPECT_TRUE(slot(2).active);
     EXPECT_EQ(slot(2).name, "Empty");
     EXPECT_TRUE(slot(2).entries.empty());
-    EXPECT_EQ(record.ids.count(103), 1u);        // looked up, and so added empty
+    EXPECT_EQ(record.ids.count(103), 0u);        // looked up without adding an empty list
     for (unsigned int k = 3; k < 30; ++k)
         EXPECT_FALSE(slot(k).active) << k;
 

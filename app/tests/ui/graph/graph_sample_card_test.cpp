@@ -99,9 +99,10 @@ TEST_F(GraphOnSampleCard, TickedParametersAreCurvesOfTheDecodedValues)
         EXPECT_FALSE(slot->frames.empty());
         EXPECT_LE(slot->frames.size(), static_cast<std::size_t>(graph()->model().plotWidth + 2));
 
-        // The graph's value at mid-record is the decoded record before it.
+        // The graph's value at mid-record is the last decoded record at or
+        // before it.
         const auto& entries = record.ids[static_cast<std::uint32_t>(selected[k].canId)].entries;
-        auto after = std::find_if(entries.begin(), entries.end(), [&](const RecordEntry& e) { return e.time >= middle; });
+        auto after = std::find_if(entries.begin(), entries.end(), [&](const RecordEntry& e) { return e.time > middle; });
         ASSERT_NE(after, entries.end());
         ASSERT_NE(after, entries.begin());
         double shown = 0;

@@ -394,6 +394,51 @@ TEST_F(GraphWidgetTest, MiddleButtonAndCtrlPlaceTheCursor)
     EXPECT_DOUBLE_EQ(graph.model().markerStart, 0);
 }
 
+// The elements drawn in no colour of their own (cursor line and read-outs,
+// sample dots) must stand out on whatever background the setup dialog set;
+// the dialog's own default background is black.
+TEST_F(GraphWidgetTest, CursorAndDotsContrastWithTheBackground)
+{
+    const struct {
+        float r, g, b;
+        int contrast;  // grey level expected of the fixed elements
+    } backgrounds[] = {{1, 1, 1, 0}, {0, 0, 0, 255}, {0, 0, 0.5f, 255}, {1, 1, 0, 0}, {0.2f, 0.2f, 0.2f, 255}};
+    for (const auto& back : backgrounds) {
+        SCOPED_TRACE(testing::Message() << back.r << "," << back.g << "," << back.b);
+        graph.setBackColor(back.r, back.g, back.b);
+        auto contrast = [&](QRgb p) { return isColor(p, back.contrast, back.contrast, back.contrast, 40); };
+        auto count = [&](const QImage& image, const QRect& area) {
+            int n = 0;
+            for (int y = area.top(); y <= area.bottom(); ++y)
+                for (int x = area.left(); x <= area.right(); ++x)
+                    n += contrast(image.pixel(x, y));
+            return n;
+        };
+
+        // The cursor held at 50 s and value 50: its horizontal line and the
+        // read-out of time and value beside the cross.
+        graph.activateCursor(true);
+        sendMouse(&graph, QEvent::MouseButtonPress, {kPlotX + 160, kHeight - 160}, Qt::MiddleButton, Qt::MiddleButton);
+        const QImage cursor = graph.grabFramebuffer();
+        const int row = topDown(kPlotY + 0.5 * kPlotHeight);
+        EXPECT_TRUE(contrast(cursor.pixel(kPlotX + 40, row)) || contrast(cursor.pixel(kPlotX + 40, row - 1)));
+        EXPECT_GT(count(cursor, QRect(kPlotX + 165, row - 20, 120, 16)), 20) << "cursor read-out";
+        sendMouse(&graph, QEvent::MouseButtonRelease, {kPlotX + 160, kHeight - 160}, Qt::MiddleButton, Qt::NoButton);
+        graph.activateCursor(false);
+
+        // Sample dots in a window shorter than 3 s.
+        graph.setActive(0, false);
+        feed(0, 10, 12, 0.5, [](double) { return 25.0; });
+        graph.setXmin(10);
+        graph.setXmax(12);
+        const QImage dots = render();
+        const int x = kPlotX + kPlotWidth / 2;  // the sample at 11 s
+        EXPECT_GT(count(dots, QRect(x - 3, topDown(kPlotY + 0.25 * kPlotHeight) - 3, 7, 7)), 0) << "sample dot";
+        graph.setXmin(0);
+        graph.setXmax(100);
+    }
+}
+
 TEST_F(GraphWidgetTest, ArrowKeysMoveTheCursor)
 {
     graph.setCursorPosition(50);

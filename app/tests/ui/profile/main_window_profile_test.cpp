@@ -1,7 +1,9 @@
 // The main window follows the profile panel, the variant selector and the
 // unit selector: the data window takes the selection, the project file is
-// written at once, and reloads of the profile keep what the user chose.
+// written at once, and reloads of the profile keep what the user chose. The
+// project commands (New, Open, Save, Save as) name, read and write it.
 #include "../card/MainWindowFixture.h"
+#include "../exports/WizardDriver.h"
 #include "ProfileFixture.h"
 
 #include "DialogData.h"
@@ -13,6 +15,9 @@
 #include "QwtComboBox.h"
 #include "StartUp.h"
 
+#include <QAbstractButton>
+#include <QFileDialog>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
@@ -20,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -113,6 +119,17 @@ protected:
     }
 
     QString project() const { return home.dataPath() + "/CurrentProject.xml"; }
+
+    void command(DialogMain::ActionType id) { window->slotMenu(window->action(id)); }
+
+    // The main window after its own start timer has run (it writes the
+    // project file at a first start), so that the timer cannot fire inside
+    // a dialog of a later command.
+    void startByItsTimer()
+    {
+        window = std::make_unique<DialogMain>();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(project()); }, 10000));
+    }
 
     shelltest::Home home;
     std::unique_ptr<DialogMain> window;
@@ -259,4 +276,250 @@ TEST_F(MainWindowProfile, NewlyInstalledProfileKeepsTheSelection)
     EXPECT_NE(item("Lane A/Exhaust"), nullptr);
     EXPECT_EQ(ticked(), QStringList({"Lane A/Oil Temperature"}));
     EXPECT_EQ(projectParameters(project()), QStringList({"Lane A/Oil Temperature"}));
+}
+
+// --- project commands ---------------------------------------------------------
+
+namespace {
+
+struct FileDialogSeen
+{
+    QString caption;
+    QStringList filters;
+    QString directory;
+};
+
+// Answers the next file dialog with `path`, or cancels it when `path` is
+// empty; `then` runs first (to answer a dialog that follows). What the
+// dialog showed is kept in the returned record, which a handler left over
+// from a failed test can still write safely.
+std::shared_ptr<FileDialogSeen> answerFileDialog(const QString& path, std::function<void()> then = {})
+{
+    auto seen = std::make_shared<FileDialogSeen>();
+    wizarddriver::onModal<QFileDialog>([=](QFileDialog* dialog) {
+        *seen = {dialog->windowTitle(), dialog->nameFilters(), dialog->directory().absolutePath()};
+        if (then)
+            then();
+        if (path.isEmpty()) {
+            dialog->reject();
+            return;
+        }
+        dialog->selectFile(path);
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    return seen;
+}
+
+struct BoxSeen
+{
+    QString title;
+    QString text;
+    QStringList buttons;  // left to right
+    QString defaultButton;
+    bool stayedOnEscape = false;
+    bool stayedOnClose = false;
+};
+
+// Answers the next message box with the button of that text, after trying
+// Escape and the window's close button on it.
+std::shared_ptr<BoxSeen> answerBox(const QString& button, std::function<void()> then = {})
+{
+    auto seen = std::make_shared<BoxSeen>();
+    wizarddriver::onModal<QMessageBox>([=](QMessageBox* box) {
+        seen->title = box->windowTitle();
+        seen->text = box->text();
+        QList<QAbstractButton*> buttons = box->buttons();
+        std::sort(buttons.begin(), buttons.end(),
+                  [](QAbstractButton* a, QAbstractButton* b) { return a->x() < b->x(); });
+        for (QAbstractButton* b : buttons)
+            seen->buttons << b->text();
+        seen->defaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
+        QTest::keyClick(box, Qt::Key_Escape);
+        seen->stayedOnEscape = box->isVisible();
+        box->close();
+        seen->stayedOnClose = box->isVisible();
+        if (then)
+            then();
+        for (QAbstractButton* b : buttons)
+            if (b->text() == button)
+                b->click();
+    });
+    return seen;
+}
+
+// Fails the test when a file dialog shows up while it lives, and cancels it.
+class NoFileDialog
+{
+public:
+    NoFileDialog()
+    {
+        QObject::connect(&mTimer, &QTimer::timeout, [] {
+            if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+                ADD_FAILURE() << "a file dialog showed up: " << dialog->windowTitle().toStdString();
+                dialog->reject();
+            }
+        });
+        mTimer.start(5);
+    }
+
+private:
+    QTimer mTimer;
+};
+
+} // namespace
+
+TEST_F(MainWindowProfile, SaveProjectAsAsksForANameAndSaveKeepsWritingThere)
+{
+    QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    startByItsTimer();
+    choose({"Lane A/N1"});
+
+    const auto seen = answerFileDialog(home.path() + "/mine");
+    command(DialogMain::ActionSaveProjectAs);
+    EXPECT_EQ(seen->caption, "Save QARN Project");
+    EXPECT_EQ(seen->filters, QStringList({"Project Files (*.xml)"}));
+    EXPECT_EQ(seen->directory, QDir(home.dataPath()).absolutePath());  // "LastProjectPath"
+    // A name without a dot gets ".xml".
+    const QString mine = home.path() + "/mine.xml";
+    EXPECT_EQ(window->projectPath(), mine);
+    EXPECT_EQ(projectParameters(mine), QStringList({"Lane A/N1"}));
+    EXPECT_EQ(stored("LastProjectPath"), mine.toStdString());
+    EXPECT_FALSE(window->isModified());
+
+    // A name with a dot anywhere stays as typed.
+    answerFileDialog(home.path() + "/other.prj");
+    command(DialogMain::ActionSaveProjectAs);
+    EXPECT_EQ(window->projectPath(), home.path() + "/other.prj");
+    EXPECT_EQ(projectParameters(home.path() + "/other.prj"), QStringList({"Lane A/N1"}));
+
+    // Save writes to the project's own file without asking.
+    profiletest::parameter("Lane B/N1")->selected = true;
+    {
+        NoFileDialog none;
+        command(DialogMain::ActionSaveProject);
+    }
+    EXPECT_EQ(projectParameters(home.path() + "/other.prj"), QStringList({"Lane A/N1", "Lane B/N1"}));
+    EXPECT_EQ(projectParameters(mine), QStringList({"Lane A/N1"}));
+
+    // A cancelled name changes nothing.
+    answerFileDialog(QString());
+    command(DialogMain::ActionSaveProjectAs);
+    EXPECT_EQ(window->projectPath(), home.path() + "/other.prj");
+}
+
+TEST_F(MainWindowProfile, NewProjectStartsEmptyUnderTheNameTheUserGives)
+{
+    QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    startByItsTimer();
+    choose({"Lane A/N1", "Lane B/N1"});
+
+    const QString fresh = home.path() + "/fresh.xml";
+    const auto seen = answerFileDialog(fresh);
+    command(DialogMain::ActionNewProject);
+    EXPECT_EQ(seen->caption, "Save QARN Project");
+    EXPECT_EQ(window->projectPath(), fresh);
+    EXPECT_TRUE(QFile::exists(fresh));
+    EXPECT_TRUE(projectParameters(fresh).isEmpty());
+    EXPECT_TRUE(ticked().isEmpty());
+    EXPECT_EQ(tableHeads(), QStringList({"Time"}));
+    EXPECT_FALSE(window->isModified());
+    // The project it replaced is left as it was saved.
+    EXPECT_EQ(projectParameters(project()), QStringList({"Lane A/N1", "Lane B/N1"}));
+}
+
+// A changed project without a file (its naming was cancelled) is offered
+// for saving before another one is opened: Cancel stops, No goes on without
+// saving, and the box must be answered with a button.
+TEST_F(MainWindowProfile, AChangedProjectIsOfferedForSavingBeforeAnotherIsOpened)
+{
+    QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    startByItsTimer();
+    choose({"Lane A/N1"});
+    answerFileDialog(QString());
+    command(DialogMain::ActionNewProject);
+    EXPECT_TRUE(window->projectPath().isEmpty());
+    EXPECT_FALSE(window->isModified());
+    answerFileDialog(QString());  // the confirmed choice asks for a name
+    choose({"Lane B/N1"});
+    ASSERT_TRUE(window->isModified());
+
+    const auto box = answerBox("Cancel");
+    {
+        NoFileDialog none;
+        command(DialogMain::ActionOpenProject);
+    }
+    EXPECT_EQ(box->title, "QARN Warning");
+    EXPECT_EQ(box->text, "Current Project not saved !\nSave it now ?");
+    EXPECT_EQ(box->buttons, QStringList({"Yes", "No", "Cancel"}));
+    EXPECT_EQ(box->defaultButton, "Yes");
+    EXPECT_TRUE(box->stayedOnEscape);
+    EXPECT_TRUE(box->stayedOnClose);
+    EXPECT_TRUE(window->isModified());
+    EXPECT_EQ(ticked(), QStringList({"Lane B/N1"}));
+
+    const QString opened = QDir::cleanPath(project());
+    auto seen = std::make_shared<std::shared_ptr<FileDialogSeen>>();
+    answerBox("No", [opened, seen] { *seen = answerFileDialog(opened); });
+    command(DialogMain::ActionOpenProject);
+    ASSERT_TRUE(*seen);
+    EXPECT_EQ((*seen)->caption, "Open QARN Project");
+    EXPECT_EQ((*seen)->filters, QStringList({"Project Files (*.xml)"}));
+    EXPECT_EQ(window->projectPath(), opened);
+    EXPECT_EQ(ticked(), QStringList({"Lane A/N1"}));
+    EXPECT_EQ(tableHeads(), QStringList({"Time", "N1 [rpm]"}));
+    EXPECT_EQ(projectParameters(opened), QStringList({"Lane A/N1"}));
+    EXPECT_EQ(stored("LastProjectPath"), opened.toStdString());
+    EXPECT_FALSE(window->isModified());
+}
+
+TEST_F(MainWindowProfile, YesSavesTheChangedProjectBeforeANewOne)
+{
+    QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    startByItsTimer();
+    answerFileDialog(QString());
+    command(DialogMain::ActionNewProject);
+    answerFileDialog(QString());
+    choose({"Lane B/N1"});
+    ASSERT_TRUE(window->isModified());
+
+    // Yes: the unnamed project asks for its name and is saved; then the new
+    // project asks for its own.
+    const QString kept = home.path() + "/kept.xml";
+    const QString next = home.path() + "/next.xml";
+    answerBox("Yes", [kept, next] { answerFileDialog(kept, [next] { answerFileDialog(next); }); });
+    command(DialogMain::ActionNewProject);
+    EXPECT_EQ(projectParameters(kept), QStringList({"Lane B/N1"}));
+    EXPECT_TRUE(QFile::exists(next));
+    EXPECT_TRUE(projectParameters(next).isEmpty());
+    EXPECT_EQ(window->projectPath(), next);
+    EXPECT_FALSE(window->isModified());
+}
+
+// "Open Project" offers every XML file; one that holds no project (here the
+// profile beside it) is left alone rather than overwritten with the project.
+TEST_F(MainWindowProfile, OpeningAFileThatHoldsNoProjectChangesNothing)
+{
+    QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    startByItsTimer();
+    choose({"Lane A/N1"});
+    const QString profile = home.dataPath() + "/Profile.xml";
+    QFile before(profile);
+    ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+    const QByteArray bytes = before.readAll();
+    before.close();
+
+    answerFileDialog(profile);
+    command(DialogMain::ActionOpenProject);
+    QFile after(profile);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), bytes);
+    EXPECT_EQ(window->projectPath(), project());
+    EXPECT_EQ(stored("LastProjectPath"), project().toStdString());
+    EXPECT_EQ(ticked(), QStringList({"Lane A/N1"}));
+
+    // A cancelled choice changes nothing either.
+    answerFileDialog(QString());
+    command(DialogMain::ActionOpenProject);
+    EXPECT_EQ(window->projectPath(), project());
+    EXPECT_EQ(ticked(), QStringList({"Lane A/N1"}));
 }

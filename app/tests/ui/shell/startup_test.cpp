@@ -3,9 +3,11 @@
 #include "ShellTestSupport.h"
 
 #include "CmdLine.h"
+#include "Kernel.h"
 #include "Property.h"
 #include "Revision.h"
 #include "StartUp.h"
+#include "StyleHandler.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -13,7 +15,9 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QLabel>
 #include <QRegularExpression>
+#include <QTimeEdit>
 #include <QTranslator>
 
 #include <gtest/gtest.h>
@@ -110,11 +114,63 @@ TEST(StartUp, BuiltInSheetHasItsVariablesAndNoComments)
                              "QToolButton:checked:hover", "QTableWidget", "QToolButton::menu-button:pressed",
                              "QToolButton#ToolButtonSmall"})
         EXPECT_TRUE(sheet.contains(QString(rule) + " {")) << rule;
-    // The toolkit accepts the sheet: a widget styled by it keeps the
-    // tool-bar buttons' size rule.
-    qApp->setStyleSheet(sheet);
-    EXPECT_EQ(qApp->styleSheet(), sheet);
 }
+
+// Start-up applies the sheet and the stored font size the way the
+// preferences window does while the main window is built: every size but
+// 8 (its size box's starting value) is applied to every widget, held within
+// 8..20 and written back to the settings file.
+struct FontSizeCase
+{
+    const char* name;
+    const char* stored;  // null: no "FontSize" in the settings file
+    int applied;         // 0: the sheet alone
+    const char* written; // what the settings file holds afterwards
+};
+
+void PrintTo(const FontSizeCase& c, std::ostream* os) { *os << c.name; }
+
+class StartUpFontSize : public ::testing::TestWithParam<FontSizeCase> {};
+
+TEST_P(StartUpFontSize, IsAppliedWithTheSheetAndStored)
+{
+    const FontSizeCase& c = GetParam();
+    shelltest::Home home;
+    if (c.stored)
+        home.writeSettings({{"FontSize", c.stored}});
+    else
+        home.writeSettings({{"Locale", "us"}});
+    shelltest::parseArguments({});
+    QARN::StartUp::readSettings();
+    QARN::Kernel::instance().application = qApp;
+    QARN::StartUp::applyStyle();
+    QARN::Kernel::instance().application = nullptr;
+
+    const QString sheet = StyleHandler::instance().styleSheet();
+    ASSERT_TRUE(sheet.contains("QToolBar QToolButton"));
+    EXPECT_EQ(qApp->styleSheet(),
+              c.applied ? sheet + QString("\nQWidget {font-size: %1px;}").arg(c.applied) : sheet);
+    QARN::Property file;
+    file.setConfigFile((home.dataPath() + "QARN.ini").toStdString());
+    file.readXmlFile();
+    EXPECT_EQ(file.getString("FontSize", "<absent>"), c.written);
+
+    // The widgets take the size; the sheet's own rules are in force as well.
+    QLabel label("text");
+    label.ensurePolished();
+    if (c.applied)
+        EXPECT_EQ(label.font().pixelSize(), c.applied);
+    QTimeEdit editor;
+    editor.ensurePolished();
+    EXPECT_TRUE(editor.font().bold());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, StartUpFontSize,
+    ::testing::Values(FontSizeCase{"absent", nullptr, 12, "12"}, FontSizeCase{"nine", "9", 9, "9"},
+                      FontSizeCase{"twenty", "20", 20, "20"}, FontSizeCase{"above_the_range", "30", 20, "20"},
+                      FontSizeCase{"eight", "8", 0, "8"}, FontSizeCase{"below_the_range", "3", 0, "3"}),
+    [](const ::testing::TestParamInfo<FontSizeCase>& info) { return std::string(info.param.name); });
 
 TEST(StartUp, StyleFileGivenWithOptionIsRead)
 {

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QMainWindow>
 #include <QProgressBar>
+#include <QTimer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -75,19 +76,24 @@ TEST(StatusBar, ShowsPercentagesBelow100AndHidesASecondAfter100)
     EXPECT_EQ(w.progress()->value(), 100);
 }
 
-TEST(StatusBar, ANewLoadWithinTheHideDelayShowsTheBarAgain)
+TEST(StatusBar, ANewLoadWithinTheHideDelayKeepsItsBar)
 {
     StatusWindow w;
     w.bar->updateProgress(100);
+    ASSERT_TRUE(w.bar->hideTimer()->isActive());
+    // A second load starts before the first one's bar went: its reports
+    // cancel the pending hide, so its bar stays for the whole load.
     w.bar->updateProgress(0);
+    EXPECT_FALSE(w.bar->hideTimer()->isActive());
     EXPECT_FALSE(w.progress()->isHidden());
     EXPECT_EQ(w.progress()->value(), 0);
-    // The pending hide still fires and hides the second load's bar ...
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.progress()->isHidden(); }, 5000));
-    // ... and the second load's own 100 hides it again after showing it.
+    QTest::qWait(1200);  // past the first load's hide
+    EXPECT_FALSE(w.progress()->isHidden());
     w.bar->updateProgress(30);
     EXPECT_FALSE(w.progress()->isHidden());
+    // The second load's own 100 hides it a second later.
     w.bar->updateProgress(100);
+    EXPECT_TRUE(w.bar->hideTimer()->isActive());
     EXPECT_FALSE(w.progress()->isHidden());
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.progress()->isHidden(); }, 5000));
 }

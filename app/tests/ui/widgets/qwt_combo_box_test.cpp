@@ -135,18 +135,36 @@ TEST(QwtComboBox, PicksOfOtherItemsReportTheirOwnData)
     }
 }
 
-TEST(QwtComboBox, DataFollowsTheIndexAfterTheBoxIsCleared)
+// An item's code goes with the item: after the box was emptied or items
+// removed, no item reports the code of one that stood at its place before.
+TEST(QwtComboBox, NoItemEmitsTheCodeOfAnItemThatWasRemoved)
 {
-    QARN::QwtComboBox box(nullptr, 0);
-    box.addDataItem("old A", "a");
-    box.addDataItem("old B", "b");
-    box.clear();
-    box.addDataItem("new A", "x");
-    box.addItem("base item");
-    SignalLog log(box);
-    box.setData(QString("x"));
-    EXPECT_EQ(box.currentIndex(), 0);
-    pickNext(box);
-    // The base item sits at an index whose old entry was never removed.
-    EXPECT_EQ(log.entries, QStringList({"id 0 value 0", "value 0", "text 'b'"}));
+    struct Case
+    {
+        const char* what;
+        std::function<void(QARN::QwtComboBox&)> change;
+        int picked;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"cleared, then a base item at an old index",
+         [](QARN::QwtComboBox& b) { b.clear(); b.addDataItem("new A", "x"); b.addItem("base item"); }, 1, ""},
+        {"cleared through the base class",
+         [](QARN::QwtComboBox& b) { static_cast<QComboBox&>(b).clear(); b.addItem("one"); b.addItem("two"); }, 1, ""},
+        {"the first item removed", [](QARN::QwtComboBox& b) { b.removeItem(0); }, 1, "c"},
+        {"a base item inserted in front", [](QARN::QwtComboBox& b) { b.insertItem(0, "front"); }, 1, "a"},
+    };
+    for (const Case& c : cases) {
+        QARN::QwtComboBox box(nullptr, 0);
+        box.addDataItem("old A", "a");
+        box.addDataItem("old B", "b");
+        box.addDataItem("old C", "c");
+        c.change(box);
+        box.setCurrentIndex(c.picked - 1);
+        SignalLog log(box);
+        pickNext(box);
+        ASSERT_EQ(box.currentIndex(), c.picked) << c.what;
+        ASSERT_EQ(log.entries.size(), 3) << c.what;
+        EXPECT_EQ(log.entries.at(2), QString("text '%1'").arg(c.expected)) << c.what;
+    }
 }
