@@ -83,4 +83,24 @@ std::vector<double> gdalBilinear(const std::string& raster, const std::vector<La
     return runWithPositions("/usr/bin/python3 " + quoted(script) + " sample " + quoted(raster), positions, false);
 }
 
+bool zipSingleEntry(const std::string& archive, const std::string& entry, const std::string& content)
+{
+    std::remove(archive.c_str());
+    zolttest::writeBytes(entry, content);
+    int status = 0;
+    zolttest::run("zip -q -j " + quoted(archive) + " " + quoted(entry), status);
+    return status == 0;
+}
+
+std::string constantSrtmGrid(int height)
+{
+    std::string grid;
+    grid.reserve(1201 * 1201 * 2);
+    for (int i = 0; i < 1201 * 1201; ++i) {
+        grid += static_cast<char>(height >> 8 & 0xFF);
+        grid += static_cast<char>(height & 0xFF);
+    }
+    return grid;
+}
+
 } // namespace terraintest

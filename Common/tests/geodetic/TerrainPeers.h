@@ -24,4 +24,11 @@ std::vector<double> gdalSamples(const std::string& raster, const std::vector<Lat
 // Bilinear heights by numpy over the grid GDAL reads.
 std::vector<double> gdalBilinear(const std::string& raster, const std::vector<LatLon>& positions);
 
+// Writes content as the file entry and zips it alone into archive (Info-ZIP,
+// replacing an older archive); false when zip fails.
+bool zipSingleEntry(const std::string& archive, const std::string& entry, const std::string& content);
+
+// A 1201 x 1201 grid of one height, as the first entry of a zipped SRTM tile.
+std::string constantSrtmGrid(int height);
+
 } // namespace terraintest

@@ -4,6 +4,7 @@
 #include "Geodetic/TerrainTile.h"
 
 #include "DtedWriter.h"
+#include "TerrainPeers.h"
 #include "TestFiles.h"
 
 #include <gmock/gmock.h>
@@ -265,16 +266,9 @@ TEST(TerrainTileZip, MissingOrWrongSizedArchiveIsTriedAgainSilently)
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_FALSE(tile.openFailed());
 
-    int status = 0;
-    auto zipEntry = [&](const std::string& content) {
-        std::remove(path.c_str());
-        zolttest::writeBytes(entry, content);
-        zolttest::run("zip -q -j " + zolttest::quoted(path) + " " + zolttest::quoted(entry), status);
-        ASSERT_EQ(status, 0);
-    };
     // One sample short of a 1201 x 1201 grid.
     std::string heights(1201 * 1201 * 2 - 2, '\0');
-    zipEntry(heights);
+    ASSERT_TRUE(zipSingleEntry(path, entry, heights));
     EXPECT_FALSE(tile.loadAllData());
     EXPECT_FALSE(tile.loaded());
 
@@ -286,7 +280,7 @@ TEST(TerrainTileZip, MissingOrWrongSizedArchiveIsTriedAgainSilently)
     heights[1200 * 1201 * 2] = '\xFF';      // south-west: -2
     heights[1200 * 1201 * 2 + 1] = '\xFE';
     heights[heights.size() - 2] = '\x80';   // south-east: void
-    zipEntry(heights);
+    ASSERT_TRUE(zipSingleEntry(path, entry, heights));
     ASSERT_TRUE(tile.loadAllData());
     EXPECT_EQ(tile.getAltitude(0, 0), -2.0);
     EXPECT_EQ(tile.getAltitude(1200, 0), 258.0);

@@ -3,8 +3,10 @@
 
 terrain_peer.py dted DIR        DIR/e011/n47.DT1: a DTED level 1 tile at
                                 47N 11E made by gdal_translate -of DTED
-terrain_peer.py srtm DIR SIZE   DIR/N47E011.SRTMGL3.hgt.zip (SIZE 1201) or
-                                DIR/N46E010.SRTMGL1.hgt.zip (SIZE 3601):
+terrain_peer.py srtm DIR SIZE [LAT LON]
+                                DIR/N47E011.SRTMGL3.hgt.zip (SIZE 1201) or
+                                DIR/N46E010.SRTMGL1.hgt.zip (SIZE 3601), or
+                                the tile at LAT LON (north, east):
                                 gdal_translate -of SRTMHGT, then zip
 terrain_peer.py lowres DIR      DIR/W020N40.SRTMGL30.dem.zip: 6000 x 4800
                                 big-endian heights of the 30 arc-second tile
@@ -71,8 +73,9 @@ def dted(out):
     return path
 
 
-def srtm(out, size):
-    lat, lon, product = (47, 11, "SRTMGL3") if size == 1201 else (46, 10, "SRTMGL1")
+def srtm(out, size, origin=None):
+    lat, lon = origin if origin else ((47, 11) if size == 1201 else (46, 10))
+    product = "SRTMGL3" if size == 1201 else "SRTMGL1"
     h = relief(size, size, size, noise=size == 1201)
     if size == 1201:
         h += np.random.default_rng(size).integers(-50, 50, size=(size, size))
@@ -141,7 +144,8 @@ def main():
     if command == "dted":
         print(dted(sys.argv[2]))
     elif command == "srtm":
-        print(srtm(sys.argv[2], int(sys.argv[3])))
+        origin = (int(sys.argv[4]), int(sys.argv[5])) if len(sys.argv) > 5 else None
+        print(srtm(sys.argv[2], int(sys.argv[3]), origin))
     elif command == "lowres":
         print(lowres(sys.argv[2]))
     elif command == "sample":
