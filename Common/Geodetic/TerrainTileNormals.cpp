@@ -65,9 +65,14 @@ bool TerrainTile::getNormal(double latitude, double longitude, unsigned char nor
     const int r = static_cast<int>(cell.row);
     const int c = static_cast<int>(cell.column);
     double h[4][4];
-    for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j)
-            h[i][j] = getAltitude(r - 1 + i, c - 1 + j);
+    const bool interior = r >= 1 && c >= 1 && std::uint32_t(r) + 2 < m_rows && std::uint32_t(c) + 2 < m_columns;
+    for (int j = 0; j < 4; ++j) {
+        // Inside the grid the samples are read directly; at the edges
+        // through the extrapolation.
+        const std::int16_t* column = interior ? &m_samples[std::size_t(c - 1 + j) * m_rows + (r - 1)] : nullptr;
+        for (int i = 0; i < 4; ++i)
+            h[i][j] = column ? column[i] : getAltitude(r - 1 + i, c - 1 + j);
+    }
 
     // Values along each column at the row position, differentiated across
     // the columns: the east-west slope, over the east-west spacing; and the
