@@ -7,6 +7,7 @@ QARN_PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth libgl1-mesa-dri mesa-utils
   gdal-bin python3-gdal fonts-dejavu-core
+  python3-numpy
   proj-bin geographiclib-tools python3-shapely
   zip unzip python3-pil imagemagick libxml2-utils locales
   python3 python3-svg.path

@@ -1,0 +1,116 @@
+#pragma once
+// Writes small DTED files field by field as the format lays them out (user
+// header, blank data set and accuracy records, one data record per column),
+// for tests, the fuzz seeds and the benchmark. Header only, so that the
+// benchmark can use it without the test libraries.
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace terraintest {
+
+struct DtedGrid
+{
+    int latitudeSeconds = 0;        // origin (south-west sample), whole arc seconds
+    int longitudeSeconds = 0;
+    int latitudeTenths = 30;        // sample intervals, tenths of arc seconds
+    int longitudeTenths = 30;
+    int rows = 0;                   // latitude points per column
+    int columns = 0;                // longitude lines
+    // Column by column from the south-west: index = column x rows + row.
+    // Stored in signed magnitude; -32767 is the void value.
+    std::vector<int> heights;
+
+    int& at(int row, int column) { return heights[static_cast<std::size_t>(column) * rows + row]; }
+};
+
+// Header field offsets, for tests that break one.
+constexpr std::size_t kDtedLongitudeOffset = 4;
+constexpr std::size_t kDtedLatitudeOffset = 12;
+constexpr std::size_t kDtedLongitudeIntervalOffset = 20;
+constexpr std::size_t kDtedLatitudeIntervalOffset = 24;
+constexpr std::size_t kDtedColumnsOffset = 47;
+constexpr std::size_t kDtedRowsOffset = 51;
+constexpr std::size_t kDtedHeaderBytes = 3428;
+
+inline std::string dtedNumber(int value, int width)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%0*d", width, value);
+    return text;
+}
+
+// DDDMMSSH from whole arc seconds.
+inline std::string dtedAngle(int seconds, char positive, char negative)
+{
+    const int a = std::abs(seconds);
+    return dtedNumber(a / 3600, 3) + dtedNumber(a / 60 % 60, 2) + dtedNumber(a % 60, 2) +
+           (seconds < 0 ? negative : positive);
+}
+
+inline std::string dtedBytes(const DtedGrid& g)
+{
+    std::string header = "UHL1" + dtedAngle(g.longitudeSeconds, 'E', 'W') + dtedAngle(g.latitudeSeconds, 'N', 'S') +
+                         dtedNumber(g.longitudeTenths, 4) + dtedNumber(g.latitudeTenths, 4) + "NA  U  " +
+                         std::string(12, ' ') + dtedNumber(g.columns, 4) + dtedNumber(g.rows, 4) + "0" +
+                         std::string(24, ' ');
+    header += "DSI" + std::string(645, ' ');
+    header += "ACC" + std::string(2697, ' ');
+    std::string bytes = header;
+    for (int c = 0; c < g.columns; ++c) {
+        bytes += '\xAA';
+        bytes += std::string{0, static_cast<char>(c >> 8), static_cast<char>(c & 0xFF)};
+        bytes += std::string{static_cast<char>(c >> 8), static_cast<char>(c & 0xFF), 0, 0};
+        for (int r = 0; r < g.rows; ++r) {
+            const int h = g.heights[static_cast<std::size_t>(c) * g.rows + r];
+            const int word = h < 0 ? 0x8000 | (-h & 0x7FFF) : h & 0x7FFF;
+            bytes += static_cast<char>(word >> 8);
+            bytes += static_cast<char>(word & 0xFF);
+        }
+        bytes += std::string(4, '\0');
+    }
+    return bytes;
+}
+
+// A grid of the given size filled by height(row, column).
+template <typename F>
+DtedGrid dtedGrid(int latitudeSeconds, int longitudeSeconds, int rows, int columns, int latitudeTenths,
+                  int longitudeTenths, F height)
+{
+    DtedGrid g;
+    g.latitudeSeconds = latitudeSeconds;
+    g.longitudeSeconds = longitudeSeconds;
+    g.latitudeTenths = latitudeTenths;
+    g.longitudeTenths = longitudeTenths;
+    g.rows = rows;
+    g.columns = columns;
+    g.heights.resize(static_cast<std::size_t>(rows) * columns);
+    for (int c = 0; c < columns; ++c)
+        for (int r = 0; r < rows; ++r)
+            g.at(r, c) = height(r, c);
+    return g;
+}
+
+// 3 rows x 4 columns at 10N 20E, 0.125 by 0.25 degrees (exact in binary),
+// S(row, column) = 100 column + 10 row + row x column:
+//   row 2:  20 122 224 326
+//   row 1:  10 111 212 313
+//   row 0:   0 100 200 300
+inline DtedGrid smallDtedGrid()
+{
+    return dtedGrid(10 * 3600, 20 * 3600, 3, 4, 4500, 9000, [](int r, int c) { return 100 * c + 10 * r + r * c; });
+}
+
+inline bool writeFile(const std::string& path, const std::string& bytes)
+{
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f)
+        return false;
+    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    return std::fclose(f) == 0 && ok;
+}
+
+} // namespace terraintest
