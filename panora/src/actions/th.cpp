@@ -4,7 +4,6 @@
 #include "util/dlist.h"
 #include "util/log.h"
 
-#include <cstdlib>
 
 extern "C" {
 
@@ -24,11 +23,7 @@ TH_STRUCT* createTh(void)
 
 int delTh(TH_STRUCT** head, TH_STRUCT* threshold)
 {
-    if (!threshold)
-        return 0;
-    pxlist::cut(threshold, head);
-    std::free(threshold);
-    return 0;
+    return pxlist::removeAndFree(head, threshold);
 }
 
 int appendTh(TH_STRUCT** head, TH_STRUCT* threshold)

@@ -13,11 +13,6 @@ void buttonDefaults(BUTTON_STRUCT& b)
     b.bevel = 4.0f;
 }
 
-void* createButtonRecord(const void* templateRecord)
-{
-    return createButton(static_cast<const BUTTON_STRUCT*>(templateRecord));
-}
-
 } // namespace
 
 extern "C" {
@@ -31,7 +26,7 @@ BUTTON_STRUCT* createButton(const BUTTON_STRUCT* templateRecord)
 
 const PX_ELEMENT_TYPE pxButtonType = {
     sizeof(BUTTON_STRUCT),
-    createButtonRecord,
+    createFromTemplate<BUTTON_STRUCT, createButton>,
     nullptr, // release: nothing of its own
     nullptr, // setPickSticky: buttonSetPickSticky (quadBuildHandles, then buttonSetAttr)
     nullptr, // edit: editButton

@@ -36,16 +36,6 @@ void arcDefaults(CIRCLE_STRUCT& c)
     c.antialias = 0;
 }
 
-void* createCircleRecord(const void* templateRecord)
-{
-    return createCircle(static_cast<const CIRCLE_STRUCT*>(templateRecord));
-}
-
-void* createArcRecord(const void* templateRecord)
-{
-    return createArc(static_cast<const CIRCLE_STRUCT*>(templateRecord));
-}
-
 } // namespace
 
 extern "C" {
@@ -64,7 +54,7 @@ CIRCLE_STRUCT* createArc(const CIRCLE_STRUCT* templateRecord)
 
 const PX_ELEMENT_TYPE pxCircleType = {
     sizeof(CIRCLE_STRUCT),
-    createCircleRecord,
+    createFromTemplate<CIRCLE_STRUCT, createCircle>,
     nullptr, // release: nothing of its own
     nullptr, // setPickSticky: circleSetPickSticky
     nullptr, // edit: editCircle
@@ -77,7 +67,7 @@ const PX_ELEMENT_TYPE pxCircleType = {
 // The arc shares the circle's functions but is picked by its box.
 const PX_ELEMENT_TYPE pxArcType = {
     sizeof(CIRCLE_STRUCT),
-    createArcRecord,
+    createFromTemplate<CIRCLE_STRUCT, createArc>,
     nullptr, // release: nothing of its own
     nullptr, // setPickSticky: circleSetPickSticky
     nullptr, // edit: editCircle

@@ -5,7 +5,6 @@
 #include "util/log.h"
 
 #include <atomic>
-#include <cstdlib>
 
 namespace {
 
@@ -33,11 +32,7 @@ int appendCoord(COORD_STRUCT** head, COORD_STRUCT* point)
 
 int delCoord(COORD_STRUCT** head, COORD_STRUCT* point)
 {
-    if (!point)
-        return 0;
-    pxlist::cut(point, head);
-    std::free(point);
-    return 0;
+    return pxlist::removeAndFree(head, point);
 }
 
 } // extern "C"

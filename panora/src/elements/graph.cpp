@@ -62,11 +62,6 @@ void labelFormat(char (&format)[32], float spacing, float lo, float hi)
     std::snprintf(format, sizeof format, "%%%d.%df", width, decimals);
 }
 
-void* createGraphRecord(const void* templateRecord)
-{
-    return createGraph(static_cast<const GRAPH_STRUCT*>(templateRecord));
-}
-
 void releaseGraph(void* record)
 {
     auto* graph = static_cast<GRAPH_STRUCT*>(record);
@@ -108,7 +103,7 @@ int PGraphSetXLabel(GRAPH_STRUCT* graph, float lo, float hi)
 
 const PX_ELEMENT_TYPE pxGraphType = {
     sizeof(GRAPH_STRUCT),
-    createGraphRecord,
+    createFromTemplate<GRAPH_STRUCT, createGraph>,
     releaseGraph,
     nullptr, // setPickSticky: graphSetPickSticky
     nullptr, // edit: editGraph

@@ -13,11 +13,6 @@ void lineDefaults(LINE_STRUCT& line)
     line.stipplePattern = 0xFFFF;
 }
 
-void* createLineRecord(const void* templateRecord)
-{
-    return createLine(static_cast<const LINE_STRUCT*>(templateRecord));
-}
-
 } // namespace
 
 extern "C" {
@@ -31,7 +26,7 @@ LINE_STRUCT* createLine(const LINE_STRUCT* templateRecord)
 
 const PX_ELEMENT_TYPE pxLineType = {
     sizeof(LINE_STRUCT),
-    createLineRecord,
+    createFromTemplate<LINE_STRUCT, createLine>,
     nullptr, // release: nothing of its own
     nullptr, // setPickSticky: lineSetPickSticky
     nullptr, // edit: editLine

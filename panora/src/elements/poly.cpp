@@ -46,16 +46,6 @@ POLY_STRUCT* createPolyRecord(const POLY_STRUCT* templateRecord, int closed)
     return poly;
 }
 
-void* createPolylineRecord(const void* templateRecord)
-{
-    return createPoly(static_cast<const POLY_STRUCT*>(templateRecord));
-}
-
-void* createPolygonRecord(const void* templateRecord)
-{
-    return createCPoly(static_cast<const POLY_STRUCT*>(templateRecord));
-}
-
 // A view is freed in the GL context it loaded in; without a current
 // context the list cannot be named and is left to the context's end.
 void releasePoly(void* record)
@@ -86,7 +76,7 @@ POLY_STRUCT* createCPoly(const POLY_STRUCT* templateRecord)
 
 const PX_ELEMENT_TYPE pxPolylineType = {
     sizeof(POLY_STRUCT),
-    createPolylineRecord,
+    createFromTemplate<POLY_STRUCT, createPoly>,
     releasePoly,
     nullptr, // setPickSticky: polySetPickSticky
     nullptr, // edit: editPoly
@@ -98,7 +88,7 @@ const PX_ELEMENT_TYPE pxPolylineType = {
 
 const PX_ELEMENT_TYPE pxPolygonType = {
     sizeof(POLY_STRUCT),
-    createPolygonRecord,
+    createFromTemplate<POLY_STRUCT, createCPoly>,
     releasePoly,
     nullptr, // setPickSticky: polySetPickSticky
     nullptr, // edit: editPoly

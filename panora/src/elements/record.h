@@ -19,6 +19,13 @@ Record* createTypeRecord(const Record* templateRecord, const char* outOfMemory, 
     return record;
 }
 
+// The type table's create slot over a type's create function.
+template <class Record, Record* (*Create)(const Record*)>
+void* createFromTemplate(const void* templateRecord)
+{
+    return Create(static_cast<const Record*>(templateRecord));
+}
+
 inline void setColor(float (&colour)[4], float r, float g, float b, float a)
 {
     colour[0] = r;

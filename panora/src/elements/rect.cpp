@@ -20,11 +20,6 @@ void rectDefaults(RECT_STRUCT& r)
     r.stipplePattern = 0xFFFF;
 }
 
-void* createRectRecord(const void* templateRecord)
-{
-    return createRect(static_cast<const RECT_STRUCT*>(templateRecord));
-}
-
 RECT_STRUCT* rectOf(ELEMENT_STRUCT* element)
 {
     return element && element->type == ELEMENT_RECT ? static_cast<RECT_STRUCT*>(element->typeRecord) : nullptr;
@@ -101,7 +96,7 @@ int editRect(ELEMENT_STRUCT* element, STICKY_STRUCT* handles, int code, int phas
 
 const PX_ELEMENT_TYPE pxRectType = {
     sizeof(RECT_STRUCT),
-    createRectRecord,
+    createFromTemplate<RECT_STRUCT, createRect>,
     nullptr, // release: nothing of its own
     rectSetPickSticky,
     editRect,

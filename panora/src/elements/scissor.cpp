@@ -3,15 +3,6 @@
 #include "elements/elementType.h"
 #include "elements/record.h"
 
-namespace {
-
-void* createScissorRecord(const void* templateRecord)
-{
-    return createScissor(static_cast<const SCISSOR_STRUCT*>(templateRecord));
-}
-
-} // namespace
-
 extern "C" {
 
 SCISSOR_STRUCT* createScissor(const SCISSOR_STRUCT* templateRecord)
@@ -23,7 +14,7 @@ SCISSOR_STRUCT* createScissor(const SCISSOR_STRUCT* templateRecord)
 
 const PX_ELEMENT_TYPE pxScissorType = {
     sizeof(SCISSOR_STRUCT),
-    createScissorRecord,
+    createFromTemplate<SCISSOR_STRUCT, createScissor>,
     nullptr, // release: nothing of its own
     nullptr, // setPickSticky: scissorSetPickSticky (quadBuildHandles, no SetAttr)
     nullptr, // edit: editScissor

@@ -14,11 +14,6 @@ void sliderDefaults(SLIDER_STRUCT& s)
     s.knob = 15.0f;
 }
 
-void* createSliderRecord(const void* templateRecord)
-{
-    return createSlider(static_cast<const SLIDER_STRUCT*>(templateRecord));
-}
-
 } // namespace
 
 extern "C" {
@@ -32,7 +27,7 @@ SLIDER_STRUCT* createSlider(const SLIDER_STRUCT* templateRecord)
 
 const PX_ELEMENT_TYPE pxSliderType = {
     sizeof(SLIDER_STRUCT),
-    createSliderRecord,
+    createFromTemplate<SLIDER_STRUCT, createSlider>,
     nullptr, // release: nothing of its own
     nullptr, // setPickSticky: sliderSetPickSticky
     nullptr, // edit: editSlider

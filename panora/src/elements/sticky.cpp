@@ -49,11 +49,7 @@ int appendSticky(STICKY_STRUCT** head, STICKY_STRUCT* handle)
 
 int delSticky(STICKY_STRUCT** head, STICKY_STRUCT* handle)
 {
-    if (!handle)
-        return 0;
-    pxlist::cut(handle, head);
-    std::free(handle);
-    return 0;
+    return pxlist::removeAndFree(head, handle);
 }
 
 STICKY_STRUCT* getSticky(STICKY_STRUCT* first, int id)

@@ -6,6 +6,7 @@
 // handed in is taken to belong to the list whose head is given. A record
 // being inserted has its own links overwritten; a cut record keeps its own.
 // NULL records and NULL head addresses change nothing.
+#include <cstdlib>
 
 namespace pxlist {
 
@@ -29,18 +30,27 @@ int append(T** head, T* record)
     return 0;
 }
 
+// False when there is nothing more to do for an insert: no record or head
+// address, or an empty list, which the record now starts with both links NULL.
+template <class T>
+bool startsList(T* record, T** head)
+{
+    if (!head || !record)
+        return false;
+    if (*head)
+        return true;
+    record->prev = record->next = nullptr;
+    *head = record;
+    return false;
+}
+
 // Links the record in front of `reference` (the head when NULL); an empty
 // list gets the record as its only entry.
 template <class T>
 int insertBefore(T* record, T* reference, T** head)
 {
-    if (!head || !record)
+    if (!startsList(record, head))
         return 0;
-    if (!*head) {
-        record->prev = record->next = nullptr;
-        *head = record;
-        return 0;
-    }
     if (!reference)
         reference = *head;
     record->prev = reference->prev;
@@ -58,13 +68,8 @@ int insertBefore(T* record, T* reference, T** head)
 template <class T>
 int insertAfter(T* record, T* reference, T** head)
 {
-    if (!head || !record)
+    if (!startsList(record, head))
         return 0;
-    if (!*head) {
-        record->prev = record->next = nullptr;
-        *head = record;
-        return 0;
-    }
     if (!reference)
         reference = *head;
     record->next = reference->next;
@@ -111,6 +116,17 @@ int moveUp(T* record, T** head)
     T* before = record->prev;
     cut(record, head);
     return insertBefore(record, before, head);
+}
+
+// Unlinks a record that owns nothing else and frees it; NULL does nothing.
+template <class T>
+int removeAndFree(T** head, T* record)
+{
+    if (!record)
+        return 0;
+    cut(record, head);
+    std::free(record);
+    return 0;
 }
 
 // Deletes the head with `remove(head, record)` until the list is empty.
