@@ -1,0 +1,35 @@
+#pragma once
+// The create rule most element types share: a new type record is a byte
+// copy of the template, or the type's defaults without one.
+#include "util/alloc.h"
+#include "util/log.h"
+
+template <class Record, class Defaults>
+Record* createTypeRecord(const Record* templateRecord, const char* outOfMemory, Defaults defaults)
+{
+    auto* record = static_cast<Record*>(pxiAlloc(sizeof(Record)));
+    if (!record) {
+        logMsg(PX_LOG_ERROR, "%s", outOfMemory);
+        return nullptr;
+    }
+    if (templateRecord)
+        *record = *templateRecord;
+    else
+        defaults(*record);
+    return record;
+}
+
+// The type table's create slot over a type's create function.
+template <class Record, Record* (*Create)(const Record*)>
+void* createFromTemplate(const void* templateRecord)
+{
+    return Create(static_cast<const Record*>(templateRecord));
+}
+
+inline void setColor(float (&colour)[4], float r, float g, float b, float a)
+{
+    colour[0] = r;
+    colour[1] = g;
+    colour[2] = b;
+    colour[3] = a;
+}
