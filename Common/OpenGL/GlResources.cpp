@@ -52,6 +52,45 @@ void attachFloats(GLuint location, int components)
     glVertexAttribPointer(location, components, GL_FLOAT, GL_FALSE, 0, nullptr);
 }
 
+void fillTexturedArrays(GLuint& vertexArray, GLuint& vertexBuffer, const std::vector<ZOLT::Math::Vector3<float>>& vertices,
+                        GLuint& uvBuffer, const std::vector<ZOLT::Math::Vector2<float>>& uvs)
+{
+    if (vertexArray == 0)
+        glGenVertexArrays(1, &vertexArray);
+    glBindVertexArray(vertexArray);
+    uploadList(vertexBuffer, GL_ARRAY_BUFFER, vertices);
+    attachFloats(0, 3);
+    if (!uvs.empty() || uvBuffer != 0) {
+        uploadList(uvBuffer, GL_ARRAY_BUFFER, uvs);
+        attachFloats(2, 2);
+    }
+}
+
+void unbindArrays()
+{
+    glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
+void beginDraw(unsigned int program, const ZOLT::Math::Vector4<float>& colour, GLuint vertexArray,
+                       GLuint texture)
+{
+    GlHandler* handler = GlHandler::instance();
+    handler->activateShader(program);
+    handler->setFloatVar("color", colour.r(), colour.g(), colour.b(), colour.a());
+    glBindVertexArray(vertexArray);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glEnable(GL_BLEND);
+}
+
+void endDraw()
+{
+    glBindVertexArray(0);
+    GlHandler::instance()->deactivateShader();
+    glBindTexture(GL_TEXTURE_2D, 0);
+}
+
 TightRows::TightRows()
 {
     glGetIntegerv(GL_UNPACK_ALIGNMENT, &m_saved);

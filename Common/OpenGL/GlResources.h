@@ -34,6 +34,22 @@ void uploadList(GLuint& name, GLenum target, const std::vector<Item>& items)
 // buffer, `components` floats a vertex.
 void attachFloats(GLuint location, int components);
 
+// Binds the vertex array (made when the name is 0) and fills its positions
+// ("vertex", attribute 0) and, when there are any, texture coordinates
+// ("vertexUV", attribute 2). The vertex array stays bound for more (an index
+// buffer); unbindArrays() ends.
+void fillTexturedArrays(GLuint& vertexArray, GLuint& vertexBuffer, const std::vector<ZOLT::Math::Vector3<float>>& vertices,
+                        GLuint& uvBuffer, const std::vector<ZOLT::Math::Vector2<float>>& uvs);
+void unbindArrays();
+
+// The bracket of a draw: `program` active with the colour as "color", the
+// vertex array and the texture (GL_TEXTURE_2D of the active unit; 0 for
+// none) bound, blending source alpha over the rest; and its end, which
+// unbinds them and releases the program.
+void beginDraw(unsigned int program, const ZOLT::Math::Vector4<float>& colour, GLuint vertexArray,
+                       GLuint texture);
+void endDraw();
+
 // Pixel rows of any length: GL_UNPACK_ALIGNMENT is 1 while the guard lives.
 // Callers hand over rows without padding, which the default of 4 would read
 // past whenever a row's length is not a multiple of 4 bytes.

@@ -128,16 +128,9 @@ void Texture::setData()
 {
     if (!glObjectsReady())
         return;
-    if (m_vertexArray == 0)
-        glGenVertexArrays(1, &m_vertexArray);
-    glBindVertexArray(m_vertexArray);
-    uploadList(m_vertexBuffer, GL_ARRAY_BUFFER, m_vertices);
-    attachFloats(0, 3); // "vertex"
-    uploadList(m_uvBuffer, GL_ARRAY_BUFFER, m_uvs);
-    attachFloats(2, 2); // "vertexUV"
+    fillTexturedArrays(m_vertexArray, m_vertexBuffer, m_vertices, m_uvBuffer, m_uvs);
     uploadList(m_indexBuffer, GL_ELEMENT_ARRAY_BUFFER, m_indices);
-    glBindVertexArray(0);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    unbindArrays();
 }
 
 void Texture::render()
@@ -148,22 +141,12 @@ void Texture::render()
         m_dirty = false;
         setData();
     }
-    GlHandler* handler = GlHandler::instance();
     glPrimitiveRestartIndex(RestartIndex);
-    handler->activateShader(3);
-    handler->setFloatVar("color", m_colour.r(), m_colour.g(), m_colour.b(), m_colour.a());
-
-    glBindVertexArray(m_vertexArray);
-    glBindTexture(GL_TEXTURE_2D, m_texture);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glEnable(GL_BLEND);
+    beginDraw(3, m_colour, m_vertexArray, m_texture);
     glEnable(GL_PRIMITIVE_RESTART);
     MatrixActivate();
     glDrawElements(GL_TRIANGLE_STRIP, static_cast<GLsizei>(m_indices.size()), GL_UNSIGNED_INT, nullptr);
-
-    glBindVertexArray(0);
-    handler->deactivateShader();
-    glBindTexture(GL_TEXTURE_2D, 0);
+    endDraw();
     glDisable(GL_PRIMITIVE_RESTART);
     reportGlErrors("Texture", "void ZOLT::OpenGL::Texture::render()");
 }

@@ -76,19 +76,10 @@ void Video::render()
         m_dirty = false;
         setData();
     }
-    GlHandler* handler = GlHandler::instance();
-    handler->activateShader(3);
-    handler->setFloatVar("color", m_colour.r(), m_colour.g(), m_colour.b(), m_colour.a());
-    glBindVertexArray(m_vertexArray);
-    glBindTexture(GL_TEXTURE_2D, m_texture);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glEnable(GL_BLEND);
+    beginDraw(3, m_colour, m_vertexArray, m_texture);
     MatrixActivate();
     glDrawArrays(GL_TRIANGLE_STRIP, 0, static_cast<GLsizei>(m_vertices.size()));
-
-    glBindVertexArray(0);
-    handler->deactivateShader();
-    glBindTexture(GL_TEXTURE_2D, 0);
+    endDraw();
     reportGlErrors("Video", "void ZOLT::OpenGL::Video::render()");
 }
 
@@ -117,13 +108,8 @@ void Video::setData()
 {
     if (m_vertexArray == 0)
         return; // made by init()
-    glBindVertexArray(m_vertexArray);
-    uploadList(m_vertexBuffer, GL_ARRAY_BUFFER, m_vertices);
-    attachFloats(0, 3); // "vertex"
-    uploadList(m_uvBuffer, GL_ARRAY_BUFFER, m_uvs);
-    attachFloats(2, 2); // "vertexUV"
-    glBindVertexArray(0);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    fillTexturedArrays(m_vertexArray, m_vertexBuffer, m_vertices, m_uvBuffer, m_uvs);
+    unbindArrays();
 }
 
 void Video::clear()
