@@ -76,4 +76,12 @@ void pixelMatrix(int width, int height)
     ZOLT::OpenGL::MatrixSet(projection);
 }
 
+ZOLT::Math::Matrix4<float> translation(float x, float y)
+{
+    ZOLT::Math::Matrix4<float> m = ZOLT::Math::Matrix4<float>::identity();
+    m.m[12] = x;
+    m.m[13] = y;
+    return m;
+}
+
 } // namespace zolttest

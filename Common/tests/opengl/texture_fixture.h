@@ -34,5 +34,7 @@ std::vector<unsigned char> imageRecord(uint32_t width, uint32_t height, uint32_t
 
 // The current matrix = window pixels with y up, origin bottom left.
 void pixelMatrix(int width, int height);
+// A matrix that moves by (x, y).
+ZOLT::Math::Matrix4<float> translation(float x, float y);
 
 } // namespace zolttest
