@@ -52,8 +52,9 @@ void attachFloats(GLuint location, int components)
     glVertexAttribPointer(location, components, GL_FLOAT, GL_FALSE, 0, nullptr);
 }
 
-void fillTexturedArrays(GLuint& vertexArray, GLuint& vertexBuffer, const std::vector<ZOLT::Math::Vector3<float>>& vertices,
-                        GLuint& uvBuffer, const std::vector<ZOLT::Math::Vector2<float>>& uvs)
+void fillTexturedArrays(GLuint& vertexArray, GLuint& vertexBuffer,
+                        const std::vector<ZOLT::Math::Vector3<float>>& vertices, GLuint& uvBuffer,
+                        const std::vector<ZOLT::Math::Vector2<float>>& uvs)
 {
     if (vertexArray == 0)
         glGenVertexArrays(1, &vertexArray);

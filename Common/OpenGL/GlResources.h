@@ -38,8 +38,9 @@ void attachFloats(GLuint location, int components);
 // ("vertex", attribute 0) and, when there are any, texture coordinates
 // ("vertexUV", attribute 2). The vertex array stays bound for more (an index
 // buffer); unbindArrays() ends.
-void fillTexturedArrays(GLuint& vertexArray, GLuint& vertexBuffer, const std::vector<ZOLT::Math::Vector3<float>>& vertices,
-                        GLuint& uvBuffer, const std::vector<ZOLT::Math::Vector2<float>>& uvs);
+void fillTexturedArrays(GLuint& vertexArray, GLuint& vertexBuffer,
+                        const std::vector<ZOLT::Math::Vector3<float>>& vertices, GLuint& uvBuffer,
+                        const std::vector<ZOLT::Math::Vector2<float>>& uvs);
 void unbindArrays();
 
 // The bracket of a draw: `program` active with the colour as "color", the

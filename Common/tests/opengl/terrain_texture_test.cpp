@@ -32,7 +32,8 @@ uint16_t wide(uint8_t v) { return uint16_t(v * 257); } // exactly v again in 8 b
 Patch makePatch()
 {
     Patch p;
-    const float normals[5][3] = {{0, 0, 1}, {0.5f, 0.5f, 0.7f}, {-0.6f, 0.2f, 0.77f}, {0.9f, -0.3f, 0.3f}, {0, -1, 0.2f}};
+    const float normals[5][3] = {
+        {0, 0, 1}, {0.5f, 0.5f, 0.7f}, {-0.6f, 0.2f, 0.77f}, {0.9f, -0.3f, 0.3f}, {0, -1, 0.2f}};
     const uint8_t heights[4] = {32, 96, 159, 223}; // the centres of the four ramp texels
     for (int y = 0; y < kPatch; ++y) {
         for (int x = 0; x < kPatch; ++x) {
@@ -48,7 +49,10 @@ Patch makePatch()
     return p;
 }
 
-Rgba texelOf(const std::vector<uint8_t>& bytes, size_t i) { return Rgba{bytes[i * 4], bytes[i * 4 + 1], bytes[i * 4 + 2], bytes[i * 4 + 3]}; }
+Rgba texelOf(const std::vector<uint8_t>& bytes, size_t i)
+{
+    return Rgba{bytes[i * 4], bytes[i * 4 + 1], bytes[i * 4 + 2], bytes[i * 4 + 3]};
+}
 
 Colour surfaceTexel(const std::vector<uint16_t>& surface, size_t i)
 {
