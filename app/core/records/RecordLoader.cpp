@@ -1,0 +1,489 @@
+#include "RecordLoader.h"
+
+#include "Kernel.h"
+#include "StampLimits.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <limits>
+#include <map>
+#include <mutex>
+#include <new>
+#include <system_error>
+#include <thread>
+#include <unordered_map>
+
+#include <sched.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+namespace QARN {
+
+namespace {
+
+// Records read at once into the shared window (about 0.9 MB); two windows,
+// so that the next is read while the threads file the current one.
+constexpr std::int64_t kWindowRecords = 32768;
+// Fewer records per thread than this cost more in threads than they save.
+constexpr std::int64_t kRecordsPerThread = 65536;
+constexpr int kMaxThreads = 16;
+// Files held open at once.
+constexpr std::size_t kBatchFiles = 64;
+// Records counted to share the identifiers among the threads.
+constexpr std::size_t kSampleRecords = 8192;
+constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
+constexpr std::uint16_t kKindOther = 2;  // neither of the two kinds with lists of their own
+
+std::uint32_t storedId(const unsigned char* stored, bool swap)
+{
+    std::uint32_t id;
+    std::memcpy(&id, stored + 12, sizeof id);
+    return swap ? __builtin_bswap32(id) : id;
+}
+
+std::uint16_t storedKind(const unsigned char* stored, bool swap)
+{
+    std::uint16_t kind;
+    std::memcpy(&kind, stored + 10, sizeof kind);
+    return swap ? __builtin_bswap16(kind) : kind;
+}
+
+// Reads up to `bytes` at `offset`, resuming after interrupted and partial
+// reads; gives the bytes read.
+std::size_t readAt(int fd, unsigned char* buffer, std::size_t bytes, std::int64_t offset)
+{
+    std::size_t done = 0;
+    while (done < bytes) {
+        const ssize_t n = ::pread(fd, buffer + done, bytes - done, static_cast<off_t>(offset) + static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += static_cast<std::size_t>(n);
+    }
+    return done;
+}
+
+std::int64_t recordOffset(std::int64_t record)
+{
+    return RecordFile::kHeaderSize + record * RecordFile::kRecordSize;
+}
+
+} // namespace
+
+// A file of the current batch, opened by the calling thread.
+struct RecordLoader::OpenFile {
+    std::size_t number;  // in the load
+    RecordFile* file;
+    int fd;
+    bool swap;
+    std::int64_t records;
+};
+
+namespace {
+
+// A stretch of one file's records. The calling thread reads it into a
+// shared buffer, and then every thread files its part of it.
+struct Window {
+    const RecordLoader::OpenFile* file;
+    std::int64_t first;
+    std::size_t count;  // cut short when the file ended early
+    bool startsFile;
+    bool endsFile;
+    const unsigned char* bytes = nullptr;
+};
+
+// The threads meet here after each window.
+class Barrier {
+public:
+    explicit Barrier(int parties) : mParties(parties) {}
+    // Fewer threads take part than planned (before the first has waited).
+    void reduceTo(int parties)
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        mParties = parties;
+    }
+    void wait()
+    {
+        std::unique_lock<std::mutex> lock(mMutex);
+        const unsigned generation = mGeneration;
+        if (++mArrived == mParties) {
+            mArrived = 0;
+            ++mGeneration;
+            mAllThere.notify_all();
+            return;
+        }
+        mAllThere.wait(lock, [&] { return generation != mGeneration; });
+    }
+
+private:
+    std::mutex mMutex;
+    std::condition_variable mAllThere;
+    int mParties;
+    int mArrived = 0;
+    unsigned mGeneration = 0;
+};
+
+// Which thread files which identifier. The identifiers of a sample go,
+// busiest first, each to the thread with the fewest sampled records so far;
+// others by their number. The calling thread (0) keeps the kind lists.
+class Shares {
+public:
+    explicit Shares(int threads) : mThreads(threads) {}
+
+    void plan(const std::vector<unsigned char>& sample, bool swap)
+    {
+        std::unordered_map<std::uint32_t, std::size_t> counts;
+        std::vector<std::size_t> load(static_cast<std::size_t>(mThreads), 0);
+        for (std::size_t at = 0; at + RecordFile::kRecordSize <= sample.size(); at += RecordFile::kRecordSize) {
+            ++counts[storedId(sample.data() + at, swap)];
+            if (storedKind(sample.data() + at, swap) <= 1)
+                ++load[0];
+        }
+        std::vector<std::pair<std::size_t, std::uint32_t>> busiest;
+        for (const auto& [id, count] : counts)
+            busiest.emplace_back(count, id);
+        std::sort(busiest.begin(), busiest.end(), [](const auto& a, const auto& b) {
+            return a.first != b.first ? a.first > b.first : a.second < b.second;
+        });
+        for (const auto& [count, id] : busiest) {
+            const auto least = std::min_element(load.begin(), load.end());
+            *least += count;
+            mOwners[id] = static_cast<int>(least - load.begin());
+        }
+    }
+
+    int owner(std::uint32_t id) const
+    {
+        if (stamps::isKindList(id))
+            return 0;
+        const auto it = mOwners.find(id);
+        if (it != mOwners.end())
+            return it->second;
+        return static_cast<int>((id * 2654435761u) % static_cast<std::uint32_t>(mThreads));
+    }
+
+private:
+    int mThreads;
+    std::unordered_map<std::uint32_t, int> mOwners;
+};
+
+} // namespace
+
+// One thread's part: the lists of its identifiers, filed from every block.
+class RecordLoader::Filer {
+public:
+    struct FileResult {
+        std::int64_t read = 0;
+        bool outOfMemory = false;
+        std::vector<Slice> slices;
+    };
+
+    Filer(int number, const Shares& shares, double endBound, RecordData& data)
+        : mNumber(number), mShares(shares), mEndBound(endBound), mData(data)
+    {
+    }
+
+    // Files this thread's part of every window, meeting the others after
+    // each; the calling thread (0) reads the next window meanwhile.
+    void fileWindows(std::vector<Window>& windows, std::vector<unsigned char> (&buffers)[2], Barrier& barrier)
+    {
+        for (std::size_t w = 0; w < windows.size(); ++w) {
+            barrier.wait();  // window w is read, w - 1 filed by all
+            if (mNumber == 0 && w + 1 < windows.size())
+                readWindow(windows, w + 1, buffers[(w + 1) % 2]);
+            fileWindow(windows[w]);
+        }
+        barrier.wait();
+    }
+
+    // Reads window w; a file that ends early cuts its windows short.
+    static void readWindow(std::vector<Window>& windows, std::size_t w, std::vector<unsigned char>& buffer)
+    {
+        Window& window = windows[w];
+        buffer.resize(window.count * RecordFile::kRecordSize);
+        window.bytes = buffer.data();
+        if (window.count == 0)
+            return;
+        const std::size_t got = readAt(window.file->fd, buffer.data(), buffer.size(), recordOffset(window.first))
+            / RecordFile::kRecordSize;
+        if (got == window.count)
+            return;
+        window.count = got;
+        for (std::size_t later = w + 1; later < windows.size() && windows[later].file == window.file; ++later)
+            windows[later].count = 0;
+    }
+
+    // Files this thread's part of one window.
+    void fileWindow(const Window& window)
+    {
+        const OpenFile& f = *window.file;
+        if (mResults.size() <= f.number)
+            mResults.resize(f.number + 1);
+        FileResult& result = mResults[f.number];
+        const bool reporter = mNumber == 0;
+        if (window.startsFile) {
+            const double infinity = std::numeric_limits<double>::infinity();
+            for (Sink& sink : mSinks) {
+                sink.fileFrom = sink.list->entries.size();
+                sink.low = infinity;
+                sink.high = -infinity;
+            }
+            mSteps = FileProgress(f.records);
+        }
+
+        std::size_t k = 0;
+        if (!result.outOfMemory) {
+            try {
+                const unsigned char* stored = window.bytes;
+                for (; k < window.count; ++k, stored += RecordFile::kRecordSize) {
+                    Sink* sink = sinkFor(storedId(stored, f.swap));
+                    const std::uint16_t kind = reporter ? storedKind(stored, f.swap) : kKindOther;
+                    if (!sink && kind > 1)
+                        continue;
+                    // Decoded where it is hot, then copied: decoding into
+                    // the list's new (cold) slot waits for that memory.
+                    RecordEntry entry;
+                    RecordFile::decodeRecord(stored, f.swap, entry);
+                    if (sink)
+                        fileOwn(*sink, entry);
+                    if (kind <= 1)
+                        append(own(kind == 0 ? kKind0ListId : kKind1ListId), entry);
+                }
+            } catch (const std::bad_alloc&) {
+                result.outOfMemory = true;  // as the file reader: the rest of the file is left
+            }
+            result.read += static_cast<std::int64_t>(k);
+        }
+        if (reporter) {
+            mData.entryCount = static_cast<std::int32_t>(
+                std::min<std::int64_t>(INT32_MAX, static_cast<std::int64_t>(mData.entryCount) + static_cast<std::int64_t>(k)));
+            Kernel& kernel = Kernel::instance();
+            mSteps.advance(window.first + static_cast<std::int64_t>(window.count),
+                           [&](std::int32_t p) { kernel.setProgress(p); });
+        }
+
+        if (!window.endsFile)
+            return;
+        if (reporter)
+            f.file->progress = f.file->lastProgress = mSteps.last();
+        for (const Sink& sink : mSinks)
+            if (!stamps::isKindList(sink.id) && sink.list->entries.size() > sink.fileFrom)
+                result.slices.push_back(
+                    {sink.id, sink.list, sink.fileFrom, sink.list->entries.size(), sink.low, sink.high});
+    }
+
+    // Hands the lists to the data set, each with a copy of the record last
+    // filed under its own identifier.
+    void handOver()
+    {
+        for (Sink& sink : mSinks)
+            if (sink.lastOwn != kNone)
+                sink.list->last = sink.list->entries[sink.lastOwn];
+        mData.ids.merge(mLists);
+    }
+
+    void finishIndex(double end)
+    {
+        for (Sink& sink : mSinks)
+            sink.index.finish(*sink.list, stamps::indexSlots(end, sink.list->entries.size()));
+    }
+
+    const std::vector<FileResult>& results() const { return mResults; }
+
+private:
+    struct Sink {
+        std::uint32_t id;
+        RecordIdList* list;
+        IndexBuilder index;
+        std::size_t lastOwn = kNone;  // last record filed under its own identifier
+        std::size_t fileFrom = 0;     // the list's size when the current file began
+        double low = 0.0;
+        double high = 0.0;
+    };
+    struct Slot {
+        std::uint32_t id = 0;
+        bool known = false;
+        Sink* sink = nullptr;  // null: another thread's identifier
+    };
+
+    Sink& own(std::uint32_t id)
+    {
+        const auto found = mSinkOf.find(id);
+        if (found != mSinkOf.end())
+            return *found->second;
+        RecordIdList& list = mLists[id];
+        mSinks.push_back({id, &list, IndexBuilder(mEndBound)});
+        Sink& sink = mSinks.back();
+        sink.low = std::numeric_limits<double>::infinity();
+        sink.high = -std::numeric_limits<double>::infinity();
+        mSinkOf.emplace(id, &sink);
+        return sink;
+    }
+
+    Sink* sinkFor(std::uint32_t id)
+    {
+        Slot& slot = mCache[(id * 2654435761u) >> (32 - kCacheBits)];
+        if (!slot.known || slot.id != id) {
+            slot.known = true;
+            slot.id = id;
+            slot.sink = mShares.owner(id) == mNumber ? &own(id) : nullptr;
+        }
+        return slot.sink;
+    }
+
+    static void append(Sink& sink, const RecordEntry& entry)
+    {
+        RecordIdList& list = *sink.list;
+        list.entries.push_back(entry);
+        sink.index.add(list, list.entries.size() - 1, entry.time);
+    }
+
+    // One record under its own identifier (the first of its two places).
+    static void fileOwn(Sink& sink, const RecordEntry& entry)
+    {
+        sink.lastOwn = sink.list->entries.size();
+        append(sink, entry);
+        sink.low = std::min(sink.low, entry.time);
+        sink.high = std::max(sink.high, entry.time);
+    }
+
+    static constexpr int kCacheBits = 8;
+
+    int mNumber;
+    const Shares& mShares;
+    double mEndBound;
+    RecordData& mData;
+    std::map<std::uint32_t, RecordIdList> mLists;  // merged into the data set at the end
+    std::deque<Sink> mSinks;                       // stays where it is
+    std::unordered_map<std::uint32_t, Sink*> mSinkOf;
+    Slot mCache[1 << kCacheBits];
+    std::vector<FileResult> mResults;  // by file number
+    FileProgress mSteps{0};            // of the current file (thread 0)
+};
+
+RecordLoader::RecordLoader(RecordData& data, int threads)
+    : mData(data), mThreads(threads)
+{
+}
+
+RecordLoader::~RecordLoader() = default;
+
+int RecordLoader::availableCores()
+{
+    cpu_set_t set;
+    if (::sched_getaffinity(0, sizeof set, &set) == 0)
+        return std::max(1, CPU_COUNT(&set));
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+std::vector<RecordLoader::FileLoad> RecordLoader::read(const std::vector<RecordFile*>& files, double endBound)
+{
+    std::vector<FileLoad> loads(files.size());
+    std::unique_ptr<Shares> shares;
+
+    for (std::size_t first = 0; first < files.size(); first += kBatchFiles) {
+        std::vector<OpenFile> batch;
+        std::vector<FILE*> streams;
+        std::int64_t records = 0;
+        for (std::size_t n = first; n < std::min(files.size(), first + kBatchFiles); ++n) {
+            FILE* stream = files[n]->openRecordData();
+            if (!stream)
+                continue;
+            streams.push_back(stream);
+            files[n]->progress = files[n]->lastProgress = 0;
+            loads[n].opened = true;
+            loads[n].records = std::max<std::int64_t>(0, files[n]->records());
+            batch.push_back({n, files[n], ::fileno(stream), files[n]->swapBytes, loads[n].records});
+            records += loads[n].records;
+        }
+
+        if (!shares) {
+            // Settled by the first batch: a load is mostly one batch.
+            const bool automatic = mThreads <= 0;
+            int threads = automatic ? availableCores() : mThreads;
+            if (automatic)
+                threads = static_cast<int>(std::min<std::int64_t>(threads, std::max<std::int64_t>(1, records / kRecordsPerThread)));
+            mThreads = std::clamp(threads, 1, kMaxThreads);
+            shares = std::make_unique<Shares>(mThreads);
+            if (!batch.empty() && mThreads > 1) {
+                std::vector<unsigned char> sample(
+                    static_cast<std::size_t>(std::min<std::int64_t>(batch.front().records, kSampleRecords)) * RecordFile::kRecordSize);
+                sample.resize(readAt(batch.front().fd, sample.data(), sample.size(), recordOffset(0)));
+                shares->plan(sample, batch.front().swap);
+            }
+            for (int t = 0; t < mThreads; ++t)
+                mFilers.push_back(std::make_unique<Filer>(t, *shares, endBound, mData));
+        }
+
+        fileBatch(batch);
+        for (FILE* stream : streams)
+            std::fclose(stream);
+    }
+
+    for (const auto& filer : mFilers) {
+        filer->handOver();
+        const auto& results = filer->results();
+        for (std::size_t n = 0; n < results.size(); ++n) {
+            if (!loads[n].opened)
+                continue;
+            // Every thread files the same windows; one that ran out of
+            // memory stopped early.
+            loads[n].read = filer.get() == mFilers.front().get() ? results[n].read : std::min(loads[n].read, results[n].read);
+            loads[n].outOfMemory = loads[n].outOfMemory || results[n].outOfMemory;
+            loads[n].slices.insert(loads[n].slices.end(), results[n].slices.begin(), results[n].slices.end());
+        }
+    }
+    for (FileLoad& load : loads)
+        std::sort(load.slices.begin(), load.slices.end(), [](const Slice& a, const Slice& b) { return a.id < b.id; });
+    return loads;
+}
+
+void RecordLoader::fileBatch(const std::vector<OpenFile>& batch)
+{
+    std::vector<Window> windows;
+    for (const OpenFile& f : batch) {
+        for (std::int64_t first = 0; first < f.records; first += kWindowRecords) {
+            const auto count = static_cast<std::size_t>(std::min(kWindowRecords, f.records - first));
+            windows.push_back({&f, first, count, first == 0, first + kWindowRecords >= f.records});
+        }
+    }
+    if (windows.empty())
+        return;
+    std::vector<unsigned char> buffers[2];
+    Filer::readWindow(windows, 0, buffers[0]);
+
+    Barrier barrier(static_cast<int>(mFilers.size()));
+    std::vector<std::thread> helpers;
+    std::size_t started = 1;  // threads filing together, the calling one first
+    try {
+        for (; started < mFilers.size(); ++started) {
+            Filer* filer = mFilers[started].get();
+            helpers.emplace_back([filer, &windows, &buffers, &barrier] { filer->fileWindows(windows, buffers, barrier); });
+        }
+    } catch (const std::system_error&) {
+        barrier.reduceTo(static_cast<int>(started));
+    }
+    mFilers.front()->fileWindows(windows, buffers, barrier);
+    for (std::thread& helper : helpers)
+        helper.join();
+    // The identifiers of threads that could not be started, afterwards.
+    for (std::size_t t = started; t < mFilers.size(); ++t) {
+        for (std::size_t w = 0; w < windows.size(); ++w) {
+            Filer::readWindow(windows, w, buffers[0]);
+            mFilers[t]->fileWindow(windows[w]);
+        }
+    }
+}
+
+void RecordLoader::finishIndex()
+{
+    for (const auto& filer : mFilers)
+        filer->finishIndex(mData.end);
+}
+
+} // namespace QARN
