@@ -102,9 +102,11 @@ public:
     int loadThreads = 0;
 
 private:
-    // Reads files into the working set with index and path.
-    void readFiles(const std::list<QString>& paths);
-    void dropStoredCycle();
+    // Reads files into the working set with index and path; `retired`
+    // lists are freed meanwhile.
+    void readFiles(const std::list<QString>& paths, std::map<std::uint32_t, RecordIdList> retired);
+    // Empties the store, handing over its lists to be freed.
+    std::map<std::uint32_t, RecordIdList> dropStoredCycle();
     // Moves the cycle from the working set into cycleData.
     void storeCycle();
     // Makes the working set the flight's records, copied from cycleData.

@@ -2,6 +2,7 @@
 // cycle with its flights, or one flight cut from the cycle in memory.
 #include "CardContainer.h"
 #include "IndexBuilder.h"
+#include "ListWalk.h"
 #include "RecordLoader.h"
 #include "StampLimits.h"
 
@@ -21,6 +22,7 @@ namespace {
 // Caps the stamps gathered to judge one file: a strided sample tells where
 // the bulk lies as well as all of them.
 constexpr std::size_t kJudgeSample = 65536;
+constexpr std::size_t kJudgeAhead = 8;
 
 // Checks one file's stamps against the bulk of them: reports records far
 // outside and mends the file's first or last time when it is such a stamp,
@@ -33,9 +35,15 @@ void judgeStamps(const std::vector<RecordLoader::Slice>& slices, const QString& 
     const std::size_t stride = std::max<std::size_t>(1, count / kJudgeSample);
     std::vector<double> sample;
     sample.reserve(count / stride + slices.size());
-    for (const auto& slice : slices)
-        for (std::size_t j = slice.from; j < slice.to; j += stride)
-            sample.push_back(slice.list->entries[j].time);
+    for (const auto& slice : slices) {
+        const auto& entries = slice.list->entries;
+        for (std::size_t j = slice.from; j < slice.to; j += stride) {
+            // The sampled records lie far apart: fetched ahead.
+            if (j + kJudgeAhead * stride < slice.to)
+                __builtin_prefetch(&entries[j + kJudgeAhead * stride]);
+            sample.push_back(entries[j].time);
+        }
+    }
     const stamps::Window window = stamps::bulkWindow(sample);
     if (std::isinf(window.from) && std::isinf(window.to))
         return;
@@ -78,24 +86,29 @@ void judgeStamps(const std::vector<RecordLoader::Slice>& slices, const QString& 
 
 } // namespace
 
-void CardContainer::dropStoredCycle()
+std::map<std::uint32_t, RecordIdList> CardContainer::dropStoredCycle()
 {
+    std::map<std::uint32_t, RecordIdList> lists = std::move(cycleData.ids);
     cycleData = RecordData();
     cycleEmptyIds.clear();
     cycleInStore = false;
+    return lists;
 }
 
 bool CardContainer::loadFiles(std::list<QString> paths)
 {
     // Raw files are no cycle to cut flights from: nothing is kept for that.
-    dropStoredCycle();
-    readFiles(paths);
+    readFiles(paths, dropStoredCycle());
     cycleDataIsCycle = false;
     return true;
 }
 
-void CardContainer::readFiles(const std::list<QString>& paths)
+void CardContainer::readFiles(const std::list<QString>& paths, std::map<std::uint32_t, RecordIdList> retired)
 {
+    // The records loaded before are freed by the loader's threads.
+    RecordLoader loader(data, loadThreads);
+    loader.retire(std::move(data.ids));
+    loader.retire(std::move(retired));
     data.ids.clear();
     data.limits.clear();
     data.warnings.clear();
@@ -113,7 +126,6 @@ void CardContainer::readFiles(const std::list<QString>& paths)
         kept.push_back(file.recordInfo());
         endBound = std::fmax(endBound, std::fmax(kept.back().start, kept.back().end));
     }
-    RecordLoader loader(data, loadThreads);
     const std::vector<RecordLoader::FileLoad> loads = loader.read(toRead, endBound);
 
     bool first = true;
@@ -160,11 +172,10 @@ bool CardContainer::loadCycle(std::uint32_t number, std::int32_t flight)
     const bool inMemory = flight != -1 && number == loadedCycle && cycleDataIsCycle;
     if (!inMemory) {
         // One cycle in memory at a time: the one kept goes before reading.
-        dropStoredCycle();
         std::list<QString> paths;
         for (const RecordFile& file : cycle.files)
             paths.push_back(file.recordInfo().path);
-        readFiles(paths);
+        readFiles(paths, dropStoredCycle());
         calcFlights(cycle);
         data.flight.valid = false;
         loadedCycle = number;
@@ -219,15 +230,16 @@ void CardContainer::cutFlight(const RecordFlight& cut)
         // The cut lists get an index of their own: the cycle's positions do
         // not fit the shorter lists.
         IndexBuilder index(cut.landing);
-        for (auto it = source.entries.cbegin() + static_cast<std::ptrdiff_t>(indexStart(source, cut.takeOff));
-             it != source.entries.cend(); ++it) {
-            if (it->time > cut.landing && source.ordered)
-                break;  // nothing later lies inside
-            if (it->time >= cut.takeOff && it->time <= cut.landing) {
-                list.entries.push_back(*it);
-                index.add(list, list.entries.size() - 1, it->time);
+        const auto from = source.entries.cbegin() + static_cast<std::ptrdiff_t>(indexStart(source, cut.takeOff));
+        walkRecords(from, source.entries.cend(), [&](const RecordEntry& entry) {
+            if (entry.time > cut.landing && source.ordered)
+                return false;  // nothing later lies inside
+            if (entry.time >= cut.takeOff && entry.time <= cut.landing) {
+                list.entries.push_back(entry);
+                index.add(list, list.entries.size() - 1, entry.time);
             }
-        }
+            return true;
+        });
         index.finish(list, stamps::indexSlots(cut.landing, list.entries.size()));
     }
     data.start = cut.takeOff;

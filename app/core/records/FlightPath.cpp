@@ -2,6 +2,7 @@
 // onto one 0.5 s grid from time 0, and an index from every half second to
 // the path point at or before it.
 #include "CardContainer.h"
+#include "ListWalk.h"
 #include "StampLimits.h"
 
 #include "Profile.h"
@@ -82,16 +83,17 @@ void CardContainer::calcFlightPath()
         std::vector<Sample> samples;
         samples.reserve(list.entries.size());
         std::size_t late = 0;
-        for (const RecordEntry& entry : list.entries) {
+        walkRecords(list.entries.cbegin(), list.entries.cend(), [&](const RecordEntry& entry) {
             const double value = profile.getDouble(entry, parameter, true);
             if (role.coordinate && !(std::fabs(value) > kNoCoordinate))
-                continue;
+                return true;
             if (entry.time > limit) {
                 ++late;
-                continue;
+                return true;
             }
             samples.push_back({entry.time, value});
-        }
+            return true;
+        });
         if (late)
             std::printf("CardContainer::calcFlightPath: %zu %s records stamped past %f s left out\n", late,
                         role.role, limit);

@@ -2,6 +2,7 @@
 // range and rates, top ground speed, fuel used per lane.
 #include "CardContainer.h"
 #include "IndexBuilder.h"
+#include "ListWalk.h"
 
 #include "Profile.h"
 
@@ -40,15 +41,14 @@ void CardContainer::calcFlightStatistic(RecordFlight& flight)
     // in file order; fn returns false to stop.
     auto visit = [&](const ProfileParameter& parameter, const std::function<bool(double, double)>& fn) {
         const RecordIdList& list = data.ids[static_cast<std::uint32_t>(parameter.canId)];
-        for (auto it = list.entries.cbegin() + static_cast<std::ptrdiff_t>(indexStart(list, flight.takeOff));
-             it != list.entries.cend(); ++it) {
-            if (it->time > flight.landing && list.ordered)
-                return;  // nothing later lies inside
-            if (it->time < flight.takeOff || it->time > flight.landing)
-                continue;
-            if (!fn(it->time, profile.getDouble(*it, parameter, true)))
-                return;
-        }
+        const auto from = list.entries.cbegin() + static_cast<std::ptrdiff_t>(indexStart(list, flight.takeOff));
+        walkRecords(from, list.entries.cend(), [&](const RecordEntry& entry) {
+            if (entry.time > flight.landing && list.ordered)
+                return false;  // nothing later lies inside
+            if (entry.time < flight.takeOff || entry.time > flight.landing)
+                return true;
+            return fn(entry.time, profile.getDouble(entry, parameter, true));
+        });
     };
     auto positionAt = [&](double t) {
         Position p;

@@ -192,6 +192,7 @@ public:
     // each; the calling thread (0) reads the next window meanwhile.
     void fileWindows(std::vector<Window>& windows, std::vector<unsigned char> (&buffers)[2], Barrier& barrier)
     {
+        freeRetired();
         for (std::size_t w = 0; w < windows.size(); ++w) {
             barrier.wait();  // window w is read, w - 1 filed by all
             if (mNumber == 0 && w + 1 < windows.size())
@@ -295,6 +296,13 @@ public:
 
     const std::vector<FileResult>& results() const { return mResults; }
 
+    void takeRetired(RecordLoader::Lists::node_type list) { mRetired.push_back(std::move(list)); }
+    void freeRetired()
+    {
+        mRetired.clear();
+        mRetired.shrink_to_fit();
+    }
+
 private:
     struct Sink {
         std::uint32_t id;
@@ -364,6 +372,7 @@ private:
     Slot mCache[1 << kCacheBits];
     std::vector<FileResult> mResults;  // by file number
     FileProgress mSteps{0};            // of the current file (thread 0)
+    std::vector<RecordLoader::Lists::node_type> mRetired;  // this thread frees them
 };
 
 RecordLoader::RecordLoader(RecordData& data, int threads)
@@ -372,6 +381,11 @@ RecordLoader::RecordLoader(RecordData& data, int threads)
 }
 
 RecordLoader::~RecordLoader() = default;
+
+void RecordLoader::retire(Lists lists)
+{
+    mRetired.push_back(std::move(lists));
+}
 
 int RecordLoader::availableCores()
 {
@@ -418,6 +432,7 @@ std::vector<RecordLoader::FileLoad> RecordLoader::read(const std::vector<RecordF
             }
             for (int t = 0; t < mThreads; ++t)
                 mFilers.push_back(std::make_unique<Filer>(t, *shares, endBound, mData));
+            shareRetired();
         }
 
         fileBatch(batch);
@@ -477,6 +492,25 @@ void RecordLoader::fileBatch(const std::vector<OpenFile>& batch)
             Filer::readWindow(windows, w, buffers[0]);
             mFilers[t]->fileWindow(windows[w]);
         }
+    }
+}
+
+void RecordLoader::shareRetired()
+{
+    // The longest first, each to the thread with the fewest records so far.
+    std::vector<Lists::node_type> nodes;
+    for (Lists& lists : mRetired)
+        while (!lists.empty())
+            nodes.push_back(lists.extract(lists.begin()));
+    mRetired.clear();
+    std::sort(nodes.begin(), nodes.end(), [](const Lists::node_type& a, const Lists::node_type& b) {
+        return a.mapped().entries.size() > b.mapped().entries.size();
+    });
+    std::vector<std::size_t> load(mFilers.size(), 0);
+    for (Lists::node_type& node : nodes) {
+        const auto least = static_cast<std::size_t>(std::min_element(load.begin(), load.end()) - load.begin());
+        load[least] += node.mapped().entries.size() + 1;
+        mFilers[least]->takeRetired(std::move(node));
     }
 }
 

@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -39,9 +40,15 @@ public:
         std::vector<Slice> slices;  // by identifier
     };
 
+    using Lists = std::map<std::uint32_t, RecordIdList>;
+
     // `threads` 0: as many as the cores this process may run on.
     RecordLoader(RecordData& data, int threads);
     ~RecordLoader();
+
+    // Lists of an earlier load to be freed by the threads before they file:
+    // freeing a large data set on one thread costs about as much as reading.
+    void retire(Lists lists);
 
     // Appends the records of the files, in order, to the data set, whose
     // lists must be empty; reports the progress of each file through the
@@ -63,10 +70,13 @@ private:
 
     // Files the records of a batch of open files on every thread.
     void fileBatch(const std::vector<OpenFile>& batch);
+    // Hands the retired lists to the threads.
+    void shareRetired();
 
     RecordData& mData;
     int mThreads;
     std::vector<std::unique_ptr<Filer>> mFilers;
+    std::vector<Lists> mRetired;
 };
 
 } // namespace QARN
