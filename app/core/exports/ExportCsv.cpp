@@ -1,12 +1,16 @@
 #include "ExportCsv.h"
 
+#include "CoordinateRoles.h"
 #include "Profile.h"
 
 #include <QSaveFile>
 #include <QTextStream>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <deque>
+#include <utility>
 
 namespace QARN {
 
@@ -61,10 +65,175 @@ QString ExportCsv::field(const QString& text, QChar separator)
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
+// One column's records in grid order, each grid point giving the text of
+// its last record (in file order) and the value held from the rows above.
+class ExportCsv::Column {
+public:
+    Column(const RecordData& data, const ProfileParameter& parameter, std::uint32_t resolution)
+        : mParameter(parameter)
+    {
+        const auto list = data.ids.find(static_cast<std::uint32_t>(parameter.canId));
+        if (list == data.ids.end())
+            return;
+        mEntries = &list->second.entries;
+        mInOrder = list->second.ordered;
+        if (!mInOrder) {
+            // Stamps that run backwards somewhere: the records by grid point,
+            // file order kept within one.
+            for (std::size_t j = 0; j < mEntries->size(); ++j) {
+                int key = 0;
+                if (rowKey((*mEntries)[j].time, resolution, key))
+                    mOrder.push_back({key, j});
+            }
+            std::stable_sort(mOrder.begin(), mOrder.end(),
+                             [](const Placed& a, const Placed& b) { return a.key < b.key; });
+        }
+        mResolution = resolution;
+        seek();
+    }
+
+    // Coordinates: every record decoded now, in file order, keeping the text
+    // of the last record of each grid point.
+    void decodeWhole(Profile& profile)
+    {
+        if (!mEntries)
+            return;
+        std::vector<std::pair<int, QString>> byRecord;
+        for (std::size_t j = 0; j < mEntries->size(); ++j) {
+            int key = 0;
+            if (!rowKey((*mEntries)[j].time, mResolution, key))
+                continue;
+            int state = StateOk;
+            QColor colour;
+            byRecord.emplace_back(key, profile.getDataString((*mEntries)[j], mParameter, state, colour));
+        }
+        std::stable_sort(byRecord.begin(), byRecord.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (std::size_t i = 0; i < byRecord.size(); ++i) {
+            if (i + 1 < byRecord.size() && byRecord[i + 1].first == byRecord[i].first)
+                continue;
+            mDecodedKeys.push_back(byRecord[i].first);
+            mDecodedText.append(byRecord[i].second);
+            mDecodedEnds.push_back(mDecodedText.size());
+        }
+        mDecoded = true;
+    }
+
+    bool filtered() const { return decodesThroughJumpFilter(mParameter); }
+    bool hasNext() const { return mHasNext; }
+    int nextKey() const { return mNextKey; }
+
+    // The cell of grid point `key` (when the column has a record there,
+    // else the value held), completed from the row above.
+    const QString& cell(int key, Profile& profile)
+    {
+        if (mHasNext && mNextKey == key) {
+            QString text = take(key, profile);
+            if (!text.isEmpty())
+                mHeld = std::move(text);  // an empty text keeps the value above
+        }
+        return mHeld;
+    }
+
+private:
+    struct Placed {
+        int key;
+        std::size_t position;
+    };
+
+    // The text of the last record at `key`; moves past the records there.
+    QString take(int key, Profile& profile)
+    {
+        if (mDecoded) {
+            const std::size_t i = mDecodedAt++;
+            const int from = i == 0 ? 0 : mDecodedEnds[i - 1];
+            seekDecoded();
+            return mDecodedText.mid(from, mDecodedEnds[i] - from);
+        }
+        std::size_t last = mNextPosition;
+        advance();
+        while (mHasNext && mNextKey == key) {
+            last = mNextPosition;
+            advance();
+        }
+        int state = StateOk;
+        QColor colour;
+        return profile.getDataString((*mEntries)[last], mParameter, state, colour);
+    }
+
+    // The next record on the grid from the current place.
+    void seek()
+    {
+        mHasNext = false;
+        if (mDecoded) {
+            seekDecoded();
+            return;
+        }
+        if (!mEntries)
+            return;
+        if (!mInOrder) {
+            if (mOrderAt < mOrder.size()) {
+                mHasNext = true;
+                mNextKey = mOrder[mOrderAt].key;
+                mNextPosition = mOrder[mOrderAt].position;
+            }
+            return;
+        }
+        while (mAt < mEntries->size()) {
+            int key = 0;
+            if (rowKey((*mEntries)[mAt].time, mResolution, key)) {
+                mHasNext = true;
+                mNextKey = key;
+                mNextPosition = mAt;
+                return;
+            }
+            ++mAt;
+        }
+    }
+
+    void advance()
+    {
+        if (mInOrder)
+            ++mAt;
+        else
+            ++mOrderAt;
+        seek();
+    }
+
+    void seekDecoded()
+    {
+        mHasNext = mDecodedAt < mDecodedKeys.size();
+        if (mHasNext)
+            mNextKey = mDecodedKeys[mDecodedAt];
+    }
+
+    ProfileParameter mParameter;
+    const std::deque<RecordEntry>* mEntries = nullptr;
+    std::uint32_t mResolution = 1;
+    bool mInOrder = true;
+    std::size_t mAt = 0;              // in file order
+    std::vector<Placed> mOrder;       // in grid order, when the file order is not
+    std::size_t mOrderAt = 0;
+    bool mHasNext = false;
+    int mNextKey = 0;
+    std::size_t mNextPosition = 0;
+    QString mHeld;                    // the column's value in the row written last
+
+    // Decoded whole (coordinates): grid points and their texts, end to end.
+    bool mDecoded = false;
+    std::vector<int> mDecodedKeys;
+    QString mDecodedText;
+    std::vector<int> mDecodedEnds;
+    std::size_t mDecodedAt = 0;
+};
+
+ExportCsv::ExportCsv() = default;
+ExportCsv::~ExportCsv() = default;
+
 bool ExportCsv::exportData(RecordData& data, CsvExportOptions& options)
 {
     columnNames.clear();
-    rows.clear();
+    mColumns.clear();
     const QChar separator = separatorOf(options);
     // No grid without a step; a separator that quoting itself uses would
     // make the file unreadable.
@@ -76,61 +245,18 @@ bool ExportCsv::exportData(RecordData& data, CsvExportOptions& options)
     }
 
     Profile& profile = Profile::instance();
-    int columns = 0;
     forEachColumn(profile, options, [&](ProfileParameter& parameter) {
-        auto list = data.ids.find(static_cast<std::uint32_t>(parameter.canId));
-        if (list != data.ids.end()) {
-            for (const RecordEntry& entry : list->second.entries) {
-                int key = 0;
-                if (rowKey(entry.time, options.resolution, key))
-                    rows[key];
-            }
-        }
-        ++columns;
         columnNames.push_back(parameter.name);
+        mColumns.push_back(std::make_unique<Column>(data, parameter, options.resolution));
     });
-
-    for (auto& row : rows)
-        for (int n = 1; n <= columns; ++n)
-            row.second.cells[n] = QString();
-
-    int column = 0;
-    forEachColumn(profile, options, [&](ProfileParameter& parameter) {
-        fillColumn(data, ++column, parameter, options);
-    });
-
-    // Hold every value until the parameter's next record.
-    const ExportRow* previous = nullptr;
-    for (auto& row : rows) {
-        if (previous) {
-            for (int n = 1; n <= columns; ++n) {
-                QString& cell = row.second.cells[n];
-                if (cell.isEmpty()) {
-                    auto above = previous->cells.find(n);
-                    if (above != previous->cells.end())
-                        cell = above->second;
-                }
-            }
-        }
-        previous = &row.second;
-    }
-    return writeFile(options);
-}
-
-void ExportCsv::fillColumn(RecordData& data, int column, ProfileParameter& parameter, CsvExportOptions& options)
-{
-    auto list = data.ids.find(static_cast<std::uint32_t>(parameter.canId));
-    if (list == data.ids.end())
-        return;
-    Profile& profile = Profile::instance();
-    for (const RecordEntry& entry : list->second.entries) {
-        int key = 0;
-        if (!rowKey(entry.time, options.resolution, key))
-            continue;
-        int state = StateOk;
-        QColor colour;
-        rows[key].cells[column] = profile.getDataString(entry, parameter, state, colour);
-    }
+    // The coordinate filter sees each coordinate column's records in file
+    // order, column after column, as when the table is built whole.
+    for (const auto& column : mColumns)
+        if (column->filtered())
+            column->decodeWhole(profile);
+    const bool written = writeFile(options);
+    mColumns.clear();
+    return written;
 }
 
 bool ExportCsv::writeFile(CsvExportOptions& options)
@@ -150,13 +276,28 @@ bool ExportCsv::writeFile(CsvExportOptions& options)
     for (const QString& name : columnNames)
         stream << separator << field(name, separator);
     stream << '\n';
-    for (const auto& row : rows) {
-        if (row.second.cells.empty())
-            continue;
-        stream << rowTime(row.first, options.resolution);
-        for (const auto& cell : row.second.cells)
-            stream << separator << field(cell.second, separator);
-        stream << '\n';
+
+    Profile& profile = Profile::instance();
+    QString line;
+    for (;;) {
+        // The next grid point is the earliest of the columns' next records.
+        bool any = false;
+        int key = 0;
+        for (const auto& column : mColumns) {
+            if (column->hasNext() && (!any || column->nextKey() < key)) {
+                key = column->nextKey();
+                any = true;
+            }
+        }
+        if (!any)
+            break;
+        line = rowTime(key, options.resolution);
+        for (const auto& column : mColumns) {
+            line += separator;
+            line += field(column->cell(key, profile), separator);
+        }
+        line += QLatin1Char('\n');
+        stream << line;
     }
     stream.flush();
     if (stream.status() != QTextStream::Ok)

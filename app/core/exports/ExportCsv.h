@@ -3,6 +3,13 @@
 // parameter (all, or the selected ones), one row per point of a fixed time
 // grid that carries a record of any column. A cell without a record of its
 // own repeats the value of the row above. GUI thread only.
+//
+// The rows are written as they are worked out, walking every column's
+// records in grid order at once: the writer holds one row and one value per
+// column, not the table, and decodes only the record each cell shows. The
+// coordinates are the exception: the profile's jump filter runs on from
+// record to record, so their columns are decoded whole, in file order and
+// column by column, before the rows are written.
 
 #include "ExportOptions.h"
 #include "RecordData.h"
@@ -10,25 +17,22 @@
 #include <QString>
 
 #include <list>
-#include <map>
+#include <memory>
+#include <vector>
 
 namespace QARN {
 
 struct ProfileParameter;
 
-struct ExportRow {
-    std::map<int, QString> cells;  // column number (from 1) -> display text
-};
-
 class ExportCsv {
 public:
-    ExportCsv() = default;
+    ExportCsv();
+    ~ExportCsv();
 
-    // Builds the table and writes it; false when the options are unusable
-    // or the file could not be written.
+    // Takes the columns and writes the file; false when the options are
+    // unusable or the file could not be written.
     bool exportData(RecordData& data, CsvExportOptions& options);
-    // Puts the display texts of one parameter into column `column`.
-    void fillColumn(RecordData& data, int column, ProfileParameter& parameter, CsvExportOptions& options);
+    // Writes the header and the rows of the columns exportData took.
     bool writeFile(CsvExportOptions& options);
 
     // The grid point of a time, or false when it has none.
@@ -39,8 +43,11 @@ public:
     // a quote or a line break.
     static QString field(const QString& text, QChar separator);
 
-    std::map<int, ExportRow> rows;
     std::list<QString> columnNames;
+
+private:
+    class Column;
+    std::vector<std::unique_ptr<Column>> mColumns;
 };
 
 } // namespace QARN
