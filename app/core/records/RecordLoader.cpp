@@ -25,12 +25,14 @@ namespace QARN {
 
 namespace {
 
-// Records read at once into the shared window (about 0.9 MB); two windows,
-// so that the next is read while the threads file the current one.
+// Records read at once into a shared window (about 0.9 MB), and windows
+// held at once: the calling thread reads ahead while the others file, and
+// a thread held up a moment (by other programs) does not stop the rest.
 constexpr std::int64_t kWindowRecords = 32768;
+constexpr std::size_t kWindowsAhead = 4;
 // Fewer records per thread than this cost more in threads than they save.
 constexpr std::int64_t kRecordsPerThread = 65536;
-constexpr int kMaxThreads = 16;
+constexpr int kMaxThreads = 8;
 // Files held open at once.
 constexpr std::size_t kBatchFiles = 64;
 // Records counted to share the identifiers among the threads.
@@ -97,35 +99,88 @@ struct Window {
     const unsigned char* bytes = nullptr;
 };
 
-// The threads meet here after each window.
-class Barrier {
+// The windows of a batch in a ring of buffers. The calling thread reads
+// them in order; every thread files each one; a buffer is read again when
+// all threads are done with the window it held.
+class WindowRing {
 public:
-    explicit Barrier(int parties) : mParties(parties) {}
-    // Fewer threads take part than planned (before the first has waited).
-    void reduceTo(int parties)
+    explicit WindowRing(std::vector<Window>& windows) : mWindows(windows), mBuffers(kWindowsAhead), mUsers(kWindowsAhead, 0) {}
+
+    // The threads that file: set before the first window is read.
+    void setThreads(int threads) { mThreads = threads; }
+
+    // The calling thread: reads windows before `limit` while their buffers
+    // are free; with `wait`, waits for the buffers instead.
+    void readUpTo(std::size_t limit, bool wait)
     {
-        std::lock_guard<std::mutex> lock(mMutex);
-        mParties = parties;
+        for (;;) {
+            std::size_t w = 0;
+            {
+                std::unique_lock<std::mutex> lock(mMutex);
+                if (mRead >= std::min(limit, mWindows.size()))
+                    return;
+                w = mRead;
+                const std::size_t b = w % kWindowsAhead;
+                if (mUsers[b] > 0 && !wait)
+                    return;
+                mDone.wait(lock, [&] { return mUsers[b] == 0; });
+            }
+            read(w, mBuffers[w % kWindowsAhead]);
+            {
+                std::lock_guard<std::mutex> lock(mMutex);
+                mUsers[w % kWindowsAhead] = mThreads;
+                ++mRead;
+            }
+            mReady.notify_all();
+        }
     }
-    void wait()
+
+    // Waits until window w is read.
+    const Window& acquire(std::size_t w)
     {
         std::unique_lock<std::mutex> lock(mMutex);
-        const unsigned generation = mGeneration;
-        if (++mArrived == mParties) {
-            mArrived = 0;
-            ++mGeneration;
-            mAllThere.notify_all();
-            return;
+        mReady.wait(lock, [&] { return mRead > w; });
+        return mWindows[w];
+    }
+
+    void release(std::size_t w)
+    {
+        bool free = false;
+        {
+            std::lock_guard<std::mutex> lock(mMutex);
+            free = --mUsers[w % kWindowsAhead] == 0;
         }
-        mAllThere.wait(lock, [&] { return generation != mGeneration; });
+        if (free)
+            mDone.notify_all();
+    }
+
+    // Reads window w into `buffer`; a file that ends early cuts its windows
+    // short (the later ones are read by nobody yet).
+    void read(std::size_t w, std::vector<unsigned char>& buffer)
+    {
+        Window& window = mWindows[w];
+        buffer.resize(window.count * RecordFile::kRecordSize);
+        window.bytes = buffer.data();
+        if (window.count == 0)
+            return;
+        const std::size_t got = readAt(window.file->fd, buffer.data(), buffer.size(), recordOffset(window.first))
+            / RecordFile::kRecordSize;
+        if (got == window.count)
+            return;
+        window.count = got;
+        for (std::size_t later = w + 1; later < mWindows.size() && mWindows[later].file == window.file; ++later)
+            mWindows[later].count = 0;
     }
 
 private:
+    std::vector<Window>& mWindows;
+    std::vector<std::vector<unsigned char>> mBuffers;
+    std::vector<int> mUsers;  // threads still filing the window in each buffer
+    int mThreads = 1;
+    std::size_t mRead = 0;    // windows read
     std::mutex mMutex;
-    std::condition_variable mAllThere;
-    int mParties;
-    int mArrived = 0;
-    unsigned mGeneration = 0;
+    std::condition_variable mReady;
+    std::condition_variable mDone;
 };
 
 // Which thread files which identifier. The identifiers of a sample go,
@@ -188,35 +243,21 @@ public:
     {
     }
 
-    // Files this thread's part of every window, meeting the others after
-    // each; the calling thread (0) reads the next window meanwhile.
-    void fileWindows(std::vector<Window>& windows, std::vector<unsigned char> (&buffers)[2], Barrier& barrier)
+    // Files this thread's part of every window; the calling thread (0)
+    // reads them, ahead of the others as far as the ring allows.
+    void fileWindows(std::size_t windows, WindowRing& ring)
     {
+        if (mNumber == 0)
+            ring.readUpTo(kWindowsAhead, false);  // the others can start
         freeRetired();
-        for (std::size_t w = 0; w < windows.size(); ++w) {
-            barrier.wait();  // window w is read, w - 1 filed by all
-            if (mNumber == 0 && w + 1 < windows.size())
-                readWindow(windows, w + 1, buffers[(w + 1) % 2]);
-            fileWindow(windows[w]);
+        for (std::size_t w = 0; w < windows; ++w) {
+            if (mNumber == 0) {
+                ring.readUpTo(w + kWindowsAhead, false);
+                ring.readUpTo(w + 1, true);
+            }
+            fileWindow(ring.acquire(w));
+            ring.release(w);
         }
-        barrier.wait();
-    }
-
-    // Reads window w; a file that ends early cuts its windows short.
-    static void readWindow(std::vector<Window>& windows, std::size_t w, std::vector<unsigned char>& buffer)
-    {
-        Window& window = windows[w];
-        buffer.resize(window.count * RecordFile::kRecordSize);
-        window.bytes = buffer.data();
-        if (window.count == 0)
-            return;
-        const std::size_t got = readAt(window.file->fd, buffer.data(), buffer.size(), recordOffset(window.first))
-            / RecordFile::kRecordSize;
-        if (got == window.count)
-            return;
-        window.count = got;
-        for (std::size_t later = w + 1; later < windows.size() && windows[later].file == window.file; ++later)
-            windows[later].count = 0;
     }
 
     // Files this thread's part of one window.
@@ -469,27 +510,27 @@ void RecordLoader::fileBatch(const std::vector<OpenFile>& batch)
     }
     if (windows.empty())
         return;
-    std::vector<unsigned char> buffers[2];
-    Filer::readWindow(windows, 0, buffers[0]);
 
-    Barrier barrier(static_cast<int>(mFilers.size()));
+    // Every thread takes part in every window: a thread that cannot be
+    // started leaves its identifiers to be filed afterwards.
+    WindowRing ring(windows);
     std::vector<std::thread> helpers;
     std::size_t started = 1;  // threads filing together, the calling one first
     try {
         for (; started < mFilers.size(); ++started) {
             Filer* filer = mFilers[started].get();
-            helpers.emplace_back([filer, &windows, &buffers, &barrier] { filer->fileWindows(windows, buffers, barrier); });
+            helpers.emplace_back([filer, &windows, &ring] { filer->fileWindows(windows.size(), ring); });
         }
     } catch (const std::system_error&) {
-        barrier.reduceTo(static_cast<int>(started));
     }
-    mFilers.front()->fileWindows(windows, buffers, barrier);
+    ring.setThreads(static_cast<int>(started));
+    mFilers.front()->fileWindows(windows.size(), ring);
     for (std::thread& helper : helpers)
         helper.join();
-    // The identifiers of threads that could not be started, afterwards.
+    std::vector<unsigned char> buffer;
     for (std::size_t t = started; t < mFilers.size(); ++t) {
         for (std::size_t w = 0; w < windows.size(); ++w) {
-            Filer::readWindow(windows, w, buffers[0]);
+            ring.read(w, buffer);
             mFilers[t]->fileWindow(windows[w]);
         }
     }
