@@ -1,15 +1,17 @@
 #include "ExportCsv.h"
 
 #include "CoordinateRoles.h"
+#include "ListWalk.h"
 #include "Profile.h"
 
+#include <QByteArray>
 #include <QSaveFile>
-#include <QTextStream>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <deque>
+#include <string>
 #include <utility>
 
 namespace QARN {
@@ -31,7 +33,45 @@ QChar separatorOf(const CsvExportOptions& options)
     return QChar(static_cast<ushort>(static_cast<unsigned char>(options.limiter)));
 }
 
+// "h:mm:ss.zzz" of a grid point into `text`; its length.
+int formatRowTime(int key, std::uint32_t resolution, char (&text)[48])
+{
+    // Whole milliseconds of the grid point; exact where the step divides a
+    // second, and hours are not wrapped.
+    const std::uint64_t ms = static_cast<std::uint64_t>(static_cast<std::uint32_t>(key)) * resolution;
+    const std::uint64_t hours = ms / 3600000u;
+    const std::uint64_t rest = ms % 3600000u;
+    return std::snprintf(text, sizeof text, "%llu:%02u:%02u.%03u", static_cast<unsigned long long>(hours),
+                         static_cast<unsigned>(rest / 60000u), static_cast<unsigned>(rest % 60000u / 1000u),
+                         static_cast<unsigned>(rest % 1000u));
+}
+
+// Rows gathered before they are handed to the file.
+constexpr std::size_t kWriteBytes = 64 * 1024;
+
+// Records fetched ahead of a column's walk: its blocks lie scattered in
+// memory among the other lists'.
+constexpr int kAhead = 24;
+
 } // namespace
+
+// The field of a text as the file holds it, in UTF-8, into `out`. Most
+// texts are plain ASCII and are copied byte by byte.
+void ExportCsv::fieldBytes(const QString& text, QChar separator, std::string& out)
+{
+    out.clear();
+    const QChar* chars = text.constData();
+    const int size = text.size();
+    for (int i = 0; i < size; ++i) {
+        const ushort c = chars[i].unicode();
+        if (c >= 0x80 || c == separator.unicode() || c == '"' || c == '\n' || c == '\r') {
+            const QByteArray bytes = field(text, separator).toUtf8();
+            out.assign(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+            return;
+        }
+        out.push_back(static_cast<char>(c));
+    }
+}
 
 bool ExportCsv::rowKey(double time, std::uint32_t resolution, int& key)
 {
@@ -45,20 +85,16 @@ bool ExportCsv::rowKey(double time, std::uint32_t resolution, int& key)
 
 QString ExportCsv::rowTime(int key, std::uint32_t resolution)
 {
-    // Whole milliseconds of the grid point; exact where the step divides a
-    // second, and hours are not wrapped.
-    const std::uint64_t ms = static_cast<std::uint64_t>(static_cast<std::uint32_t>(key)) * resolution;
-    const std::uint64_t hours = ms / 3600000u;
-    const std::uint64_t rest = ms % 3600000u;
-    return QString::asprintf("%llu:%02u:%02u.%03u", static_cast<unsigned long long>(hours),
-                             static_cast<unsigned>(rest / 60000u), static_cast<unsigned>(rest % 60000u / 1000u),
-                             static_cast<unsigned>(rest % 1000u));
+    char text[48];
+    return QString::fromLatin1(text, formatRowTime(key, resolution, text));
 }
 
 QString ExportCsv::field(const QString& text, QChar separator)
 {
-    if (!text.contains(separator) && !text.contains(QLatin1Char('"')) && !text.contains(QLatin1Char('\n'))
-        && !text.contains(QLatin1Char('\r')))
+    const bool plain = std::none_of(text.cbegin(), text.cend(), [&](QChar c) {
+        return c == separator || c == QLatin1Char('"') || c == QLatin1Char('\n') || c == QLatin1Char('\r');
+    });
+    if (plain)
         return text;
     QString quoted = text;
     quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
@@ -69,44 +105,52 @@ QString ExportCsv::field(const QString& text, QChar separator)
 // its last record (in file order) and the value held from the rows above.
 class ExportCsv::Column {
 public:
+    using Entries = std::deque<RecordEntry>;
+
     Column(const RecordData& data, const ProfileParameter& parameter, std::uint32_t resolution)
-        : mParameter(parameter)
+        : mParameter(parameter), mResolution(resolution)
     {
         const auto list = data.ids.find(static_cast<std::uint32_t>(parameter.canId));
         if (list == data.ids.end())
             return;
-        mEntries = &list->second.entries;
+        const Entries& entries = list->second.entries;
+        mAt = mAhead = entries.cbegin();
+        mEnd = entries.cend();
+        for (int i = 0; i < kAhead && mAhead != mEnd; ++i)
+            ++mAhead;
         mInOrder = list->second.ordered;
         if (!mInOrder) {
             // Stamps that run backwards somewhere: the records by grid point,
             // file order kept within one.
-            for (std::size_t j = 0; j < mEntries->size(); ++j) {
+            for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
                 int key = 0;
-                if (rowKey((*mEntries)[j].time, resolution, key))
-                    mOrder.push_back({key, j});
+                if (rowKey(it->time, resolution, key))
+                    mOrder.push_back({key, it});
             }
             std::stable_sort(mOrder.begin(), mOrder.end(),
                              [](const Placed& a, const Placed& b) { return a.key < b.key; });
         }
-        mResolution = resolution;
+        mHasRecords = true;
         seek();
     }
+
+    bool filtered() const { return decodesThroughJumpFilter(mParameter); }
 
     // Coordinates: every record decoded now, in file order, keeping the text
     // of the last record of each grid point.
     void decodeWhole(Profile& profile)
     {
-        if (!mEntries)
+        if (!mHasRecords)
             return;
         std::vector<std::pair<int, QString>> byRecord;
-        for (std::size_t j = 0; j < mEntries->size(); ++j) {
+        int state = StateOk;
+        QColor colour;
+        walkRecords(mAt, mEnd, [&](const RecordEntry& entry) {
             int key = 0;
-            if (!rowKey((*mEntries)[j].time, mResolution, key))
-                continue;
-            int state = StateOk;
-            QColor colour;
-            byRecord.emplace_back(key, profile.getDataString((*mEntries)[j], mParameter, state, colour));
-        }
+            if (rowKey(entry.time, mResolution, key))
+                byRecord.emplace_back(key, profile.getDataString(entry, mParameter, state, colour));
+            return true;
+        });
         std::stable_sort(byRecord.begin(), byRecord.end(),
                          [](const auto& a, const auto& b) { return a.first < b.first; });
         for (std::size_t i = 0; i < byRecord.size(); ++i) {
@@ -117,20 +161,22 @@ public:
             mDecodedEnds.push_back(mDecodedText.size());
         }
         mDecoded = true;
+        seek();
     }
 
-    bool filtered() const { return decodesThroughJumpFilter(mParameter); }
     bool hasNext() const { return mHasNext; }
     int nextKey() const { return mNextKey; }
 
     // The cell of grid point `key` (when the column has a record there,
-    // else the value held), completed from the row above.
-    const QString& cell(int key, Profile& profile)
+    // else the value held), completed from the row above: the field as the
+    // file holds it, in UTF-8. A held value is written many times and made
+    // into a field once.
+    const std::string& cell(int key, Profile& profile, QChar separator)
     {
         if (mHasNext && mNextKey == key) {
-            QString text = take(key, profile);
-            if (!text.isEmpty())
-                mHeld = std::move(text);  // an empty text keeps the value above
+            const QString text = take(key, profile);
+            if (!text.isEmpty())  // an empty text keeps the value above
+                fieldBytes(text, separator, mHeld);
         }
         return mHeld;
     }
@@ -138,7 +184,7 @@ public:
 private:
     struct Placed {
         int key;
-        std::size_t position;
+        Entries::const_iterator record;
     };
 
     // The text of the last record at `key`; moves past the records there.
@@ -147,18 +193,18 @@ private:
         if (mDecoded) {
             const std::size_t i = mDecodedAt++;
             const int from = i == 0 ? 0 : mDecodedEnds[i - 1];
-            seekDecoded();
+            seek();
             return mDecodedText.mid(from, mDecodedEnds[i] - from);
         }
-        std::size_t last = mNextPosition;
+        Entries::const_iterator last = mNext;
         advance();
         while (mHasNext && mNextKey == key) {
-            last = mNextPosition;
+            last = mNext;
             advance();
         }
         int state = StateOk;
         QColor colour;
-        return profile.getDataString((*mEntries)[last], mParameter, state, colour);
+        return profile.getDataString(*last, mParameter, state, colour);
     }
 
     // The next record on the grid from the current place.
@@ -166,58 +212,61 @@ private:
     {
         mHasNext = false;
         if (mDecoded) {
-            seekDecoded();
+            mHasNext = mDecodedAt < mDecodedKeys.size();
+            if (mHasNext)
+                mNextKey = mDecodedKeys[mDecodedAt];
             return;
         }
-        if (!mEntries)
+        if (!mHasRecords)
             return;
         if (!mInOrder) {
             if (mOrderAt < mOrder.size()) {
                 mHasNext = true;
                 mNextKey = mOrder[mOrderAt].key;
-                mNextPosition = mOrder[mOrderAt].position;
+                mNext = mOrder[mOrderAt].record;
             }
             return;
         }
-        while (mAt < mEntries->size()) {
+        for (; mAt != mEnd; step()) {
             int key = 0;
-            if (rowKey((*mEntries)[mAt].time, mResolution, key)) {
+            if (rowKey(mAt->time, mResolution, key)) {
                 mHasNext = true;
                 mNextKey = key;
-                mNextPosition = mAt;
+                mNext = mAt;
                 return;
             }
-            ++mAt;
+        }
+    }
+
+    void step()
+    {
+        ++mAt;
+        if (mAhead != mEnd) {
+            __builtin_prefetch(&*mAhead);
+            ++mAhead;
         }
     }
 
     void advance()
     {
         if (mInOrder)
-            ++mAt;
+            step();
         else
             ++mOrderAt;
         seek();
     }
 
-    void seekDecoded()
-    {
-        mHasNext = mDecodedAt < mDecodedKeys.size();
-        if (mHasNext)
-            mNextKey = mDecodedKeys[mDecodedAt];
-    }
-
     ProfileParameter mParameter;
-    const std::deque<RecordEntry>* mEntries = nullptr;
-    std::uint32_t mResolution = 1;
+    std::uint32_t mResolution;
+    bool mHasRecords = false;
     bool mInOrder = true;
-    std::size_t mAt = 0;              // in file order
-    std::vector<Placed> mOrder;       // in grid order, when the file order is not
+    Entries::const_iterator mAt, mAhead, mEnd;  // in file order
+    std::vector<Placed> mOrder;                 // in grid order, when the file order is not
     std::size_t mOrderAt = 0;
     bool mHasNext = false;
     int mNextKey = 0;
-    std::size_t mNextPosition = 0;
-    QString mHeld;                    // the column's value in the row written last
+    Entries::const_iterator mNext;
+    std::string mHeld;  // the column's field in the row written last
 
     // Decoded whole (coordinates): grid points and their texts, end to end.
     bool mDecoded = false;
@@ -269,17 +318,29 @@ bool ExportCsv::writeFile(CsvExportOptions& options)
         std::printf("ExportCsv::writeFile could not open <%s>\n", path.toUtf8().constData());
         return false;
     }
+    // The text is UTF-8 whatever the locale; rows go out as bytes, a few
+    // dozen kilobytes at a time.
     const QChar separator = separatorOf(options);
-    QTextStream stream(&file);
-    stream.setCodec("UTF-8");
-    stream << "Time";
-    for (const QString& name : columnNames)
-        stream << separator << field(name, separator);
-    stream << '\n';
+    std::string sep;
+    fieldBytes(QString(separator), QChar(), sep);
+    std::string line = "Time";
+    std::string name;
+    for (const QString& text : columnNames) {
+        fieldBytes(text, separator, name);
+        line += sep;
+        line += name;
+    }
+    line += '\n';
+    bool failed = false;
 
     Profile& profile = Profile::instance();
-    QString line;
-    for (;;) {
+    char time[48];
+    auto flush = [&] {
+        failed = failed || file.write(line.data(), static_cast<qint64>(line.size())) != static_cast<qint64>(line.size());
+        line.clear();
+    };
+    flush();
+    while (!failed) {
         // The next grid point is the earliest of the columns' next records.
         bool any = false;
         int key = 0;
@@ -291,16 +352,17 @@ bool ExportCsv::writeFile(CsvExportOptions& options)
         }
         if (!any)
             break;
-        line = rowTime(key, options.resolution);
+        line.append(time, static_cast<std::size_t>(formatRowTime(key, options.resolution, time)));
         for (const auto& column : mColumns) {
-            line += separator;
-            line += field(column->cell(key, profile), separator);
+            line += sep;
+            line += column->cell(key, profile, separator);
         }
-        line += QLatin1Char('\n');
-        stream << line;
+        line += '\n';
+        if (line.size() >= kWriteBytes)
+            flush();
     }
-    stream.flush();
-    if (stream.status() != QTextStream::Ok)
+    flush();
+    if (failed)
         file.cancelWriting();
     if (!file.commit()) {
         std::printf("ExportCsv::writeFile could not write <%s>\n", path.toUtf8().constData());

@@ -18,6 +18,7 @@
 
 #include <list>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace QARN {
@@ -42,6 +43,8 @@ public:
     // One field as RFC 4180 writes it: quoted when it holds the separator,
     // a quote or a line break.
     static QString field(const QString& text, QChar separator);
+    // The same field in UTF-8, into `out`.
+    static void fieldBytes(const QString& text, QChar separator, std::string& out);
 
     std::list<QString> columnNames;
 
