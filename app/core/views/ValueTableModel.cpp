@@ -1,6 +1,7 @@
 #include "ValueTableModel.h"
 
 #include "CoordinateRoles.h"
+#include "ListWalk.h"
 
 #include <QBrush>
 
@@ -61,15 +62,24 @@ void ValueTableModel::setRecord(const RecordData* record)
             const auto& entries = record->ids.find(static_cast<std::uint32_t>(column.parameter.canId))->second.entries;
             column.decoded.resize(column.cells.size());
             QColor colour;
-            for (std::size_t j = 0; j < entries.size(); ++j) {
+            std::size_t j = 0;
+            std::size_t cell = 0;
+            walkRecords(entries.cbegin(), entries.cend(), [&](const RecordEntry& entry) {
                 int state = StateOk;
-                QString text = profile.getDataString(entries[j], column.parameter, state, colour);
-                const int row = mRows.rowOf(entries[j].tenths);
-                const auto cell = std::lower_bound(column.cells.begin(), column.cells.end(), row,
-                                                   [](const ValueTableRows::Cell& a, int r) { return a.row < r; });
-                if (cell != column.cells.end() && cell->row == row && cell->sample == j)
-                    column.decoded[static_cast<std::size_t>(cell - column.cells.begin())] = {std::move(text), colour};
-            }
+                QString text = profile.getDataString(entry, column.parameter, state, colour);
+                // The shown samples are in row order; out of time order, the
+                // row is looked up.
+                const int row = mRows.rowOf(entry.tenths);
+                if (cell >= column.cells.size() || column.cells[cell].row != row)
+                    cell = static_cast<std::size_t>(
+                        std::lower_bound(column.cells.begin(), column.cells.end(), row,
+                                         [](const ValueTableRows::Cell& a, int r) { return a.row < r; })
+                        - column.cells.begin());
+                if (cell < column.cells.size() && column.cells[cell].row == row && column.cells[cell].sample == j)
+                    column.decoded[cell] = {std::move(text), colour};
+                ++j;
+                return true;
+            });
         }
     }
     endResetModel();

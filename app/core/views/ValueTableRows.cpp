@@ -1,5 +1,6 @@
 #include "ValueTableRows.h"
 
+#include "ListWalk.h"
 #include "ReplayTime.h"
 
 namespace QARN {
@@ -28,8 +29,11 @@ void ValueTableRows::build(const RecordData& record, const std::vector<ProfilePa
         const auto samples = record.ids.find(static_cast<std::uint32_t>(parameter.canId));
         if (samples == record.ids.end())
             continue;
-        for (const RecordEntry& sample : samples->second.entries)
+        const auto& entries = samples->second.entries;
+        walkRecords(entries.cbegin(), entries.cend(), [&](const RecordEntry& sample) {
             mKeys.push_back(sample.tenths);
+            return true;
+        });
     }
     std::sort(mKeys.begin(), mKeys.end());
     mKeys.erase(std::unique(mKeys.begin(), mKeys.end()), mKeys.end());
@@ -56,11 +60,13 @@ std::vector<ValueTableRows::Cell> ValueTableRows::cellsOf(const RecordData& reco
     if (samples == record.ids.end())
         return cells;
     const auto& entries = samples->second.entries;
-    cells.reserve(entries.size());
+    const std::size_t count = std::min<std::size_t>(entries.size(), UINT32_MAX);
+    cells.reserve(count);
     bool inOrder = true;
     std::size_t at = 0;  // the row of the sample before: samples mostly come in time order
-    for (std::size_t j = 0; j < entries.size(); ++j) {
-        const std::uint32_t key = entries[j].tenths;
+    std::uint32_t j = 0;
+    walkRecords(entries.cbegin(), entries.cbegin() + static_cast<std::ptrdiff_t>(count), [&](const RecordEntry& sample) {
+        const std::uint32_t key = sample.tenths;
         if (at >= mKeys.size() || mKeys[at] != key) {
             if (at + 1 < mKeys.size() && mKeys[at + 1] == key)
                 ++at;
@@ -74,7 +80,9 @@ std::vector<ValueTableRows::Cell> ValueTableRows::cellsOf(const RecordData& reco
             inOrder = inOrder && (cells.empty() || cells.back().row < row);
             cells.push_back({row, j});
         }
-    }
+        ++j;
+        return true;
+    });
     if (!inOrder) {
         // Stamps running backwards: by row, the last sample of each.
         std::stable_sort(cells.begin(), cells.end(), [](const Cell& a, const Cell& b) { return a.row < b.row; });

@@ -37,11 +37,12 @@ public:
     // Which sample a row of a parameter's column shows: the last in file
     // order of those in the row's tenth, as its position in the list.
     struct Cell {
-        int row;
-        std::size_t sample;
+        std::int32_t row;
+        std::uint32_t sample;
     };
     // The cells of a parameter's column, by row; rows without a sample of
-    // it have none.
+    // it have none. (A list of 2^32 records would take 200 GB: positions
+    // past that are not shown.)
     std::vector<Cell> cellsOf(const RecordData& record, const ProfileParameter& parameter) const;
     // Time-column text of a row: midnight plus key * 100 ms, "hh:mm:ss.zzz".
     QString timeText(int row) const;

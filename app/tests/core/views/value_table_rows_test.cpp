@@ -15,15 +15,15 @@ using namespace viewstest;
 
 namespace {
 
-std::vector<std::pair<int, std::size_t>> cells(const ValueTableRows& rows, const RecordData& record, const ProfileParameter& p)
+std::vector<std::pair<int, std::uint32_t>> cells(const ValueTableRows& rows, const RecordData& record, const ProfileParameter& p)
 {
-    std::vector<std::pair<int, std::size_t>> out;
+    std::vector<std::pair<int, std::uint32_t>> out;
     for (const ValueTableRows::Cell& c : rows.cellsOf(record, p))
         out.emplace_back(c.row, c.sample);
     return out;
 }
 
-using Cells = std::vector<std::pair<int, std::size_t>>;
+using Cells = std::vector<std::pair<int, std::uint32_t>>;
 
 TEST(ValueTableRows, SamplesShareTheRowOfTheirTenth)
 {
