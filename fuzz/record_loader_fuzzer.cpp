@@ -3,11 +3,8 @@
 // and each of its flights is loaded through the card container, index,
 // flights and path included.
 #include "CardContainer.h"
-#include "CardPack.h"
-#include "FuzzTempDir.h"
+#include "PackedCardScratch.h"
 #include "RecordLoader.h"
-
-#include <QFile>
 
 #include <cstddef>
 #include <cstdint>
@@ -37,14 +34,7 @@ bool sameLists(const QARN::RecordData& a, const QARN::RecordData& b)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    clearFuzzScratch();
-    QDir& dir = fuzzScratch();
-    for (const samplecard::PackedFile& packed : samplecard::unpackCard(data, size)) {
-        QFile file(dir.filePath(QString::fromStdString(packed.name)));
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            continue;
-        file.write(reinterpret_cast<const char*>(packed.bytes.data()), static_cast<qint64>(packed.bytes.size()));
-    }
+    QDir& dir = unpackCardIntoScratch(data, size);
 
     QARN::CardContainer& card = QARN::CardContainer::instance();
     if (!card.readContainer(dir.path()))

@@ -18,21 +18,6 @@ namespace QARN {
 
 namespace {
 
-// Calls fn(parameter) for the parameters that become columns, in profile order.
-template <typename Fn>
-void forEachColumn(Profile& profile, const CsvExportOptions& options, Fn fn)
-{
-    for (auto& device : profile.data().devices)
-        for (auto& item : device.second.parameters)
-            if (options.allParameter || item.second.selected)
-                fn(item.second);
-}
-
-QChar separatorOf(const CsvExportOptions& options)
-{
-    return QChar(static_cast<ushort>(static_cast<unsigned char>(options.limiter)));
-}
-
 // "h:mm:ss.zzz" of a grid point into `text`; its length.
 int formatRowTime(int key, std::uint32_t resolution, char (&text)[48])
 {
@@ -71,6 +56,35 @@ void ExportCsv::fieldBytes(const QString& text, QChar separator, std::string& ou
         }
         out.push_back(static_cast<char>(c));
     }
+}
+
+std::vector<ProfileParameter*> ExportCsv::columnParameters(Profile& profile, const CsvExportOptions& options)
+{
+    std::vector<ProfileParameter*> columns;
+    for (auto& device : profile.data().devices)
+        for (auto& item : device.second.parameters)
+            if (options.allParameter || item.second.selected)
+                columns.push_back(&item.second);
+    return columns;
+}
+
+QChar ExportCsv::separatorOf(const CsvExportOptions& options)
+{
+    return QChar(static_cast<ushort>(static_cast<unsigned char>(options.limiter)));
+}
+
+bool ExportCsv::usable(const CsvExportOptions& options)
+{
+    const QChar separator = separatorOf(options);
+    // No grid without a step; a separator that quoting itself uses would
+    // make the file unreadable.
+    if (options.resolution == 0 || separator == QLatin1Char('"') || separator == QLatin1Char('\n')
+        || separator == QLatin1Char('\r') || separator.isNull()) {
+        std::printf("ExportCsv::exportData invalid resolution %u or separator %d\n", options.resolution,
+                    static_cast<int>(options.limiter));
+        return false;
+    }
+    return true;
 }
 
 bool ExportCsv::rowKey(double time, std::uint32_t resolution, int& key)
@@ -283,21 +297,14 @@ bool ExportCsv::exportData(RecordData& data, CsvExportOptions& options)
 {
     columnNames.clear();
     mColumns.clear();
-    const QChar separator = separatorOf(options);
-    // No grid without a step; a separator that quoting itself uses would
-    // make the file unreadable.
-    if (options.resolution == 0 || separator == QLatin1Char('"') || separator == QLatin1Char('\n')
-        || separator == QLatin1Char('\r') || separator.isNull()) {
-        std::printf("ExportCsv::exportData invalid resolution %u or separator %d\n", options.resolution,
-                    static_cast<int>(options.limiter));
+    if (!usable(options))
         return false;
-    }
 
     Profile& profile = Profile::instance();
-    forEachColumn(profile, options, [&](ProfileParameter& parameter) {
-        columnNames.push_back(parameter.name);
-        mColumns.push_back(std::make_unique<Column>(data, parameter, options.resolution));
-    });
+    for (ProfileParameter* parameter : columnParameters(profile, options)) {
+        columnNames.push_back(parameter->name);
+        mColumns.push_back(std::make_unique<Column>(data, *parameter, options.resolution));
+    }
     // The coordinate filter sees each coordinate column's records in file
     // order, column after column, as when the table is built whole.
     for (const auto& column : mColumns)

@@ -23,6 +23,7 @@
 
 namespace QARN {
 
+class Profile;
 struct ProfileParameter;
 
 class ExportCsv {
@@ -36,6 +37,12 @@ public:
     // Writes the header and the rows of the columns exportData took.
     bool writeFile(CsvExportOptions& options);
 
+    // The parameters that become columns, in profile order: all, or the
+    // selected ones.
+    static std::vector<ProfileParameter*> columnParameters(Profile& profile, const CsvExportOptions& options);
+    static QChar separatorOf(const CsvExportOptions& options);
+    // False, with a line, for options no file can be written with.
+    static bool usable(const CsvExportOptions& options);
     // The grid point of a time, or false when it has none.
     static bool rowKey(double time, std::uint32_t resolution, int& key);
     // "h:mm:ss.zzz" of a grid point.

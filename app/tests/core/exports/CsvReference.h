@@ -2,7 +2,8 @@
 // The CSV writer as it was before exports were streamed: the whole table
 // built in memory (a map of rows, each a map of cells), held forward, then
 // written. Kept as the reference the streaming writer must match byte for
-// byte.
+// byte; the grid key, time text and quoting are the writer's own helpers,
+// pinned by their tests.
 
 #include "ExportOptions.h"
 #include "Profile.h"
@@ -22,10 +23,6 @@ public:
     bool exportData(RecordData& data, CsvExportOptions& options);
     void fillColumn(RecordData& data, int column, ProfileParameter& parameter, CsvExportOptions& options);
     bool writeFile(CsvExportOptions& options);
-
-    static bool rowKey(double time, std::uint32_t resolution, int& key);
-    static QString rowTime(int key, std::uint32_t resolution);
-    static QString field(const QString& text, QChar separator);
 
     struct Row {
         std::map<int, QString> cells;
