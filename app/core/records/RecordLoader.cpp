@@ -97,6 +97,7 @@ struct Window {
     bool startsFile;
     bool endsFile;
     const unsigned char* bytes = nullptr;
+    bool outOfMemory = false;  // no buffer could be had for it
 };
 
 // The windows of a batch in a ring of buffers. The calling thread reads
@@ -159,18 +160,33 @@ public:
     void read(std::size_t w, std::vector<unsigned char>& buffer)
     {
         Window& window = mWindows[w];
-        buffer.resize(window.count * RecordFile::kRecordSize);
+        try {
+            buffer.resize(window.count * RecordFile::kRecordSize);
+        } catch (const std::bad_alloc&) {
+            // Nothing more of this file, as the file reader stops; the
+            // threads go on, so none waits for a window that never comes.
+            window.outOfMemory = true;
+            cutShort(w, 0);
+            return;
+        }
         window.bytes = buffer.data();
         if (window.count == 0)
             return;
         const std::size_t got = readAt(window.file->fd, buffer.data(), buffer.size(), recordOffset(window.first))
             / RecordFile::kRecordSize;
-        if (got == window.count)
-            return;
-        window.count = got;
-        for (std::size_t later = w + 1; later < mWindows.size() && mWindows[later].file == window.file; ++later)
+        if (got != window.count)
+            cutShort(w, got);
+    }
+
+private:
+    void cutShort(std::size_t w, std::size_t count)
+    {
+        mWindows[w].count = count;
+        for (std::size_t later = w + 1; later < mWindows.size() && mWindows[later].file == mWindows[w].file; ++later)
             mWindows[later].count = 0;
     }
+
+public:
 
 private:
     std::vector<Window>& mWindows;
@@ -238,8 +254,8 @@ public:
         std::vector<Slice> slices;
     };
 
-    Filer(int number, const Shares& shares, double endBound, RecordData& data)
-        : mNumber(number), mShares(shares), mEndBound(endBound), mData(data)
+    Filer(int number, const Shares& shares, double endBound, RecordData& data, std::size_t files)
+        : mNumber(number), mShares(shares), mEndBound(endBound), mData(data), mResults(files)
     {
     }
 
@@ -255,8 +271,19 @@ public:
                 ring.readUpTo(w + kWindowsAhead, false);
                 ring.readUpTo(w + 1, true);
             }
-            fileWindow(ring.acquire(w));
-            ring.release(w);
+            fileGuarded(ring.acquire(w));
+            ring.release(w);  // whatever happened: the others wait for it
+        }
+    }
+
+    // fileWindow, with running out of memory as the file reader takes it:
+    // the rest of that file is left.
+    void fileGuarded(const Window& window)
+    {
+        try {
+            fileWindow(window);
+        } catch (const std::bad_alloc&) {
+            mResults[window.file->number].outOfMemory = true;
         }
     }
 
@@ -264,9 +291,9 @@ public:
     void fileWindow(const Window& window)
     {
         const OpenFile& f = *window.file;
-        if (mResults.size() <= f.number)
-            mResults.resize(f.number + 1);
         FileResult& result = mResults[f.number];
+        if (window.outOfMemory)
+            result.outOfMemory = true;
         const bool reporter = mNumber == 0;
         if (window.startsFile) {
             const double infinity = std::numeric_limits<double>::infinity();
@@ -411,7 +438,7 @@ private:
     std::deque<Sink> mSinks;                       // stays where it is
     std::unordered_map<std::uint32_t, Sink*> mSinkOf;
     Slot mCache[1 << kCacheBits];
-    std::vector<FileResult> mResults;  // by file number
+    std::vector<FileResult> mResults;  // by file number, one per file of the load
     FileProgress mSteps{0};            // of the current file (thread 0)
     std::vector<RecordLoader::Lists::node_type> mRetired;  // this thread frees them
 };
@@ -472,7 +499,7 @@ std::vector<RecordLoader::FileLoad> RecordLoader::read(const std::vector<RecordF
                 shares->plan(sample, batch.front().swap);
             }
             for (int t = 0; t < mThreads; ++t)
-                mFilers.push_back(std::make_unique<Filer>(t, *shares, endBound, mData));
+                mFilers.push_back(std::make_unique<Filer>(t, *shares, endBound, mData, files.size()));
             shareRetired();
         }
 
@@ -531,7 +558,7 @@ void RecordLoader::fileBatch(const std::vector<OpenFile>& batch)
     for (std::size_t t = started; t < mFilers.size(); ++t) {
         for (std::size_t w = 0; w < windows.size(); ++w) {
             ring.read(w, buffer);
-            mFilers[t]->fileWindow(windows[w]);
+            mFilers[t]->fileGuarded(windows[w]);
         }
     }
 }
