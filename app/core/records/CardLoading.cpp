@@ -225,8 +225,9 @@ void CardContainer::cutFlight(const RecordFlight& cut)
     data.limits.clear();
     data.warnings.clear();
     data.entryCount = 0;  // not recounted
-    for (const auto& [id, source] : cycleData.ids) {
-        RecordIdList& list = data.ids[id];
+    for (const auto& item : cycleData.ids) {
+        const RecordIdList& source = item.second;
+        RecordIdList& list = data.ids[item.first];
         // The cut lists get an index of their own: the cycle's positions do
         // not fit the shorter lists.
         IndexBuilder index(cut.landing);
