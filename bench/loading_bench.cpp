@@ -1,6 +1,15 @@
 // Loading a whole generated power cycle (flights, statistics and path
-// included) and the replay sweep of the views over it, against the raw
-// record load of the same files in the same run.
+// included) and the replay sweep of the views over it, against a minimal
+// reader of the same files in the same run: 28-byte records read in blocks,
+// the stamp decoded, each appended to one deque per identifier, on one
+// thread.
+//
+//   BM_ScanAndLoadCycle  the card scanned and its cycle loaded whole;
+//                        "x_minimal" is its time over the minimal reader's
+//   BM_FreshProcessLoad  the same in fresh processes, as a first click costs:
+//                        time over the minimal reader's in a process of its
+//                        own, and peak resident memory (getrusage) over the
+//                        card's bytes, for both
 //
 // Two cards of one long power cycle (about 3 and 6 hours, 41 parameters of
 // the sample profile) are written on first use into $TMPDIR or
@@ -9,8 +18,10 @@
 #include "CardContainer.h"
 #include "Profile.h"
 #include "RecordFile.h"
+#include "RecordLoader.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStringList>
@@ -21,12 +32,17 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <deque>
 #include <map>
 #include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
 #include <fcntl.h>
+#include <malloc.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -63,6 +79,7 @@ struct BenchCard {
     QString dir;
     QStringList files;
     std::int64_t records = 0;
+    std::int64_t bytes = 0;
     bool ok = false;
 };
 
@@ -72,6 +89,7 @@ BenchCard listCard(const QString& dir, std::int64_t wanted)
     card.dir = dir;
     for (const QFileInfo& info : QDir(dir).entryInfoList({"LRG?????.CAN"}, QDir::Files, QDir::Name)) {
         card.files << info.filePath();
+        card.bytes += info.size();
         card.records += (info.size() - QARN::RecordFile::kHeaderSize) / QARN::RecordFile::kRecordSize;
     }
     card.ok = card.records >= wanted && card.records < wanted + wanted / 100;
@@ -125,24 +143,72 @@ bool openCard(const BenchCard& c, std::uint32_t& cycle)
     return true;
 }
 
-// The raw record load of the card's files: the yardstick.
-double rawLoadSeconds(const BenchCard& c)
+// The yardstick: the smallest reader that files the same records. Blocks
+// of 4096 records, the byte order from the header's mark, one deque per
+// identifier in a map like the data set's (a hash map is slower here); the
+// lists of the previous round are freed inside the timing, as a load frees
+// the data set it replaces.
+class MinimalReader {
+public:
+    std::size_t read(const QStringList& paths)
+    {
+        mLists.clear();
+        std::vector<unsigned char> block(4096 * QARN::RecordFile::kRecordSize);
+        std::size_t records = 0;
+        for (const QString& path : paths) {
+            std::FILE* f = std::fopen(QFile::encodeName(path).constData(), "rb");
+            if (!f)
+                continue;
+            std::uint16_t mark = 0;
+            const bool swap = std::fread(&mark, 2, 1, f) == 1 && mark != QARN::RecordFile::kByteOrderMark;
+            std::fseek(f, QARN::RecordFile::kHeaderSize, SEEK_SET);
+            std::size_t got;
+            while ((got = std::fread(block.data(), QARN::RecordFile::kRecordSize, 4096, f)) > 0) {
+                const unsigned char* r = block.data();
+                for (std::size_t i = 0; i < got; ++i, r += QARN::RecordFile::kRecordSize) {
+                    QARN::RecordEntry e;
+                    std::memcpy(static_cast<void*>(&e), r, QARN::RecordFile::kRecordSize);
+                    if (swap) {
+                        e.canId = __builtin_bswap32(e.canId);
+                        e.stampHigh = __builtin_bswap32(e.stampHigh);
+                        e.stampLow = __builtin_bswap32(e.stampLow);
+                    }
+                    e.time = QARN::RecordFile::stampSeconds(e.stampHigh, e.stampLow);
+                    mLists[e.canId].push_back(e);
+                }
+                records += got;
+            }
+            std::fclose(f);
+        }
+        return records;
+    }
+
+private:
+    std::map<std::uint32_t, std::deque<QARN::RecordEntry>> mLists;
+};
+
+double secondsSince(std::chrono::steady_clock::time_point since)
 {
-    std::vector<QARN::RecordFile> files(static_cast<std::size_t>(c.files.size()));
-    for (int i = 0; i < c.files.size(); ++i)
-        files[static_cast<std::size_t>(i)].readRecordInfo(c.files[i]);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+// The minimal reader's time on the card: the best of five rounds.
+double minimalSeconds(const BenchCard& c)
+{
+    MinimalReader reader;
     double best = 1e300;
-    for (int round = 0; round < 3; ++round) {
-        auto data = std::make_unique<QARN::RecordData>();
+    for (int round = 0; round < 5; ++round) {
         const auto start = std::chrono::steady_clock::now();
-        for (QARN::RecordFile& f : files)
-            f.readRecordData(*data);
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        benchmark::DoNotOptimize(reader.read(c.files));
+        best = std::min(best, secondsSince(start));
     }
     return best;
 }
 
-void BM_LoadCycle(benchmark::State& state)
+// Scan and whole-cycle load, what a click on a cycle costs once the card is
+// open; the scan is repeated since it is part of the work. Arguments: the
+// card's records and the filing threads (0: the loader's own choice).
+void BM_ScanAndLoadCycle(benchmark::State& state)
 {
     const BenchCard& c = card(state.range(0));
     std::uint32_t cycle = 0;
@@ -151,23 +217,134 @@ void BM_LoadCycle(benchmark::State& state)
         return;
     }
     QARN::CardContainer& container = QARN::CardContainer::instance();
-    const double raw = rawLoadSeconds(c);
+    container.loadThreads = static_cast<int>(state.range(1));
+    const double minimal = minimalSeconds(c);
     double total = 0.0;
+    double best = 1e300;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         {
             Quiet quiet;
+            container.readContainer(c.dir);
             container.loadCycle(cycle, -1);
         }
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double s = secondsSince(start);
+        total += s;
+        best = std::min(best, s);
     }
     const QARN::RecordData& d = container.recordData();
     state.SetItemsProcessed(state.iterations() * c.records);
     state.counters["hours"] = (d.end - d.start) / 3600.0;
     state.counters["flights"] = static_cast<double>(container.cycles.at(cycle).flights.size());
     state.counters["path_points"] = static_cast<double>(d.flightPath.size());
-    state.counters["raw_ms"] = raw * 1000.0;
-    state.counters["load_per_raw"] = total / static_cast<double>(state.iterations()) / raw;
+    state.counters["minimal_ms"] = minimal * 1000.0;
+    state.counters["x_minimal"] = total / static_cast<double>(state.iterations()) / minimal;
+    state.counters["x_minimal_best"] = best / minimal;
+    state.counters["cores"] = QARN::RecordLoader::availableCores();
+    container.loadThreads = 0;
+}
+
+// --- Peak memory, measured in fresh processes of this program.
+
+std::int64_t peakKb()
+{
+    struct rusage usage;
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// Child mode "--fresh minimal|load RECORDS": the work once in a fresh
+// process, as a user's first click costs it. Prints the peak resident
+// kilobytes before and after the work, the card's bytes and the seconds.
+int freshChild(const char* what, std::int64_t records)
+{
+    const BenchCard& c = card(records);
+    if (!c.ok)
+        return 1;
+    std::int64_t before = 0;
+    std::chrono::steady_clock::time_point start;
+    if (std::strcmp(what, "minimal") == 0) {
+        MinimalReader reader;
+        before = peakKb();
+        start = std::chrono::steady_clock::now();
+        reader.read(c.files);
+    } else {
+        if (!loadProfile())
+            return 1;
+        QARN::CardContainer& container = QARN::CardContainer::instance();
+        before = peakKb();
+        start = std::chrono::steady_clock::now();
+        Quiet quiet;
+        if (!container.readContainer(c.dir) || container.cycles.size() != 1)
+            return 1;
+        container.loadCycle(container.cycles.begin()->first, -1);
+    }
+    const double s = secondsSince(start);
+    std::printf("%lld %lld %lld %.9f\n", static_cast<long long>(before), static_cast<long long>(peakKb()),
+                static_cast<long long>(c.bytes), s);
+    return 0;
+}
+
+struct Peak {
+    double before = 0.0;  // kB
+    double peak = 0.0;    // kB
+    double cardBytes = 0.0;
+    double seconds = 0.0;
+    bool ok = false;
+};
+
+Peak runFreshChild(const char* what, std::int64_t records)
+{
+    Peak p;
+    char self[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0)
+        return p;
+    self[n] = '\0';
+    const std::string command = std::string("'") + self + "' --fresh " + what + " " + std::to_string(records);
+    std::fflush(stdout);
+    std::FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe)
+        return p;
+    long long before = 0, peak = 0, bytes = 0;
+    const bool read = std::fscanf(pipe, "%lld %lld %lld %lf", &before, &peak, &bytes, &p.seconds) == 4;
+    p.ok = ::pclose(pipe) == 0 && read;
+    p.before = static_cast<double>(before);
+    p.peak = static_cast<double>(peak);
+    p.cardBytes = static_cast<double>(bytes);
+    return p;
+}
+
+// Fresh processes, alternately loading and reading minimally; the figures
+// of the fastest of each.
+void BM_FreshProcessLoad(benchmark::State& state)
+{
+    const BenchCard& c = card(state.range(0));
+    if (!c.ok || !loadProfile()) {
+        state.SkipWithError("no benchmark card or profile");
+        return;
+    }
+    Peak load, minimal;
+    for (auto _ : state) {
+        const Peak l = runFreshChild("load", state.range(0));
+        const Peak m = runFreshChild("minimal", state.range(0));
+        if (!l.ok || !m.ok) {
+            state.SkipWithError("a measuring process failed");
+            return;
+        }
+        if (!load.ok || l.seconds < load.seconds)
+            load = l;
+        if (!minimal.ok || m.seconds < minimal.seconds)
+            minimal = m;
+    }
+    const double cardKb = load.cardBytes / 1024.0;
+    state.counters["card_MB"] = load.cardBytes / 1e6;
+    state.counters["peak_per_card"] = load.peak / cardKb;
+    state.counters["grown_per_card"] = (load.peak - load.before) / cardKb;
+    state.counters["minimal_peak_per_card"] = minimal.peak / cardKb;
+    state.counters["minimal_grown_per_card"] = (minimal.peak - minimal.before) / cardKb;
+    state.counters["minimal_ms"] = minimal.seconds * 1000.0;
+    state.counters["x_minimal"] = load.seconds / minimal.seconds;
 }
 
 // The views' replay: 30 parameters looked up at every 0.1 s step from the
@@ -185,7 +362,7 @@ void BM_ReplaySweep(benchmark::State& state)
         Quiet quiet;
         container.loadCycle(cycle, -1);
     }
-    const double raw = rawLoadSeconds(c);
+    const double minimal = minimalSeconds(c);
     std::vector<QARN::ProfileParameter> parameters;
     std::set<std::int32_t> ids;
     for (const auto& [key, device] : QARN::Profile::instance().data().devices)
@@ -219,7 +396,7 @@ void BM_ReplaySweep(benchmark::State& state)
     state.counters["hours"] = (d.end - d.start) / 3600.0;
     state.counters["parameters"] = static_cast<double>(parameters.size());
     state.counters["ns_per_lookup"] = perSweep / lookups * 1e9;
-    state.counters["sweep_per_raw"] = perSweep / raw;
+    state.counters["sweep_per_minimal"] = perSweep / minimal;
 }
 
 // The same sweep over the first minutes of the cycle with every lookup
@@ -267,8 +444,24 @@ void BM_ReplaySweepWithoutIndex(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_LoadCycle)->Arg(kShortCard)->Arg(kLongCard)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ScanAndLoadCycle)
+    ->Args({kShortCard, 0})->Args({kShortCard, 1})->Args({kLongCard, 0})->Args({kLongCard, 1})
+    ->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_FreshProcessLoad)->Arg(kShortCard)->Arg(kLongCard)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_ReplaySweep)->Arg(kShortCard)->Arg(kLongCard)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_ReplaySweepWithoutIndex)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    if (argc == 4 && std::strcmp(argv[1], "--fresh") == 0)
+        return freshChild(argv[2], std::atoll(argv[3]));
+    // Memory freed by one round stays with the process for the next, so the
+    // timed rounds compare the work of loading, not how often the kernel
+    // hands out and zeroes pages (very costly on some virtual machines);
+    // the fresh-process figures show that cost.
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    mallopt(M_MMAP_THRESHOLD, 1 << 30);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}

@@ -5,11 +5,15 @@
 //   BM_DecodeSelected   baseline: every sample of the ticked parameters
 //                       decoded to its text once (the value table's floor)
 //   BM_DecodeAll        baseline: every sample of every parameter decoded
-//                       once (the limit scan's floor)
-//   BM_TableRows, BM_LimitScan, BM_WarningScan   the plain scans
+//                       once (the limit scan's and the CSV export's floor)
+//   BM_LimitScan, BM_WarningScan   the plain scans
 //   BM_TablePage, BM_LimitPage, BM_WarningPage   the pages' updateRecord
 //   BM_TablePageProfile the value table's updateProfile (a confirmed selection)
+//   BM_CsvExport, BM_CsvExportReference   the CSV export of all parameters,
+//                       streamed and as the former writer built it
 // Each reports "x_floor": its time over its baseline's, measured in this run.
+// BM_CsvExportMemory runs both CSV writers in fresh processes and reports
+// how much their peak resident memory grew during the export.
 //
 // Replay, every 20 ms:
 //   BM_ReplayTick       the three pages' setTime at an advancing time
@@ -20,21 +24,24 @@
 // The card is written on first use into QARN_BENCH_VIEWS_CARD or
 // $TMPDIR/qarn-bench-views-card by the sample-card generator and reused.
 // QARN_BENCH_TICKED=<n> ticks n parameters instead of 12.
+#include "CsvReference.h"
 #include "DialogDataLimit.h"
 #include "DialogDataTable.h"
 #include "DialogDataWarning.h"
+#include "ExportCsv.h"
 #include "LimitScan.h"
 #include "Profile.h"
 #include "RecordData.h"
 #include "RecordFile.h"
-#include "ValueTableRows.h"
 #include "WarningScan.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTableView>
 #include <QTableWidget>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -42,7 +49,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 #include <vector>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 using namespace QARN;
 
@@ -99,12 +111,17 @@ Setup& setup()
             file.readRecordData(s.record);
         }
         bool first = true;
-        for (const auto& id : s.record.ids)
+        for (auto& id : s.record.ids) {
             for (const RecordEntry& e : id.second.entries) {
                 s.record.start = first ? e.time : std::min(s.record.start, e.time);
                 s.record.end = first ? e.time : std::max(s.record.end, e.time);
                 first = false;
             }
+            // As the loader marks them: the CSV export walks such lists as
+            // they are.
+            id.second.ordered = std::is_sorted(id.second.entries.begin(), id.second.entries.end(),
+                                               [](const RecordEntry& a, const RecordEntry& b) { return a.time < b.time; });
+        }
 
         Profile& profile = Profile::instance();
         if (!profile.loadProfile(QStringLiteral(QARN_SAMPLE_PROFILE)))
@@ -212,25 +229,6 @@ double timed(Work work)
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-void BM_TableRows(benchmark::State& state)
-{
-    REQUIRE_SETUP(state);
-    Setup& s = setup();
-    double total = 0.0;
-    for (auto _ : state) {
-        total += timed([&] {
-            ValueTableRows rows;
-            rows.build(s.record, s.ticked);
-            std::size_t cells = 0;
-            for (const ProfileParameter& p : s.ticked)
-                rows.forEachCell(s.record, p, Profile::instance(), [&](int, const QString&, const QColor&) { ++cells; });
-            benchmark::DoNotOptimize(cells);
-        });
-    }
-    reportFloor(state, total, false);
-}
-BENCHMARK(BM_TableRows)->Unit(benchmark::kMillisecond)->Iterations(3);
-
 void BM_LimitScan(benchmark::State& state)
 {
     REQUIRE_SETUP(state);
@@ -278,7 +276,7 @@ void BM_TablePage(benchmark::State& state)
     double total = 0.0;
     for (auto _ : state)
         total += timed([] { pages().table.updateRecord(&setup().record); });
-    state.counters["rows"] = pages().table.table()->rowCount();
+    state.counters["rows"] = pages().table.table()->model()->rowCount();
     reportFloor(state, total, false);
 }
 BENCHMARK(BM_TablePage)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -323,7 +321,7 @@ void BM_ReplayTick(benchmark::State& state)
     REQUIRE_SETUP(state);
     Setup& s = setup();
     Pages& p = pages();
-    if (p.table.table()->rowCount() == 0)
+    if (p.table.table()->model()->rowCount() == 0)
         p.table.updateRecord(&s.record);
     if (p.limit.record() == nullptr) {
         p.limit.updateRecord(&s.record);
@@ -349,7 +347,7 @@ void BM_TablePaint(benchmark::State& state)
     REQUIRE_SETUP(state);
     Setup& s = setup();
     Pages& p = pages();
-    if (p.table.table()->rowCount() == 0)
+    if (p.table.table()->model()->rowCount() == 0)
         p.table.updateRecord(&s.record);
     p.table.resize(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     double t = s.record.start;
@@ -377,6 +375,110 @@ void BM_EmptyTablePaint(benchmark::State& state)
 }
 BENCHMARK(BM_EmptyTablePaint)->Unit(benchmark::kMicrosecond)->Args({640, 700})->Args({1200, 800});
 
+// --- The CSV export of all parameters (the default) at 100 ms.
+
+CsvExportOptions csvOptions(const QString& dir)
+{
+    CsvExportOptions options;
+    options.exportDir = dir.toStdString();
+    options.exportFile = "bench.csv";
+    options.allParameter = true;
+    options.resolution = 100;
+    return options;
+}
+
+template <typename Writer>
+void csvExport(benchmark::State& state)
+{
+    REQUIRE_SETUP(state);
+    QTemporaryDir dir;
+    CsvExportOptions options = csvOptions(dir.path());
+    double total = 0.0;
+    for (auto _ : state) {
+        Writer writer;
+        total += timed([&] { benchmark::DoNotOptimize(writer.exportData(setup().record, options)); });
+    }
+    state.counters["file_MB"] = static_cast<double>(QFileInfo(dir.filePath("bench.csv")).size()) / 1e6;
+    reportFloor(state, total, true);
+}
+
+void BM_CsvExport(benchmark::State& state)
+{
+    csvExport<ExportCsv>(state);
+}
+BENCHMARK(BM_CsvExport)->Unit(benchmark::kMillisecond)->Iterations(8);
+
+void BM_CsvExportReference(benchmark::State& state)
+{
+    csvExport<csvreference::ReferenceCsv>(state);
+}
+BENCHMARK(BM_CsvExportReference)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+long peakKb()
+{
+    struct rusage usage;
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// Child mode "--csv-peak streamed|reference": prints how many kilobytes the
+// peak resident memory grew by during one export.
+int csvPeakChild(const char* writer)
+{
+    if (!setup().ok)
+        return 1;
+    QTemporaryDir dir;
+    CsvExportOptions options = csvOptions(dir.path());
+    const long before = peakKb();
+    bool written = false;
+    if (std::strcmp(writer, "streamed") == 0) {
+        ExportCsv csv;
+        written = csv.exportData(setup().record, options);
+    } else {
+        csvreference::ReferenceCsv csv;
+        written = csv.exportData(setup().record, options);
+    }
+    std::printf("%ld\n", peakKb() - before);
+    return written ? 0 : 1;
+}
+
+double csvPeakGrowthMb(const char* writer)
+{
+    char self[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0)
+        return -1.0;
+    self[n] = '\0';
+    std::fflush(stdout);
+    std::FILE* pipe = ::popen((std::string("'") + self + "' --csv-peak " + writer + " 2>/dev/null").c_str(), "r");
+    if (!pipe)
+        return -1.0;
+    // The child prints the card line first; the growth is the last number.
+    long kb = -1, value = 0;
+    char line[512];
+    while (std::fgets(line, sizeof line, pipe))
+        if (std::sscanf(line, "%ld", &value) == 1)
+            kb = value;
+    return ::pclose(pipe) == 0 && kb >= 0 ? static_cast<double>(kb) / 1024.0 : -1.0;
+}
+
+void BM_CsvExportMemory(benchmark::State& state)
+{
+    REQUIRE_SETUP(state);
+    double streamed = -1.0, reference = -1.0;
+    for (auto _ : state) {
+        streamed = csvPeakGrowthMb("streamed");
+        reference = csvPeakGrowthMb("reference");
+    }
+    if (streamed < 0.0 || reference < 0.0) {
+        state.SkipWithError("a measuring process failed");
+        return;
+    }
+    state.counters["streamed_MB"] = streamed;
+    state.counters["reference_MB"] = reference;
+}
+BENCHMARK(BM_CsvExportMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -384,6 +486,8 @@ int main(int argc, char** argv)
     if (!std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
+    if (argc == 3 && std::strcmp(argv[1], "--csv-peak") == 0)
+        return csvPeakChild(argv[2]);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     return 0;

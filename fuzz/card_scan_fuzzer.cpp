@@ -1,24 +1,14 @@
 // Card directory scan on a packed set of files: suffixes, undated files,
 // date repair and cycles, then every cycle's files read back.
 #include "CardContainer.h"
-#include "CardPack.h"
-#include "FuzzTempDir.h"
-
-#include <QFile>
+#include "PackedCardScratch.h"
 
 #include <cstddef>
 #include <cstdint>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    clearFuzzScratch();
-    QDir& dir = fuzzScratch();
-    for (const samplecard::PackedFile& packed : samplecard::unpackCard(data, size)) {
-        QFile file(dir.filePath(QString::fromStdString(packed.name)));
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            continue;
-        file.write(reinterpret_cast<const char*>(packed.bytes.data()), static_cast<qint64>(packed.bytes.size()));
-    }
+    QDir& dir = unpackCardIntoScratch(data, size);
 
     QARN::CardContainer& card = QARN::CardContainer::instance();
     if (!card.readContainer(dir.path()))

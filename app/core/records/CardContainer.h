@@ -89,15 +89,30 @@ public:
     std::map<std::uint32_t, RecordCycle> cycles;  // by cycle number
     std::uint32_t loadedCycle = 0;                // cycle loaded last as a whole
     RecordData data;                              // working data set
-    RecordData cycleData;                         // copy of the last whole load
-    // cycleData holds the records of loadedCycle: false after a load of raw
-    // files, whose records must not be taken for a cycle's.
+    // The records of loadedCycle while one of its flights is the working
+    // set. One cycle is in memory at a time: after a whole load it is the
+    // working set, and it moves here (not copied) when a flight is cut.
+    RecordData cycleData;
+    // The records of loadedCycle are in memory (in the working set or in
+    // cycleData): false after a load of raw files, whose records must not
+    // be taken for a cycle's.
     bool cycleDataIsCycle = false;
+    bool cycleInStore = false;  // they are in cycleData
+    // Threads that file records while loading; 0: as many as the cores.
+    int loadThreads = 0;
 
 private:
-    // Reads files into the working set with index and path (loadFiles
-    // without the copy).
-    void readFiles(const std::list<QString>& paths);
+    // Reads files into the working set with index and path; `retired`
+    // lists are freed meanwhile.
+    void readFiles(const std::list<QString>& paths, std::map<std::uint32_t, RecordIdList> retired);
+    // Empties the store, handing over its lists to be freed.
+    std::map<std::uint32_t, RecordIdList> dropStoredCycle();
+    // Moves the cycle from the working set into cycleData.
+    void storeCycle();
+    // Makes the working set the flight's records, copied from cycleData.
+    void cutFlight(const RecordFlight& flight);
+
+    std::vector<std::uint32_t> cycleEmptyIds;  // lists the cycle's load left empty
 
     CardContainer() = default;
     CardContainer(const CardContainer&) = delete;

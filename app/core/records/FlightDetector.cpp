@@ -2,6 +2,7 @@
 #include "FlightDetector.h"
 
 #include "CardContainer.h"
+#include "ListWalk.h"
 #include "StampLimits.h"
 
 #include "Profile.h"
@@ -81,7 +82,7 @@ void CardContainer::calcFlights(RecordCycle& cycle)
     FlightDetector detector;
     RecordFlight flight;
     std::vector<RecordFlight> found;
-    for (const RecordEntry& entry : list.entries) {
+    walkRecords(list.entries.cbegin(), list.entries.cend(), [&](const RecordEntry& entry) {
         const double t = entry.time;
         switch (detector.feed(profile.getDouble(entry, speed, true))) {
         case FlightDetector::Event::TakeOff:
@@ -98,7 +99,8 @@ void CardContainer::calcFlights(RecordCycle& cycle)
         case FlightDetector::Event::None:
             break;
         }
-    }
+        return true;
+    });
     // A flight still open when the records end is dropped.
     for (const RecordFlight& f : found)
         std::printf("Flight %f -> %f <%s>\n", f.takeOff, f.landing,

@@ -2,6 +2,7 @@
 // onto one 0.5 s grid from time 0, and an index from every half second to
 // the path point at or before it.
 #include "CardContainer.h"
+#include "ListWalk.h"
 #include "StampLimits.h"
 
 #include "Profile.h"
@@ -51,6 +52,7 @@ void CardContainer::resampleData(double step, std::vector<Sample> samples, std::
         std::printf("CardContainer::resampleData: no grid of step %f up to %f s\n", step, last);
         return;
     }
+    output.reserve(output.size() + static_cast<std::size_t>(last / step) + 2);
     std::size_t upper = 1;
     for (double t = 0.0; t <= last; t += step) {
         while (upper < n && !(samples[upper].time > t))
@@ -81,16 +83,17 @@ void CardContainer::calcFlightPath()
         std::vector<Sample> samples;
         samples.reserve(list.entries.size());
         std::size_t late = 0;
-        for (const RecordEntry& entry : list.entries) {
+        walkRecords(list.entries.cbegin(), list.entries.cend(), [&](const RecordEntry& entry) {
             const double value = profile.getDouble(entry, parameter, true);
             if (role.coordinate && !(std::fabs(value) > kNoCoordinate))
-                continue;
+                return true;
             if (entry.time > limit) {
                 ++late;
-                continue;
+                return true;
             }
             samples.push_back({entry.time, value});
-        }
+            return true;
+        });
         if (late)
             std::printf("CardContainer::calcFlightPath: %zu %s records stamped past %f s left out\n", late,
                         role.role, limit);
@@ -105,17 +108,18 @@ void CardContainer::calcFlightPath()
         }
     }
 
+    // Every point with a position, with its key (its grid number).
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> keyed;
     for (const FlightPathPoint& point : grid) {
         if (!(std::fabs(point.latitude) > kNoPosition && std::fabs(point.longitude) > kNoPosition))
             continue;
-        data.pathIndex[stamps::halfSecondKey(point.time)] = static_cast<std::uint32_t>(data.flightPath.size());
+        keyed.emplace_back(stamps::halfSecondKey(point.time), static_cast<std::uint32_t>(data.flightPath.size()));
         data.flightPath.push_back(point);
     }
 
     // Every half second up to the end finds the point at or before it; the
     // end itself holds one past the last point.
     const std::uint32_t endKey = stamps::halfSecondKey(data.end);
-    data.pathIndex[endKey] = static_cast<std::uint32_t>(data.flightPath.size());
     std::uint32_t fillTo = endKey;
     const std::uint32_t limitKey = stamps::halfSecondKey(limit);
     if (fillTo > limitKey) {
@@ -123,11 +127,35 @@ void CardContainer::calcFlightPath()
                     limit);
         fillTo = limitKey;
     }
-    for (std::uint32_t k = 1; k < fillTo; ++k) {
-        std::uint32_t& entry = data.pathIndex[k];
-        if (entry == 0)
-            entry = data.pathIndex[k - 1];
+    // Keys 0 .. fillTo - 1 are all there when any is filled: worked out in
+    // a vector, then entered in key order, as are the points past them and
+    // the end's entry.
+    std::vector<std::uint32_t> filled;
+    if (fillTo >= 2) {
+        filled.assign(fillTo, 0);
+        for (const auto& [key, position] : keyed)
+            if (key < fillTo)
+                filled[key] = position;
+        for (std::uint32_t k = 1; k < fillTo; ++k)
+            if (filled[k] == 0)
+                filled[k] = filled[k - 1];
     }
+    for (std::uint32_t k = 0; k < filled.size(); ++k)
+        data.pathIndex.emplace_hint(data.pathIndex.end(), k, filled[k]);
+    const auto size = static_cast<std::uint32_t>(data.flightPath.size());
+    bool endEntered = false;
+    for (const auto& [key, position] : keyed) {
+        if (key < filled.size())
+            continue;
+        if (!endEntered && endKey <= key) {
+            data.pathIndex.emplace_hint(data.pathIndex.end(), endKey, size);
+            endEntered = true;
+        }
+        if (key != endKey)
+            data.pathIndex.emplace_hint(data.pathIndex.end(), key, position);
+    }
+    if (!endEntered)
+        data.pathIndex[endKey] = size;
 }
 
 } // namespace QARN

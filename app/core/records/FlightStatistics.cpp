@@ -1,6 +1,8 @@
 // Statistics of one detected flight: take-off roll and distances, altitude
 // range and rates, top ground speed, fuel used per lane.
 #include "CardContainer.h"
+#include "IndexBuilder.h"
+#include "ListWalk.h"
 
 #include "Profile.h"
 
@@ -16,18 +18,6 @@ constexpr double kReferenceSpeed = 80.0;   // where the reference altitude is ta
 constexpr double kLiftOffHeight = 1.0;     // above the reference altitude
 constexpr double kObstacleHeight = 15.0;
 constexpr double kNoAltitude = 0.1;        // lower altitudes are not recorded ones
-
-// Records before this position are all stamped before t (the index's slot
-// of the second of t holds the first record at or after that second).
-std::size_t firstFrom(const RecordIdList& list, double t)
-{
-    if (!(t >= 0.0) || list.index.empty())
-        return 0;
-    const double second = std::floor(t);
-    const std::size_t slot = second < static_cast<double>(list.index.size())
-        ? static_cast<std::size_t>(second) : list.index.size() - 1;
-    return std::min<std::size_t>(list.index[slot], list.entries.size());
-}
 
 struct Position {
     double latitude = 0.0;
@@ -51,15 +41,14 @@ void CardContainer::calcFlightStatistic(RecordFlight& flight)
     // in file order; fn returns false to stop.
     auto visit = [&](const ProfileParameter& parameter, const std::function<bool(double, double)>& fn) {
         const RecordIdList& list = data.ids[static_cast<std::uint32_t>(parameter.canId)];
-        for (auto it = list.entries.cbegin() + static_cast<std::ptrdiff_t>(firstFrom(list, flight.takeOff));
-             it != list.entries.cend(); ++it) {
-            if (it->time > flight.landing && list.ordered)
-                return;  // nothing later lies inside
-            if (it->time < flight.takeOff || it->time > flight.landing)
-                continue;
-            if (!fn(it->time, profile.getDouble(*it, parameter, true)))
-                return;
-        }
+        const auto from = list.entries.cbegin() + static_cast<std::ptrdiff_t>(indexStart(list, flight.takeOff));
+        walkRecords(from, list.entries.cend(), [&](const RecordEntry& entry) {
+            if (entry.time > flight.landing && list.ordered)
+                return false;  // nothing later lies inside
+            if (entry.time < flight.takeOff || entry.time > flight.landing)
+                return true;
+            return fn(entry.time, profile.getDouble(entry, parameter, true));
+        });
     };
     auto positionAt = [&](double t) {
         Position p;

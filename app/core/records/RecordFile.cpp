@@ -58,22 +58,6 @@ private:
     Slot mSlots[1 << kBits];
 };
 
-void decodeRecord(const unsigned char* stored, bool swapBytes, RecordEntry& entry)
-{
-    std::memcpy(static_cast<void*>(&entry), stored, RecordFile::kRecordSize);
-    if (swapBytes) {
-        entry.kind = reversed(entry.kind);
-        entry.canId = reversed(entry.canId);
-        entry.word16 = reversed(entry.word16);
-        entry.word18 = reversed(entry.word18);
-        entry.stampHigh = reversed(entry.stampHigh);
-        entry.stampLow = reversed(entry.stampLow);
-    }
-    entry.time = RecordFile::stampSeconds(entry.stampHigh, entry.stampLow);
-    entry.tenths = tenthsOf(entry.time);
-    entry.flag = 0;
-}
-
 QDateTime headerDate(int year, int month, int day, int hour, int minute, int second)
 {
     const QDate date(year, month, day);
@@ -86,6 +70,20 @@ QDateTime headerDate(int year, int month, int day, int hour, int minute, int sec
 }
 
 } // namespace
+
+std::int64_t FileProgress::nextChange(std::int64_t record, std::int32_t p) const
+{
+    std::int64_t low = record + 1;
+    std::int64_t high = mRecords;  // the answer when no record goes above p
+    while (low < high) {
+        const std::int64_t middle = low + (high - low) / 2;
+        if (at(middle) > p)
+            high = middle;
+        else
+            low = middle + 1;
+    }
+    return low;
+}
 
 FILE* RecordFile::openRecordFile(const QString& path, std::int64_t& size)
 {
@@ -151,16 +149,41 @@ void RecordFile::readRecordInfo(const QString& path)
 
 void RecordFile::readRecordData(RecordData& data)
 {
-    std::int64_t size = 0;
-    FILE* file = openRecordFile(info.path, size);
+    FILE* file = openRecordData();
     if (!file) {
-        std::printf("RecordFile::readRecordData: Could not open %s\n", info.path.toUtf8().constData());
+        reportNotOpened();
         return;
     }
-    takeCount(size);
-    readInfo(file, false);
     readData(file, data);
     std::fclose(file);
+}
+
+FILE* RecordFile::openRecordData()
+{
+    std::int64_t size = 0;
+    FILE* file = openRecordFile(info.path, size);
+    if (!file)
+        return nullptr;
+    takeCount(size);
+    readInfo(file, false);
+    return file;
+}
+
+void RecordFile::reportNotOpened() const
+{
+    std::printf("RecordFile::readRecordData: Could not open %s\n", info.path.toUtf8().constData());
+}
+
+void RecordFile::reportShortRead(std::int64_t read) const
+{
+    std::printf("RecordFile::readData: %s ended after %lld of %lld records\n", info.path.toUtf8().constData(),
+                static_cast<long long>(read), static_cast<long long>(totalRecords));
+}
+
+void RecordFile::reportOutOfMemory(std::int64_t read) const
+{
+    std::printf("RecordFile::readData: out of memory after %lld of %lld records of %s\n",
+                static_cast<long long>(read), static_cast<long long>(totalRecords), info.path.toUtf8().constData());
 }
 
 int RecordFile::readInfo(FILE* file, bool withTimes)
@@ -241,6 +264,7 @@ int RecordFile::readData(FILE* file, RecordData& data)
         return 0;
     }
 
+    FileProgress steps(total);
     IdListCache lists(data);
     RecordIdList* kind0 = nullptr;
     RecordIdList* kind1 = nullptr;
@@ -276,27 +300,20 @@ int RecordFile::readData(FILE* file, RecordData& data)
                     info.end = std::max(info.end, entry.time);
                 }
 
-                progress = Kernel::percent(i, total);
-                if (progress != lastProgress) {
-                    lastProgress = progress;
-                    kernel.setProgress(progress);
-                }
-
                 if (data.entryCount < INT32_MAX)
                     ++data.entryCount;
             }
+            // Reported per block: the whole numbers change at most 99 times.
+            steps.advance(i, [&](std::int32_t p) { kernel.setProgress(p); });
+            progress = lastProgress = steps.last();
             if (got < wanted) {
                 // The file shrank after it was measured, or a read failed.
-                std::printf("RecordFile::readData: %s ended after %lld of %lld records\n",
-                            info.path.toUtf8().constData(), static_cast<long long>(i),
-                            static_cast<long long>(total));
+                reportShortRead(i);
                 break;
             }
         }
     } catch (const std::bad_alloc&) {
-        std::printf("RecordFile::readData: out of memory after %lld of %lld records of %s\n",
-                    static_cast<long long>(i), static_cast<long long>(total),
-                    info.path.toUtf8().constData());
+        reportOutOfMemory(i);
         return 0;
     }
     return 1;

@@ -1,6 +1,7 @@
 // Values of the working data set: the per-second index and the lookup the
 // views call for every value they show.
 #include "CardContainer.h"
+#include "IndexBuilder.h"
 #include "StampLimits.h"
 
 #include "Profile.h"
@@ -19,30 +20,12 @@ void CardContainer::calcIndex()
 {
     ZOLT::Misc::Timer timer("calcIndex");
     for (auto& [id, list] : data.ids) {
-        const std::size_t n = list.entries.size();
-        const std::size_t slots = stamps::indexSlots(data.end, n);
-        list.index.assign(slots, 0);
-        // Slot s gets the first record stamped at s or later: the first
-        // record at which the running maximum of the stamps reaches s. A
-        // lookup in second s can skip every record before it, also in lists
-        // whose stamps run backwards somewhere.
-        std::size_t next = 0;
-        double highest = -INFINITY;
+        list.index.clear();
+        IndexBuilder builder(data.end);
         std::size_t j = 0;
-        list.ordered = true;
-        for (auto it = list.entries.cbegin(); it != list.entries.cend(); ++it, ++j) {
-            if (!(it->time >= highest)) {
-                list.ordered = false;
-                if (next == slots)
-                    break;
-                continue;
-            }
-            highest = it->time;
-            while (next < slots && static_cast<double>(next) <= highest)
-                list.index[next++] = static_cast<std::uint32_t>(std::min<std::size_t>(j, UINT32_MAX));
-        }
-        const auto past = static_cast<std::uint32_t>(std::min<std::size_t>(n, UINT32_MAX));
-        std::fill(list.index.begin() + static_cast<std::ptrdiff_t>(next), list.index.end(), past);
+        for (auto it = list.entries.cbegin(); it != list.entries.cend(); ++it, ++j)
+            builder.add(list, j, it->time);
+        builder.finish(list, stamps::indexSlots(data.end, list.entries.size()));
     }
 }
 
@@ -57,13 +40,7 @@ double CardContainer::getValue(const ProfileParameter& parameter, double t, int&
     // Start where the second of t begins; a second past the index (a
     // sparse list's slots are bounded) starts at the last slot, which lies
     // before it as well.
-    const auto second = static_cast<std::size_t>(stamps::wholeSeconds(t));
-    std::size_t j = 0;
-    if (second < list.index.size())
-        j = list.index[second];
-    else if (!list.index.empty())
-        j = list.index.back();
-    j = std::min(j, n);
+    std::size_t j = indexStart(list, t);
     while (j < n && list.entries[j].time < t)
         ++j;
 

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -30,28 +31,23 @@ public:
     const std::vector<std::uint32_t>& keys() const { return mKeys; }
     // The row of a key that build() collected; -1 for any other key.
     int rowOf(std::uint32_t key) const;
+    // The row of the last key not above `key`; 0 when there is none.
+    int rowAtOrBefore(std::uint32_t key) const;
+
+    // Which sample a row of a parameter's column shows: the last in file
+    // order of those in the row's tenth, as its position in the list.
+    struct Cell {
+        std::int32_t row;
+        std::uint32_t sample;
+    };
+    // The cells of a parameter's column, by row; rows without a sample of
+    // it have none. (A list of 2^32 records would take 200 GB: positions
+    // past that are not shown.)
+    std::vector<Cell> cellsOf(const RecordData& record, const ProfileParameter& parameter) const;
     // Time-column text of a row: midnight plus key * 100 ms, "hh:mm:ss.zzz".
     QString timeText(int row) const;
     // User data of a row's time item: its time in whole milliseconds.
     std::uint64_t timeMs(int row) const { return mKeys[static_cast<std::size_t>(row)] * std::uint64_t(100); }
-
-    // Calls visit(row, text, colour) for every sample of `parameter` in file
-    // order; a later sample in the same tenth comes later, so it wins when
-    // the caller overwrites. The colour is what the profile gave last in this
-    // column: invalid until it gives one (for types it cannot render).
-    template <typename Visit>
-    void forEachCell(const RecordData& record, const ProfileParameter& parameter, Profile& profile, Visit visit) const
-    {
-        const auto samples = record.ids.find(static_cast<std::uint32_t>(parameter.canId));
-        if (samples == record.ids.end())
-            return;
-        QColor colour;
-        for (const RecordEntry& sample : samples->second.entries) {
-            int state = StateOk;
-            const QString text = profile.getDataString(sample, parameter, state, colour);
-            visit(rowOf(sample.tenths), text, colour);
-        }
-    }
 
 private:
     std::vector<std::uint32_t> mKeys;

@@ -7,9 +7,9 @@
 
 #include <QGridLayout>
 #include <QHeaderView>
-#include <QSignalBlocker>
+#include <QItemSelectionModel>
 #include <QStyleOptionViewItem>
-#include <QTableWidget>
+#include <QTableView>
 
 #include <algorithm>
 
@@ -19,11 +19,10 @@ namespace {
 
 // The width at which the Time column shows its times whole: elided, the
 // rows of one second would all read alike. Every time has the same form, so
-// the first row stands for all (measuring every row would cost a walk over
-// hundreds of thousands of items).
-int timeColumnNeeds(QTableWidget* table)
+// the first row stands for all.
+int timeColumnNeeds(QTableView* table)
 {
-    if (table->rowCount() == 0 || !table->item(0, 0))
+    if (table->model()->rowCount() == 0)
         return 0;
     QStyleOptionViewItem option;
     option.initFrom(table);
@@ -42,26 +41,20 @@ DialogDataTable::DialogDataTable(QWidget* parent)
 {
     auto* layout = new QGridLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    mTable = new QTableWidget(this);
+    mTable = new QTableView(this);
+    mModel = new ValueTableModel(mTable);
+    mTable->setModel(mModel);
     layout->addWidget(mTable, 0, 0);
     TimeTable::setUp(mTable);
-    connect(mTable, &QTableWidget::itemSelectionChanged, this, &DialogDataTable::slotSelect);
+    connect(mTable->selectionModel(), &QItemSelectionModel::selectionChanged, this, &DialogDataTable::slotSelect);
 }
 
 void DialogDataTable::updateProfile()
 {
-    mTable->clear();
-    mTable->setRowCount(0);
     mTable->verticalHeader()->hide();
     mTable->horizontalHeader()->show();
     TimeTable::setRowHeight(mTable, 15);
-
-    mColumns = ValueTableRows::selectedParameters(Profile::instance().data());
-    QStringList heads{QStringLiteral("Time")};
-    for (const ProfileParameter& parameter : mColumns)
-        heads << ValueTableRows::head(parameter);
-    mTable->setColumnCount(heads.size());
-    mTable->setHorizontalHeaderLabels(heads);
+    mModel->setColumns(ValueTableRows::selectedParameters(Profile::instance().data()));
 
     updateRecord(mRecord);
     mTable->resizeColumnsToContents();
@@ -70,54 +63,37 @@ void DialogDataTable::updateProfile()
 
 void DialogDataTable::updateRecord(RecordData* record)
 {
-    mTable->setRowCount(0);  // items go, heads stay
-    mRows.clear();
     mRecord = record;
+    mBusy = true;
+    // The cells are made as they are drawn: a rebuild keeps only the rows
+    // and which sample each cell shows.
+    mModel->setRecord(record);
+    mBusy = false;
     if (!record)
         return;
     mBusy = true;
-
-    ValueTableRows rows;
-    rows.build(*record, mColumns);
-    const int rowCount = static_cast<int>(rows.keys().size());
-    mTable->setRowCount(rowCount);
-    // Hundreds of thousands of items: the view learns of them in one repaint
-    // instead of one change signal each.
-    QSignalBlocker quiet(mTable->model());
-    for (int row = 0; row < rowCount; ++row) {
-        mRows.set(rows.keys()[static_cast<std::size_t>(row)], row);
-        mTable->setItem(row, 0, TimeTable::timeItem(rows.timeText(row), QVariant::fromValue<qulonglong>(rows.timeMs(row))));
-    }
-
-    Profile& profile = Profile::instance();
-    for (std::size_t c = 0; c < mColumns.size(); ++c) {
-        const int column = static_cast<int>(c) + 1;
-        rows.forEachCell(*record, mColumns[c], profile, [&](int row, const QString& text, const QColor& colour) {
-            if (row >= 0)
-                mTable->setItem(row, column, TimeTable::textItem(text, colour));
-        });
-    }
-
-    quiet.unblock();
     const int timeWidth = timeColumnNeeds(mTable);
     if (mTable->columnWidth(0) < timeWidth)
         mTable->setColumnWidth(0, timeWidth);
-    mTable->viewport()->update();
     setTime(record->start);
     mBusy = false;
 }
 
 void DialogDataTable::setTime(double t)
 {
-    TimeTable::followTime(mTable, mRows, t, mBusy);
+    const bool wasBusy = mBusy;
+    mBusy = true;
+    TimeTable::showRow(mTable, mModel->rowAtTime(t));
+    mBusy = wasBusy;
 }
 
 void DialogDataTable::slotSelect()
 {
     if (mBusy)
         return;
-    for (QTableWidgetItem* item : TimeTable::pickedTimeItems(mTable))
-        emit signalTime(static_cast<double>(item->data(Qt::UserRole).toULongLong()) * 0.001);
+    for (const QModelIndex& index : mTable->selectionModel()->selectedIndexes())
+        if (index.column() == 0)
+            emit signalTime(static_cast<double>(index.data(Qt::UserRole).toULongLong()) * 0.001);
 }
 
 } // namespace QARN

@@ -3,14 +3,11 @@
 // per tenth of a second at which any of them has a sample, each cell on its
 // threshold colour. Follows the replay time and reports a picked row's time.
 
-#include "ProfileTypes.h"
-#include "TimeRowMap.h"
+#include "ValueTableModel.h"
 
 #include <QWidget>
 
-#include <vector>
-
-class QTableWidget;
+class QTableView;
 
 namespace QARN {
 
@@ -31,7 +28,8 @@ public:
     // scrolls it to the centre; emits nothing.
     void setTime(double t);
 
-    QTableWidget* table() const { return mTable; }
+    // The view; its model makes each cell when it is drawn.
+    QTableView* table() const { return mTable; }
 
 signals:
     // The picked row's time in seconds (its tenth, not the sample's time).
@@ -41,9 +39,8 @@ public slots:
     void slotSelect();
 
 private:
-    QTableWidget* mTable = nullptr;
-    std::vector<ProfileParameter> mColumns;  // the selection of the last updateProfile
-    TimeRowMap mRows;
+    QTableView* mTable = nullptr;
+    ValueTableModel* mModel = nullptr;
     RecordData* mRecord = nullptr;
     bool mBusy = false;  // set while the page changes its own selection
 };

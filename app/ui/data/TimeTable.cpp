@@ -27,7 +27,7 @@ const QBrush& sharedBrush(const QColor& colour)
 
 } // namespace
 
-void TimeTable::setUp(QTableWidget* table)
+void TimeTable::setUp(QTableView* table)
 {
     table->setSelectionMode(QAbstractItemView::SingleSelection);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -57,22 +57,21 @@ QTableWidgetItem* TimeTable::textItem(const QString& text, const QColor& colour)
     return item;
 }
 
-void TimeTable::setRowHeight(QTableWidget* table, int pixels)
+void TimeTable::setRowHeight(QTableView* table, int pixels)
 {
     table->verticalHeader()->setMinimumSectionSize(pixels);
     table->verticalHeader()->setDefaultSectionSize(pixels);
 }
 
-void TimeTable::showRow(QTableWidget* table, int row)
+void TimeTable::showRow(QTableView* table, int row)
 {
-    if (row < 0 || row >= table->rowCount())
+    if (row < 0 || row >= table->model()->rowCount())
         return;
     table->selectRow(row);
-    if (QTableWidgetItem* item = table->item(row, 0))
-        table->scrollToItem(item, QAbstractItemView::PositionAtCenter);
+    table->scrollTo(table->model()->index(row, 0), QAbstractItemView::PositionAtCenter);
 }
 
-void TimeTable::followTime(QTableWidget* table, const TimeRowMap& rows, double t, bool& busy)
+void TimeTable::followTime(QTableView* table, const TimeRowMap& rows, double t, bool& busy)
 {
     busy = true;
     showRow(table, rows.rowAtTime(t));

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QVariant>
 
+class QTableView;
 class QTableWidget;
 class QTableWidgetItem;
 
@@ -18,7 +19,7 @@ class TimeTable {
 public:
     // Single selection of whole rows, per-pixel scrolling, the selection
     // colour and a bold horizontal header.
-    static void setUp(QTableWidget* table);
+    static void setUp(QTableView* table);
     // A read-only Time-column item on the grey time background.
     static QTableWidgetItem* timeItem(const QString& text, const QVariant& userData);
     // A read-only item on `colour`; no background when the colour is not
@@ -26,13 +27,13 @@ public:
     static QTableWidgetItem* textItem(const QString& text, const QColor& colour);
     // Row height in pixels; the toolkit holds the default row height at the
     // style's minimum, which is larger than these tables' rows.
-    static void setRowHeight(QTableWidget* table, int pixels);
-    // Selects `row` and scrolls its time item to the centre of the view;
+    static void setRowHeight(QTableView* table, int pixels);
+    // Selects `row` and scrolls its time cell to the centre of the view;
     // rows the table does not have are left alone.
-    static void showRow(QTableWidget* table, int row);
+    static void showRow(QTableView* table, int row);
     // Shows the row of the last key at or before t (row 0 when none), with
     // `busy` set meanwhile: the page's own selection is no user's pick.
-    static void followTime(QTableWidget* table, const TimeRowMap& rows, double t, bool& busy);
+    static void followTime(QTableView* table, const TimeRowMap& rows, double t, bool& busy);
     // The selected Time-column items of the table: what a user picked.
     static QList<QTableWidgetItem*> pickedTimeItems(QTableWidget* table);
 };

@@ -129,12 +129,13 @@ TEST_F(CardLoading, RawFilesTakeStartAndDateFromTheFirstEndFromTheLast)
     // The scan's description of the file stays as it was.
     EXPECT_EQ(card.files["C.CAN"].recordInfo().start, scanned.start);
     EXPECT_EQ(card.files["C.CAN"].recordInfo().date, scanned.date);
-    // Indexed, with a path, and copied whole.
+    // Indexed, with a path; raw files are no cycle, so nothing is kept for
+    // cutting flights.
     EXPECT_EQ(d.ids.at(kSpeed).index.size(), 101u);
     EXPECT_FALSE(d.flightPath.empty());
-    EXPECT_EQ(card.cycleData.ids.at(kSpeed).entries.size(), 60u);
-    EXPECT_EQ(card.cycleData.flightPath.size(), d.flightPath.size());
+    EXPECT_TRUE(card.cycleData.ids.empty());
     EXPECT_FALSE(card.cycleDataIsCycle);
+    EXPECT_FALSE(card.cycleInStore);
     EXPECT_EQ(card.getValue(parameter(kSpeed), 55.5), 100.0);
     EXPECT_EQ(card.getValue(parameter(kSpeed), 25.5), 0.0);  // A's last record
 }
@@ -170,7 +171,9 @@ TEST_F(CardLoading, WholeCycleWithItsFlights)
     EXPECT_TRUE(card.cycleDataIsCycle);
     EXPECT_FALSE(card.data.flight.valid);
     EXPECT_EQ(card.data.ids.at(kSpeed).entries.size(), 100u);
-    EXPECT_EQ(card.cycleData.ids.at(kSpeed).entries.size(), 100u);
+    // The cycle is held once: as the working set.
+    EXPECT_TRUE(card.cycleData.ids.empty());
+    EXPECT_FALSE(card.cycleInStore);
     EXPECT_NE(out.find("Flight 1.0"), std::string::npos) << out;
 }
 
@@ -180,7 +183,8 @@ TEST_F(CardLoading, FlightCutFromTheCycleInMemory)
 {
     ASSERT_TRUE(card.loadCycle(1, -1));
     // Flight times on records of the card, to see both ends kept.
-    const auto& speeds = card.cycleData.ids.at(kSpeed).entries;
+    const auto& speeds = card.data.ids.at(kSpeed).entries;
+    const RecordEntry* firstSpeed = &speeds.front();
     RecordFlight& f = card.cycles.at(1).flights.at(0);
     f.takeOff = speeds[15].time;
     f.landing = speeds[80].time;
@@ -198,6 +202,10 @@ TEST_F(CardLoading, FlightCutFromTheCycleInMemory)
     EXPECT_EQ(d.flight.takeOffDetect, f.takeOffDetect);
     EXPECT_EQ(d.date, card.cycleData.date);
     EXPECT_EQ(d.entryCount, 0);
+    // The cycle moved to the store where it was, not copied.
+    ASSERT_TRUE(card.cycleInStore);
+    EXPECT_EQ(&card.cycleData.ids.at(kSpeed).entries.front(), firstSpeed);
+    EXPECT_EQ(card.cycleData.ids.at(kSpeed).entries.size(), 100u);
     // Every identifier of the cycle is listed; the cut's index is its own.
     EXPECT_EQ(d.ids.size(), card.cycleData.ids.size());
     EXPECT_EQ(d.ids.at(kSpeed).index.size(), 82u);
@@ -213,6 +221,35 @@ TEST_F(CardLoading, FlightCutFromTheCycleInMemory)
     // A flight past the list leaves the working set alone.
     EXPECT_TRUE(card.loadCycle(1, 3));
     EXPECT_EQ(card.data.ids.at(kSpeed).entries.size(), 66u);
+
+    // The whole cycle again: read anew, with nothing else kept.
+    const std::string again = captured([&] { EXPECT_TRUE(card.loadCycle(1, -1)); });
+    EXPECT_EQ(count(again, "load Files <"), 2u) << again;
+    EXPECT_FALSE(card.cycleInStore);
+    EXPECT_TRUE(card.cycleData.ids.empty());
+    EXPECT_EQ(card.data.ids.at(kSpeed).entries.size(), 100u);
+}
+
+// The lists the load left empty (roles without records: the card has no
+// track, throttle or fuel frames) are the cycle's and reach every cut;
+// empty lists a view added by asking for other identifiers are not.
+TEST_F(CardLoading, CutsKeepTheCyclesListsOnly)
+{
+    ASSERT_TRUE(card.loadCycle(1, -1));
+    ASSERT_TRUE(card.data.ids.at(kThrottle).entries.empty());
+    ProfileParameter other = parameter(kOil);
+    other.canId = 4711;
+    card.getValue(other, 10.0);
+    ASSERT_EQ(card.data.ids.count(4711u), 1u);
+
+    ASSERT_TRUE(card.loadCycle(1, 0));
+    for (const std::uint32_t id : {kThrottle, kFuelA, kFuelB, kTrack}) {
+        EXPECT_EQ(card.cycleData.ids.count(id), 1u) << id;
+        EXPECT_EQ(card.data.ids.count(id), 1u) << id;
+    }
+    EXPECT_EQ(card.cycleData.ids.count(4711u), 0u);
+    EXPECT_EQ(card.data.ids.count(4711u), 0u);
+    EXPECT_EQ(card.data.ids.size(), card.cycleData.ids.size());
 }
 
 TEST_F(CardLoading, FlightOfAnotherCycleLoadsThatCycleFirst)

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 
 using namespace QARN;
 using namespace loading;
@@ -75,10 +77,28 @@ protected:
         }
     }
 
+    // The index by the steps that define it, entry by entry on a map.
+    static std::map<std::uint32_t, std::uint32_t> definedIndex(const RecordData& d)
+    {
+        std::map<std::uint32_t, std::uint32_t> index;
+        for (std::uint32_t i = 0; i < d.flightPath.size(); ++i)
+            index[stamps::halfSecondKey(d.flightPath[i].time)] = i;
+        const std::uint32_t e = stamps::halfSecondKey(d.end);
+        index[e] = static_cast<std::uint32_t>(d.flightPath.size());
+        const std::uint32_t fillTo = std::min(e, stamps::halfSecondKey(stamps::pathLimit(d)));
+        for (std::uint32_t k = 1; k < fillTo; ++k) {
+            std::uint32_t& entry = index[k];
+            if (entry == 0)
+                entry = index[k - 1];
+        }
+        return index;
+    }
+
     // The index as every reader relies on it.
     void expectIndexInvariants()
     {
         const RecordData& d = card.data;
+        EXPECT_EQ(d.pathIndex, definedIndex(d));
         const std::uint32_t n = static_cast<std::uint32_t>(d.flightPath.size());
         const std::uint32_t e = stamps::halfSecondKey(d.end);
         ASSERT_EQ(d.pathIndex.count(e), 1u);

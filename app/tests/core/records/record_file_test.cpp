@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
@@ -367,6 +368,36 @@ TEST_F(RecordFileTest, ReportsWholePercentagesOncePerValue)
     f.readRecordData(quiet);
     EXPECT_TRUE(reports.empty());
     EXPECT_EQ(quiet.entryCount, 100);
+}
+
+// The reports, worked out block by block, are those a record-by-record
+// count makes: the same values in the same order, also for counts past 2^24
+// that single precision cannot hold.
+TEST(FileProgress, BlocksReportWhatEveryRecordWould)
+{
+    for (const std::int64_t records : std::vector<std::int64_t>{1, 3, 4, 100, 7919, (1LL << 24) + 17}) {
+        std::vector<int> byRecord;
+        int last = 0;
+        for (std::int64_t i = 0; i < records; ++i) {
+            const int p = static_cast<int>(i * 100 / records);
+            if (p != last)
+                byRecord.push_back(last = p);
+        }
+        for (const std::int64_t block : std::vector<std::int64_t>{1, 7, 4096, records}) {
+            if (block > 4096 && block != records)
+                continue;
+            if (block == 1 && records > 100000)
+                continue;  // a block per record is the loop above
+            FileProgress steps(records);
+            std::vector<int> reported;
+            for (std::int64_t done = 0; done < records;) {
+                done = std::min(records, done + block);
+                steps.advance(done, [&](int p) { reported.push_back(p); });
+            }
+            EXPECT_EQ(reported, byRecord) << records << " records in blocks of " << block;
+            EXPECT_EQ(steps.last(), byRecord.empty() ? 0 : byRecord.back());
+        }
+    }
 }
 
 TEST_F(RecordFileTest, ReportsFilesThatCannotBeOpened)

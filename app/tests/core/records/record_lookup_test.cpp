@@ -1,9 +1,13 @@
 #include "CardContainer.h"
+#include "IndexBuilder.h"
 #include "LoadingFixture.h"
+#include "StampLimits.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 #include <limits>
 #include <random>
 
@@ -181,6 +185,64 @@ TEST_F(RecordLookup, CorruptEndDoesNotSizeTheIndex)
     EXPECT_EQ(card.getValue(oil, 250.0), 2.0);
     EXPECT_EQ(card.getValue(oil, 300.5), 3.0);
     EXPECT_EQ(card.getValue(oil, 1.5), 1.0);
+}
+
+// The index built while records arrive, whatever end it was told to
+// expect, against its definition: slot s holds the first record at which
+// the running maximum of the stamps reaches s, slots nobody reaches the
+// list's size; the count is settled by the end and the list's size.
+TEST(IndexBuilder, SlotsAsDefined)
+{
+    const struct {
+        const char* title;
+        std::vector<double> times;
+    } lists[] = {
+        {"ten a second", [] { std::vector<double> v; for (int i = 0; i < 200; ++i) v.push_back(0.1 * i + 0.03); return v; }()},
+        {"on whole seconds", {0.0, 1.0, 1.0, 2.0, 2.0, 2.0, 5.0, 6.0}},
+        {"sparse", {3.0, 43.0, 83.0, 123.0, 500.0}},
+        {"running backwards", {0.5, 1.5, 9.5, 2.5, 3.5, 12.0, 4.0, 13.5}},
+        {"a later file first", {20.1, 20.9, 21.3, 22.8, 1.2, 1.9, 2.4, 3.3}},
+        {"corrupt stamps", {1.0, 2.0, 5.8e11, 3.0, 4.0, 7.2e10, 5.0}},
+        {"starting late", {100.2, 100.4, 101.0, 101.9}},
+        {"negative and equal", {-0.5, -0.2, 0.0, 0.0, 0.7}},
+        {"empty", {}},
+    };
+    const double bounds[] = {std::numeric_limits<double>::infinity(), 0.0, 2.5, 13.5, 200.0};
+    const double ends[] = {0.0, 4.0, 13.5, 20.0, 150.0, 5.8e11};
+    for (const auto& l : lists) {
+        SCOPED_TRACE(l.title);
+        const std::size_t n = l.times.size();
+        bool ordered = true;
+        for (std::size_t j = 1; j < n; ++j)
+            ordered = ordered && l.times[j] >= *std::max_element(l.times.begin(), l.times.begin() + static_cast<std::ptrdiff_t>(j));
+        for (const double bound : bounds) {
+            for (const double end : ends) {
+                SCOPED_TRACE("bound " + std::to_string(bound) + ", end " + std::to_string(end));
+                RecordIdList list;
+                IndexBuilder builder(bound);
+                for (std::size_t j = 0; j < n; ++j) {
+                    list.entries.push_back(entry(kOil, l.times[j], 0.0f));
+                    builder.add(list, j, l.times[j]);
+                }
+                const std::size_t slotCount = stamps::indexSlots(end, n);
+                builder.finish(list, slotCount);
+
+                std::vector<std::uint32_t> expected(slotCount, static_cast<std::uint32_t>(n));
+                for (std::size_t s = 0; s < slotCount; ++s) {
+                    double highest = -std::numeric_limits<double>::infinity();
+                    for (std::size_t j = 0; j < n; ++j) {
+                        highest = std::max(highest, l.times[j]);
+                        if (highest >= static_cast<double>(s)) {
+                            expected[s] = static_cast<std::uint32_t>(j);
+                            break;
+                        }
+                    }
+                }
+                EXPECT_EQ(list.index, expected);
+                EXPECT_EQ(list.ordered, ordered);
+            }
+        }
+    }
 }
 
 TEST_F(RecordLookup, TimeOfDayText)

@@ -13,6 +13,8 @@
 #include "Property.h"
 #include "StartUp.h"
 
+#include "TableCells.h"
+
 #include <QAction>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -226,7 +228,7 @@ TEST_F(MainWindowLoading, StartOpensTheLastCardAndTheProjectAndSavesTheProject)
         for (int p = 0; p < parameters->topLevelItem(d)->childCount(); ++p)
             ticked += parameters->topLevelItem(d)->child(p)->checkState(0) == Qt::Checked;
     EXPECT_EQ(ticked, 2);
-    EXPECT_EQ(window.dialogData()->tablePage()->table()->columnCount(), 3);  // time and the two
+    EXPECT_EQ(tablecells::columns(window.dialogData()->tablePage()->table()), 3);  // time and the two
     EXPECT_FALSE(window.isModified());
     EXPECT_EQ(window.projectPath(), project);
     EXPECT_EQ(projectParameters(project), QStringList({"Lane A/Engine Speed A", "Lane B/Fuel Flow B"}));

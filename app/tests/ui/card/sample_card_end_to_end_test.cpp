@@ -13,6 +13,8 @@
 #include "DialogProfile.h"
 #include "StartUp.h"
 
+#include "TableCells.h"
+
 #include <QAction>
 #include <QFileDialog>
 #include <QPushButton>
@@ -145,10 +147,10 @@ TEST(SampleCardEndToEnd, OpenPickTheCycleThenItsSecondFlightAndChooseAParameter)
     ASSERT_NE(speed, nullptr);
     speed->setCheckState(0, Qt::Checked);
     QTest::mouseClick(window.dialogProfile()->confirmButton(), Qt::LeftButton);
-    QTableWidget* table = window.dialogData()->tablePage()->table();
-    ASSERT_EQ(table->columnCount(), 2);
-    EXPECT_EQ(table->horizontalHeaderItem(1)->text(), "Engine Speed A [rpm]");
-    EXPECT_GT(table->rowCount(), 0);
+    const QTableView* table = window.dialogData()->tablePage()->table();
+    ASSERT_EQ(tablecells::columns(table), 2);
+    EXPECT_EQ(tablecells::head(table, 1), "Engine Speed A [rpm]");
+    EXPECT_GT(tablecells::rows(table), 0);
     EXPECT_EQ(projectParameters(window.projectPath()), QStringList({"Lane A/Engine Speed A"}));
 
     StartUp::unregisterMainWindow(qApp, &window);

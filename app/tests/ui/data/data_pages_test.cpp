@@ -9,6 +9,8 @@
 #include "RecordData.h"
 #include "ViewsFixture.h"
 
+#include "TableCells.h"
+
 #include <QHeaderView>
 #include <QSignalSpy>
 #include <QStyleOptionViewItem>
@@ -68,15 +70,16 @@ TEST_F(Pages, TableListsTheTickedParametersByTenthInThresholdColours)
     add(record, sample(200, 10.04, 110));
     add(record, sample(100, 10.06, 130));
     add(record, sample(300, 10.5, 130));  // not ticked: no row of its own
+    using namespace tablecells;
     DialogDataTable page;
     page.updateRecord(&record);
     page.updateProfile();
-    QTableWidget* t = page.table();
+    QTableView* t = page.table();
 
-    ASSERT_EQ(t->columnCount(), 3);
-    EXPECT_EQ(t->horizontalHeaderItem(0)->text(), "Time");
-    EXPECT_EQ(t->horizontalHeaderItem(1)->text(), "Speed [rpm]");
-    EXPECT_EQ(t->horizontalHeaderItem(2)->text(), "Temp [C]");
+    ASSERT_EQ(columns(t), 3);
+    EXPECT_EQ(head(t, 0), "Time");
+    EXPECT_EQ(head(t, 1), "Speed [rpm]");
+    EXPECT_EQ(head(t, 2), "Temp [C]");
     // Never narrower than its times: an elided time leaves the rows of one
     // second looking alike. An empty table keeps the 80 pixels.
     QStyleOptionViewItem option;
@@ -94,21 +97,26 @@ TEST_F(Pages, TableListsTheTickedParametersByTenthInThresholdColours)
     EXPECT_GE(later.table()->columnWidth(0), needed);
     EXPECT_TRUE(t->verticalHeader()->isHidden());
     EXPECT_EQ(t->verticalHeader()->defaultSectionSize(), 15);
-    ASSERT_EQ(t->rowCount(), 2);
+    ASSERT_EQ(rows(t), 2);
 
-    EXPECT_EQ(t->item(0, 0)->text(), "00:00:10.000");
-    EXPECT_EQ(t->item(0, 0)->data(Qt::UserRole).toULongLong(), 10000u);
-    EXPECT_EQ(t->item(0, 0)->background().color(), kGrey);
-    EXPECT_FALSE(t->item(0, 0)->flags() & Qt::ItemIsEditable);
-    EXPECT_EQ(t->item(1, 0)->text(), "00:00:10.100");
+    EXPECT_EQ(text(t, 0, 0), "00:00:10.000");
+    EXPECT_EQ(value(t, 0, 0, Qt::UserRole).toULongLong(), 10000u);
+    EXPECT_EQ(background(t, 0, 0), kGrey);
+    EXPECT_EQ(text(t, 1, 0), "00:00:10.100");
 
-    EXPECT_EQ(t->item(0, 1)->text(), "50.0");
-    EXPECT_EQ(t->item(0, 1)->background().color(), kGreen);
-    EXPECT_EQ(t->item(0, 2)->text(), "110.0");
-    EXPECT_EQ(t->item(0, 2)->background().color(), kYellow);
-    EXPECT_EQ(t->item(1, 1)->text(), "130.0");
-    EXPECT_EQ(t->item(1, 1)->background().color(), kRed);
-    EXPECT_EQ(t->item(1, 2), nullptr);  // no Temp sample in that tenth
+    EXPECT_EQ(text(t, 0, 1), "50.0");
+    EXPECT_EQ(background(t, 0, 1), kGreen);
+    EXPECT_EQ(text(t, 0, 2), "110.0");
+    EXPECT_EQ(background(t, 0, 2), kYellow);
+    EXPECT_EQ(text(t, 1, 1), "130.0");
+    EXPECT_EQ(background(t, 1, 1), kRed);
+    EXPECT_TRUE(empty(t, 1, 2));  // no Temp sample in that tenth
+    // Every cell, also an empty one, can be selected and not edited.
+    for (const auto& [row, column] : {std::pair{0, 0}, {0, 1}, {1, 2}}) {
+        const Qt::ItemFlags flags = t->model()->index(row, column).flags();
+        EXPECT_TRUE(flags & Qt::ItemIsSelectable);
+        EXPECT_FALSE(flags & Qt::ItemIsEditable);
+    }
 }
 
 TEST_F(Pages, TableCellShowsTheLaterSampleOfOneTenth)
@@ -118,9 +126,9 @@ TEST_F(Pages, TableCellShowsTheLaterSampleOfOneTenth)
     DialogDataTable page;
     page.updateProfile();
     page.updateRecord(&record);
-    ASSERT_EQ(page.table()->rowCount(), 1);
-    EXPECT_EQ(page.table()->item(0, 1)->text(), "125.0");
-    EXPECT_EQ(page.table()->item(0, 1)->background().color(), kRed);
+    ASSERT_EQ(tablecells::rows(page.table()), 1);
+    EXPECT_EQ(tablecells::text(page.table(), 0, 1), "125.0");
+    EXPECT_EQ(tablecells::background(page.table(), 0, 1), kRed);
 }
 
 TEST_F(Pages, TableFollowsTheReplayTimeWithoutReportingIt)
@@ -137,7 +145,7 @@ TEST_F(Pages, TableFollowsTheReplayTimeWithoutReportingIt)
     } cases[] = {{10.04, 0}, {10.07, 1}, {10.3, 1}, {10.46, 2}, {500.0, 2}, {2.0, 0}};
     for (const auto& c : cases) {
         page.setTime(c.t);
-        EXPECT_EQ(selectedRow(page.table()), c.row) << c.t;
+        EXPECT_EQ(tablecells::selectedRow(page.table()), c.row) << c.t;
     }
     EXPECT_EQ(picks.count(), 0);
 }
@@ -153,10 +161,10 @@ TEST_F(Pages, TablePickReportsTheRowsTenth)
     page.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
     QSignalSpy picks(&page, &DialogDataTable::signalTime);
-    click(page.table(), 1);
+    tablecells::click(page.table(), 1);
     ASSERT_EQ(picks.count(), 1);
     EXPECT_DOUBLE_EQ(picks.at(0).at(0).toDouble(), 10.1);
-    click(page.table(), 0);
+    tablecells::click(page.table(), 0);
     ASSERT_EQ(picks.count(), 2);
     EXPECT_DOUBLE_EQ(picks.at(1).at(0).toDouble(), 10.0);
 }
@@ -170,10 +178,10 @@ TEST_F(Pages, TableWithoutTickedParametersHasOnlyTheTimeColumn)
     DialogDataTable page;
     page.updateProfile();
     page.updateRecord(&record);
-    EXPECT_EQ(page.table()->columnCount(), 1);
-    EXPECT_EQ(page.table()->rowCount(), 0);
+    EXPECT_EQ(tablecells::columns(page.table()), 1);
+    EXPECT_EQ(tablecells::rows(page.table()), 0);
     page.setTime(2.0);
-    EXPECT_TRUE(page.table()->selectedItems().isEmpty());
+    EXPECT_EQ(tablecells::selectedRow(page.table()), -1);
 }
 
 TEST_F(Pages, TableColumnsChangeOnlyWithUpdateProfile)
@@ -183,23 +191,24 @@ TEST_F(Pages, TableColumnsChangeOnlyWithUpdateProfile)
     DialogDataTable page;
     page.updateProfile();
     page.updateRecord(&record);
-    ASSERT_EQ(page.table()->rowCount(), 2);
+    using namespace tablecells;
+    ASSERT_EQ(rows(page.table()), 2);
 
     // A tick in the profile panel is not the data window's until confirmed.
     Profile::instance().data().devices.at(2).parameters.begin()->second.selected = true;
     page.updateRecord(&record);
-    EXPECT_EQ(page.table()->columnCount(), 3);
-    EXPECT_EQ(page.table()->rowCount(), 2);
+    EXPECT_EQ(columns(page.table()), 3);
+    EXPECT_EQ(rows(page.table()), 2);
 
     page.updateProfile();
-    ASSERT_EQ(page.table()->columnCount(), 4);
-    EXPECT_EQ(page.table()->horizontalHeaderItem(3)->text(), "Pressure");  // no unit text
-    EXPECT_EQ(page.table()->rowCount(), 4);
-    EXPECT_EQ(page.table()->item(1, 3)->text(), "7.0");
+    ASSERT_EQ(columns(page.table()), 4);
+    EXPECT_EQ(head(page.table(), 3), "Pressure");  // no unit text
+    EXPECT_EQ(rows(page.table()), 4);
+    EXPECT_EQ(text(page.table(), 1, 3), "7.0");
 
     page.updateRecord(nullptr);
-    EXPECT_EQ(page.table()->rowCount(), 0);
-    EXPECT_EQ(page.table()->columnCount(), 4);
+    EXPECT_EQ(rows(page.table()), 0);
+    EXPECT_EQ(columns(page.table()), 4);
 }
 
 // --- limit page

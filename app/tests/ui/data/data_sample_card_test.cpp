@@ -17,6 +17,8 @@
 #include "TestPaths.h"
 #include "WidgetGraph.h"
 
+#include "TableCells.h"
+
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -248,42 +250,41 @@ TEST_F(SampleCard, LimitsAreTheThresholdCrossingsOfTheFlightPlan)
 
 TEST_F(SampleCard, TableShowsTheTickedValuesInTheirColours)
 {
-    QTableWidget* table = window->tablePage()->table();
-    ASSERT_EQ(table->columnCount(), 4);
-    EXPECT_EQ(table->horizontalHeaderItem(1)->text(), "Engine Speed A [rpm]");
-    EXPECT_EQ(table->horizontalHeaderItem(2)->text(), QString::fromUtf8("Coolant Temperature A [\xC2\xB0" "C]"));
-    EXPECT_EQ(table->horizontalHeaderItem(3)->text(), "Oil Pressure Lamp A");
-    ASSERT_GT(table->rowCount(), 1000);
+    using namespace tablecells;
+    const QTableView* table = window->tablePage()->table();
+    ASSERT_EQ(columns(table), 4);
+    EXPECT_EQ(head(table, 1), "Engine Speed A [rpm]");
+    EXPECT_EQ(head(table, 2), QString::fromUtf8("Coolant Temperature A [\xC2\xB0" "C]"));
+    EXPECT_EQ(head(table, 3), "Oil Pressure Lamp A");
+    ASSERT_GT(rows(table), 1000);
 
     // The first coolant warning: its row shows the reading on the warning colour.
     const std::vector<RecordLimit> coolant = limitsOf("Lane A Coolant Temperature A");
     ASSERT_FALSE(coolant.empty());
     window->slotLimitTime(coolant.front().time);
-    const QList<QTableWidgetItem*> row = table->selectedItems();
-    ASSERT_FALSE(row.isEmpty());
-    const int r = row.front()->row();
-    EXPECT_EQ(table->item(r, 0)->data(Qt::UserRole).toULongLong(), coolant.front().key * 100ull);
-    QTableWidgetItem* cell = table->item(r, 2);
-    ASSERT_NE(cell, nullptr);
-    EXPECT_EQ(cell->text().toStdString() + " \xC2\xB0" "C", coolant.front().valueText);
-    EXPECT_EQ(cell->background().color(), kWarningColour);
+    const int r = selectedRow(table);
+    ASSERT_GE(r, 0);
+    EXPECT_EQ(value(table, r, 0, Qt::UserRole).toULongLong(), coolant.front().key * 100ull);
+    ASSERT_FALSE(empty(table, r, 2));
+    EXPECT_EQ(text(table, r, 2).toStdString() + " \xC2\xB0" "C", coolant.front().valueText);
+    EXPECT_EQ(background(table, r, 2), kWarningColour);
 
     // At power-on the engine stands: 0 rpm in the OK colour, the oil lamp red.
     window->positionSlider()->setValue(0);
-    EXPECT_EQ(table->selectedItems().front()->row(), 0);
+    EXPECT_EQ(selectedRow(table), 0);
     int speedRow = -1, lampRow = -1;
     for (int i = 0; i < 20 && (speedRow < 0 || lampRow < 0); ++i) {
-        if (speedRow < 0 && table->item(i, 1))
+        if (speedRow < 0 && !empty(table, i, 1))
             speedRow = i;
-        if (lampRow < 0 && table->item(i, 3))
+        if (lampRow < 0 && !empty(table, i, 3))
             lampRow = i;
     }
     ASSERT_GE(speedRow, 0);
     ASSERT_GE(lampRow, 0);
-    EXPECT_EQ(table->item(speedRow, 1)->text(), "0");
-    EXPECT_EQ(table->item(speedRow, 1)->background().color(), QColor("#00c000"));
-    EXPECT_EQ(table->item(lampRow, 3)->text(), "2: Red");
-    EXPECT_EQ(table->item(lampRow, 3)->background().color(), QColor(Qt::white));
+    EXPECT_EQ(text(table, speedRow, 1), "0");
+    EXPECT_EQ(background(table, speedRow, 1), QColor("#00c000"));
+    EXPECT_EQ(text(table, lampRow, 3), "2: Red");
+    EXPECT_EQ(background(table, lampRow, 3), QColor(Qt::white));
 }
 
 TEST_F(SampleCard, ReplayRunsToTheEndOfTheCycleAndStops)
@@ -296,7 +297,7 @@ TEST_F(SampleCard, ReplayRunsToTheEndOfTheCycleAndStops)
     ASSERT_EQ(window->replayState(), static_cast<int>(DialogData::Stopped));
     EXPECT_DOUBLE_EQ(window->replayTime(), record().start);
     EXPECT_EQ(window->positionSlider()->value(), 0);
-    EXPECT_EQ(window->tablePage()->table()->selectedItems().front()->row(), 0);
+    EXPECT_EQ(tablecells::selectedRow(window->tablePage()->table()), 0);
 }
 
 TEST_F(SampleCard, ALimitRowPickMovesTheOtherPages)
@@ -314,9 +315,10 @@ TEST_F(SampleCard, ALimitRowPickMovesTheOtherPages)
     const double picked = std::round(coolant.front().time * 1000.0) / 1000.0;
     EXPECT_DOUBLE_EQ(window->replayTime(), picked);
     EXPECT_NEAR(window->graphPage()->graph()->model().cursorTime, picked, 1e-3);
-    QTableWidget* table = window->tablePage()->table();
-    const int tableRow = table->selectedItems().front()->row();
-    EXPECT_LE(table->item(tableRow, 0)->data(Qt::UserRole).toULongLong(), coolant.front().key * 100ull);
+    const QTableView* table = window->tablePage()->table();
+    const int tableRow = tablecells::selectedRow(table);
+    ASSERT_GE(tableRow, 0);
+    EXPECT_LE(tablecells::value(table, tableRow, 0, Qt::UserRole).toULongLong(), coolant.front().key * 100ull);
     // The coolant lamp came on at about the same moment.
     const QList<QTableWidgetItem*> lamp = window->warningPage()->table()->selectedItems();
     ASSERT_FALSE(lamp.isEmpty());

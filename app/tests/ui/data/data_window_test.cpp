@@ -11,6 +11,8 @@
 #include "Profile.h"
 #include "ViewsFixture.h"
 
+#include "TableCells.h"
+
 #include <QDoubleSpinBox>
 #include <QLCDNumber>
 #include <QSignalSpy>
@@ -34,11 +36,7 @@ using namespace viewstest;
 
 namespace {
 
-int selectedRow(QTableWidget* table)
-{
-    const QList<QTableWidgetItem*> items = table->selectedItems();
-    return items.isEmpty() ? -1 : items.front()->row();
-}
+using tablecells::selectedRow;
 
 // A record from 100 s to 200 s: Speed (ticked, thresholds) every 10 s with
 // rises at 120 s and 160 s, a lamp that turns amber at 140 s and red at 180 s.
@@ -104,7 +102,7 @@ TEST_F(DataWindow, HandingOverARecordFillsItsListsAndStartsAtItsStart)
     EXPECT_DOUBLE_EQ(window->replayTime(), 100.0);
     EXPECT_EQ(record().limits.size(), 2u);
     EXPECT_EQ(record().warnings.size(), 2u);
-    EXPECT_EQ(window->tablePage()->table()->rowCount(), 11);
+    EXPECT_EQ(tablecells::rows(window->tablePage()->table()), 11);
     EXPECT_EQ(window->limitPage()->table()->rowCount(), 2);
     EXPECT_EQ(window->positionSlider()->value(), 0);
     EXPECT_EQ(window->timeEditor()->time(), QTime(0, 1, 40));
@@ -175,8 +173,9 @@ TEST_F(DataWindow, ClockAdvancesWithTheSpeedAndStopsPastTheEnd)
     window->positionSlider()->setValue(9000);  // 190 s: 0.1 s of wall time to the end
     // The rows the table selects as the clock moves it.
     std::vector<int> rows;
-    QTableWidget* table = window->tablePage()->table();
-    QObject::connect(table, &QTableWidget::itemSelectionChanged, [&] { rows.push_back(selectedRow(table)); });
+    QTableView* table = window->tablePage()->table();
+    QObject::connect(table->selectionModel(), &QItemSelectionModel::selectionChanged,
+                     [&] { rows.push_back(selectedRow(table)); });
     window->slotReplayMode();
     (void)QTest::qWaitFor([&] { return window->replayState() == static_cast<int>(DialogData::Stopped); }, 5000);
     ASSERT_EQ(window->replayState(), static_cast<int>(DialogData::Stopped));
@@ -286,8 +285,8 @@ TEST_F(DataWindow, APickOnOnePageMovesTheOthers)
     QSignalSpy limitPicks(window->limitPage(), &DialogDataLimit::signalTime);
 
     // A value-table row: the limit and lamp pages follow, the clock shows it.
-    QTableWidget* table = window->tablePage()->table();
-    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualItemRect(table->item(7, 0)).center());
+    QTableView* table = window->tablePage()->table();
+    tablecells::click(table, 7);
     EXPECT_DOUBLE_EQ(window->replayTime(), 170.0);
     EXPECT_EQ(selectedRow(window->limitPage()->table()), 1);   // the rise at 160 s
     EXPECT_EQ(selectedRow(window->warningPage()->table()), 0);

@@ -18,6 +18,8 @@
 #include <QAbstractButton>
 #include <QFileDialog>
 #include <QMessageBox>
+#include "TableCells.h"
+
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
@@ -92,10 +94,10 @@ protected:
 
     QStringList tableHeads()
     {
-        QTableWidget* table = window->dialogData()->tablePage()->table();
+        const QTableView* table = window->dialogData()->tablePage()->table();
         QStringList heads;
-        for (int c = 0; c < table->columnCount(); ++c)
-            heads << table->horizontalHeaderItem(c)->text();
+        for (int c = 0; c < tablecells::columns(table); ++c)
+            heads << tablecells::head(table, c);
         return heads;
     }
 
