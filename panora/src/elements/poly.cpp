@@ -90,25 +90,6 @@ COORD_STRUCT* lastOf(COORD_STRUCT* point)
     return point;
 }
 
-// Appends to a point list whose last point is known, so building a list
-// takes one pass.
-struct CoordTail {
-    COORD_STRUCT** head;
-    COORD_STRUCT* last;
-
-    explicit CoordTail(COORD_STRUCT** list) : head(list), last(lastOf(*list)) {}
-    void append(COORD_STRUCT* point)
-    {
-        point->next = nullptr;
-        point->prev = last;
-        if (last)
-            last->next = point;
-        else
-            *head = point;
-        last = point;
-    }
-};
-
 bool finiteOutline(const COORD_STRUCT* points)
 {
     for (; points; points = points->next)

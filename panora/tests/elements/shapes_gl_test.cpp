@@ -350,31 +350,27 @@ TEST(ShapesGl, SliderKnob)
     draw(e);
     const Image image(frame.context);
     const Rgba F = rgba(0.5f, 0.5f, 0.5f), D = rgba(0.2f, 0.2f, 0.2f), L = rgba(0.9f, 0.9f, 0.9f);
+    // Expects each band's colour between its ends (relative to the
+    // slider's centre) along a column or row through it, the background
+    // outside them.
     struct Band {
         float from, to;
         Rgba colour;
     };
-    // Along the centre column, bottom to top.
-    const Band column[] = {{-50, -48, L}, {-48, -15, F}, {-15, -13, D}, {-13, 13, F},
-                           {13, 15, L},   {15, 48, F},   {48, 50, D}};
-    for (int y = 0; y < 128; ++y) {
-        const float rel = y + 0.5f - 64;
-        Rgba expected = kBackground;
-        for (const Band& b : column)
-            if (rel > b.from && rel < b.to)
-                expected = b.colour;
-        EXPECT_TRUE(near(image.at(32, y), expected)) << "row " << y << ": " << text(image.at(32, y));
-    }
-    // Along the centre row, left to right.
-    const Band row[] = {{-10, -8, D}, {-8, -6, L}, {-6, 6, F}, {6, 8, D}, {8, 10, L}};
-    for (int x = 0; x < 64; ++x) {
-        const float rel = x + 0.5f - 32;
-        Rgba expected = kBackground;
-        for (const Band& b : row)
-            if (rel > b.from && rel < b.to)
-                expected = b.colour;
-        EXPECT_TRUE(near(image.at(x, 64), expected)) << "column " << x << ": " << text(image.at(x, 64));
-    }
+    auto expectBands = [&](bool column, const std::vector<Band>& bands) {
+        const int count = column ? 128 : 64;
+        for (int i = 0; i < count; ++i) {
+            const float rel = i + 0.5f - (column ? 64 : 32);
+            Rgba expected = kBackground;
+            for (const Band& b : bands)
+                if (rel > b.from && rel < b.to)
+                    expected = b.colour;
+            const Rgba p = column ? image.at(32, i) : image.at(i, 64);
+            EXPECT_TRUE(near(p, expected)) << (column ? "row " : "column ") << i << ": " << text(p);
+        }
+    };
+    expectBands(true, {{-50, -48, L}, {-48, -15, F}, {-15, -13, D}, {-13, 13, F}, {13, 15, L}, {15, 48, F}, {48, 50, D}});
+    expectBands(false, {{-10, -8, D}, {-8, -6, L}, {-6, 6, F}, {6, 8, D}, {8, 10, L}});
 }
 
 // The red dashed outline of a selected element appears only when it is
