@@ -2,3 +2,12 @@
 # std::unordered_map.
 add_executable(bench_panora_hash ${CMAKE_CURRENT_LIST_DIR}/panora_hash_bench.cpp)
 target_link_libraries(bench_panora_hash PRIVATE Panora benchmark::benchmark)
+# The display runtime: 10,000 circles, arcs, polylines, polygons, buttons,
+# sliders and groups drawn through their draw functions against an empty
+# frame, and a polygon whose fill level changes every frame against an
+# unchanging one. Needs a display: xvfb-run -a bench_panora_shapes
+if(TARGET qarn_gl_test_context)
+  add_executable(bench_panora_shapes ${CMAKE_CURRENT_LIST_DIR}/panora_shapes_bench.cpp)
+  target_link_libraries(bench_panora_shapes PRIVATE Panora qarn_gl_test_context Qt5::Gui OpenGL::GL
+    benchmark::benchmark)
+endif()

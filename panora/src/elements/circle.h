@@ -41,5 +41,36 @@ typedef struct CIRCLE_STRUCT {
 // NULL after logging "createCircle: out of memory" (both).
 CIRCLE_STRUCT* createCircle(const CIRCLE_STRUCT* templateRecord);
 CIRCLE_STRUCT* createArc(const CIRCLE_STRUCT* templateRecord);
+// Resets the attribute block from the record's style; arcEnd = end.
+int circleSetAttr(ELEMENT_STRUCT* element);
+// Handles 50 (start) and 51 (end) on the curve, 9 at the centre, 1 to 8 on
+// the box of the sampled curve widened to hold the centre, 0; the
+// element's box, centre and size; then circleSetAttr. A record with a
+// non-finite angle, radius, centre or matrix gets a box of its centre
+// alone and a logged warning. Returns 0, or -1 for a wrong element.
+int circleSetPickSticky(ELEMENT_STRUCT* element);
+// Codes 1 to 15 scale the matrix rows by the box's change and map the
+// centre; 16 turns the matrix; 50 and 51 set the start and end angle
+// toward the pointer (a singular matrix leaves them); the rectangle's
+// style codes. Returns 0.
+int editCircle(ELEMENT_STRUCT* element, STICKY_STRUCT* handles, int code, int phase, EDIT_VALUE_STRUCT* value);
+// 1 when the point (view units) lies inside or on the transformed ellipse,
+// whatever the angles; 0 for a singular matrix.
+int pickCircle(ELEMENT_STRUCT* element, float x, float y);
+// Fan from the centre and outline along the curve from `start` to the
+// block's arcEnd, inside the traversal's translation. Returns 0.
+int drawCircle(CIRCLE_STRUCT* circle, ELEMENT_ATTR_STRUCT* attr, int selected);
 
 } // extern "C"
+
+// The drawing's angle step for the shape's extent r (the larger of the
+// matrix rows applied to the radii): pi/4 below 8 units, 2 pi/100 above
+// 100, else 2 pi/r.
+double circleSegmentStep(const CIRCLE_STRUCT* circle);
+// Angles of the curve points from start to end: start + i step while below
+// the end, then the end itself; a sweep above one turn is sampled over one
+// turn. At most `capacity` angles; none when end < start or an argument
+// is not finite. Returns the count.
+int circleCurveAngles(double start, double end, double step, double* angles, int capacity);
+// The curve point at `angle` relative to the centre.
+void circlePoint(const CIRCLE_STRUCT* circle, double angle, double* x, double* y);

@@ -46,10 +46,7 @@ int coordCopyList(const COORD_STRUCT* source, COORD_STRUCT** copy)
 {
     if (!copy)
         return -1;
-    // Appending walks the list: keep the tail so a long outline copies in one pass.
-    COORD_STRUCT* tail = *copy;
-    while (tail && tail->next)
-        tail = tail->next;
+    CoordTail tail(copy);
     for (const COORD_STRUCT* point = source; point; point = point->next) {
         auto* twin = static_cast<COORD_STRUCT*>(pxiDuplicate(point, sizeof(COORD_STRUCT)));
         if (!twin) {
@@ -57,13 +54,24 @@ int coordCopyList(const COORD_STRUCT* source, COORD_STRUCT** copy)
             coordDeleteAll(copy);
             return -1;
         }
-        twin->next = nullptr;
-        twin->prev = tail;
-        if (tail)
-            tail->next = twin;
-        else
-            *copy = twin;
-        tail = twin;
+        tail.append(twin);
     }
     return 0;
+}
+
+CoordTail::CoordTail(COORD_STRUCT** list) : head(list), last(*list)
+{
+    while (last && last->next)
+        last = last->next;
+}
+
+void CoordTail::append(COORD_STRUCT* point)
+{
+    point->next = nullptr;
+    point->prev = last;
+    if (last)
+        last->next = point;
+    else
+        *head = point;
+    last = point;
 }

@@ -27,3 +27,13 @@ void coordDeleteAll(COORD_STRUCT** head);
 // Appends a copy of every point of `source` (ids and all) to *copy, which
 // must be empty. On failure *copy is emptied again and -1 returned.
 int coordCopyList(const COORD_STRUCT* source, COORD_STRUCT** copy);
+
+// Appends to a point list whose last point it keeps, so building a long
+// list takes one pass (appendCoord walks the list every time).
+struct CoordTail {
+    COORD_STRUCT** head;
+    COORD_STRUCT* last;
+
+    explicit CoordTail(COORD_STRUCT** list);
+    void append(COORD_STRUCT* point);
+};

@@ -33,3 +33,15 @@ inline void setColor(float (&colour)[4], float r, float g, float b, float a)
     colour[2] = b;
     colour[3] = a;
 }
+
+// The type table's draw slot over a type's draw function, which takes the
+// record, the attribute block and the element's selection flag.
+#include "elements/elementType.h"
+
+template <class Record, int (*Draw)(Record*, ELEMENT_ATTR_STRUCT*, int)>
+int drawFromRecord(ELEMENT_STRUCT* element, ELEMENT_ATTR_STRUCT* attr, RENDER_PARAM_STRUCT*, float, float)
+{
+    if (!element || !element->typeRecord)
+        return -1;
+    return Draw(static_cast<Record*>(element->typeRecord), attr, element->selected);
+}

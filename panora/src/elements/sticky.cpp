@@ -195,11 +195,11 @@ void stickyDeleteAll(STICKY_STRUCT** head)
     pxlist::removeAll(head, delSticky);
 }
 
-int stickyAppendNew(STICKY_STRUCT** head, int kind, int id, float x, float y, float dx, float dy)
+STICKY_STRUCT* stickyNew(int kind, int id, float x, float y, float dx, float dy)
 {
     STICKY_STRUCT* handle = createSticky();
     if (!handle)
-        return -1;
+        return nullptr;
     handle->hit = 0;
     handle->kind = static_cast<uint8_t>(kind);
     handle->id = id;
@@ -207,26 +207,46 @@ int stickyAppendNew(STICKY_STRUCT** head, int kind, int id, float x, float y, fl
     handle->y = y;
     handle->dx = dx;
     handle->dy = dy;
+    handle->next = handle->prev = nullptr;
+    return handle;
+}
+
+int stickyAppendNew(STICKY_STRUCT** head, int kind, int id, float x, float y, float dx, float dy)
+{
+    STICKY_STRUCT* handle = stickyNew(kind, id, x, y, dx, dy);
+    if (!handle)
+        return -1;
     return appendSticky(head, handle);
 }
 
 int stickyAppendBox(STICKY_STRUCT** head, float xmin, float ymin, float xmax, float ymax)
 {
-    const float cx = boxCentre(xmin, xmax);
-    const float cy = boxCentre(ymin, ymax);
+    static const int order[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 0};
+    return stickyAppendBoxIds(head, xmin, ymin, xmax, ymax, boxCentre(xmin, xmax), boxCentre(ymin, ymax), order,
+                              10);
+}
+
+int stickyAppendBoxIds(STICKY_STRUCT** head, float xmin, float ymin, float xmax, float ymax, float cx, float cy,
+                       const int* ids, int count)
+{
     const float h = kBoxHandleHalfSize;
     const struct {
-        int kind, id;
+        int kind;
         float x, y, dx, dy;
-    } layout[] = {
-        {STICKY_RESIZE, 1, xmin, ymax, h, h}, {STICKY_RESIZE, 2, cx, ymax, h, h},
-        {STICKY_RESIZE, 3, xmax, ymax, h, h}, {STICKY_RESIZE, 4, xmax, cy, h, h},
-        {STICKY_RESIZE, 5, xmax, ymin, h, h}, {STICKY_RESIZE, 6, cx, ymin, h, h},
-        {STICKY_RESIZE, 7, xmin, ymin, h, h}, {STICKY_RESIZE, 8, xmin, cy, h, h},
-        {STICKY_MOVE, 9, cx, cy, h, h},       {STICKY_OUTLINE, 0, xmin, ymin, xmax - xmin, ymax - ymin},
+    } layout[10] = {
+        {STICKY_OUTLINE, xmin, ymin, xmax - xmin, ymax - ymin},
+        {STICKY_RESIZE, xmin, ymax, h, h}, {STICKY_RESIZE, cx, ymax, h, h},
+        {STICKY_RESIZE, xmax, ymax, h, h}, {STICKY_RESIZE, xmax, cy, h, h},
+        {STICKY_RESIZE, xmax, ymin, h, h}, {STICKY_RESIZE, cx, ymin, h, h},
+        {STICKY_RESIZE, xmin, ymin, h, h}, {STICKY_RESIZE, xmin, cy, h, h},
+        {STICKY_MOVE, cx, cy, h, h},
     };
-    for (const auto& handle : layout) {
-        if (stickyAppendNew(head, handle.kind, handle.id, handle.x, handle.y, handle.dx, handle.dy) != 0) {
+    for (int i = 0; i < count; ++i) {
+        const int id = ids[i];
+        if (id < 0 || id > 9)
+            continue;
+        const auto& handle = layout[id];
+        if (stickyAppendNew(head, handle.kind, id, handle.x, handle.y, handle.dx, handle.dy) != 0) {
             stickyDeleteAll(head);
             return -1;
         }

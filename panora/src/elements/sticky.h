@@ -117,11 +117,19 @@ int resizeMoveElement(ELEMENT_STRUCT* element, int code, float* x, float* y, flo
 
 // Deletes every handle of the list.
 void stickyDeleteAll(STICKY_STRUCT** head);
+// A handle with every field given and no links (hit 0), or NULL when it
+// cannot be allocated.
+STICKY_STRUCT* stickyNew(int kind, int id, float x, float y, float dx, float dy);
 // Appends a handle with every field given; -1 when it cannot be allocated.
 int stickyAppendNew(STICKY_STRUCT** head, int kind, int id, float x, float y, float dx, float dy);
 // Appends the box handles 1 to 9, then 0. On failure the list is emptied
 // and -1 returned.
 int stickyAppendBox(STICKY_STRUCT** head, float xmin, float ymin, float xmax, float ymax);
+// Appends the box handles of the given ids (0 to 9) in the given order, the
+// side and centre handles on the lines through (cx, cy). On failure the
+// list is emptied and -1 returned.
+int stickyAppendBoxIds(STICKY_STRUCT** head, float xmin, float ymin, float xmax, float ymax, float cx, float cy,
+                       const int* ids, int count);
 
 // Centre of a box side: (max - min) x 0.5 + min, in double precision.
 float boxCentre(float min, float max);

@@ -102,9 +102,7 @@ TEST(ElementGl, PolygonReleasesItsDisplayList)
     for (int code : {ELEMENT_POLYLINE, ELEMENT_POLYGON}) {
         ELEMENT_STRUCT* element = elementCreate(code);
         auto* poly = static_cast<POLY_STRUCT*>(element->typeRecord);
-        poly->list = glGenLists(1);
-        glNewList(poly->list, GL_COMPILE);
-        glEndList();
+        ASSERT_EQ(polyMakeList(poly, 0), 0);
         const GLuint list = poly->list;
         ASSERT_TRUE(glIsList(list));
         freeElement(element);
@@ -114,9 +112,7 @@ TEST(ElementGl, PolygonReleasesItsDisplayList)
     // Without a current context the list is left alone.
     ELEMENT_STRUCT* element = elementCreate(ELEMENT_POLYGON);
     auto* poly = static_cast<POLY_STRUCT*>(element->typeRecord);
-    poly->list = glGenLists(1);
-    glNewList(poly->list, GL_COMPILE);
-    glEndList();
+    ASSERT_EQ(polyMakeList(poly, 0), 0);
     const GLuint list = poly->list;
     context.doneCurrent();
     freeElement(element);
