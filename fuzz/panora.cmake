@@ -24,3 +24,28 @@ qarn_add_fuzzer(path_fuzzer
   LIBS Panora
   CORPUS ${QARN_FUZZ_CORPUS}/path
   CORPUS_DEPENDS panora_fuzz_seeds_written)
+
+# Data sources: calculator expressions parsed and evaluated, and
+# shared-memory segments (the variable table and offset reads and writes)
+# over raw bytes. Seeds from a generator of typical, broken and deep
+# expressions and of segments with tables cut, overlong or unterminated.
+add_executable(panora_source_fuzz_seeds source_seeds.cpp)
+add_custom_command(
+  OUTPUT ${QARN_FUZZ_CORPUS}/expression/typical-0 ${QARN_FUZZ_CORPUS}/pshm/table-2
+  COMMAND panora_source_fuzz_seeds ${QARN_FUZZ_CORPUS}
+  DEPENDS panora_source_fuzz_seeds
+  COMMENT "Writing the data sources' fuzzing seeds"
+  VERBATIM)
+add_custom_target(panora_source_fuzz_seeds_written
+  DEPENDS ${QARN_FUZZ_CORPUS}/expression/typical-0 ${QARN_FUZZ_CORPUS}/pshm/table-2)
+
+qarn_add_fuzzer(expression_fuzzer
+  SOURCES expression_fuzzer.cpp
+  LIBS Panora
+  CORPUS ${QARN_FUZZ_CORPUS}/expression
+  CORPUS_DEPENDS panora_source_fuzz_seeds_written)
+qarn_add_fuzzer(pshm_fuzzer
+  SOURCES pshm_fuzzer.cpp
+  LIBS Panora
+  CORPUS ${QARN_FUZZ_CORPUS}/pshm
+  CORPUS_DEPENDS panora_source_fuzz_seeds_written)
