@@ -171,7 +171,7 @@ struct TypeCase {
     int storedType;
     const char* word;
     size_t recordSize;
-    bool rectSlots; // the rectangle's handle builder and edit function are built
+    bool rectSlots; // the type's handle builder and edit function are built
     std::function<void(const void*)> expectDefaults;
 };
 
@@ -182,17 +182,17 @@ const std::vector<TypeCase>& typeCases()
         {1, 1, "RECTANGLE", sizeof(RECT_STRUCT), true, [](const void* r) { expectRecord(r, rectDefaults(), "rect"); }},
         {2, 2, "POLYGON", sizeof(POLY_STRUCT), false, [](const void* r) { expectRecord(r, polyDefaults(0), "polyline"); }},
         {3, 3, "CIRCLE", sizeof(CIRCLE_STRUCT), false, [](const void* r) { expectRecord(r, circleDefaults(false), "circle"); }},
-        {4, 4, "TEXT", sizeof(TEXT_STRUCT), false, [](const void* r) { expectRecord(r, textDefaults(30), "text"); }},
-        {5, 5, "LINE", sizeof(LINE_STRUCT), false, [](const void* r) { expectRecord(r, lineDefaults(), "line"); }},
+        {4, 4, "TEXT", sizeof(TEXT_STRUCT), true, [](const void* r) { expectRecord(r, textDefaults(30), "text"); }},
+        {5, 5, "LINE", sizeof(LINE_STRUCT), true, [](const void* r) { expectRecord(r, lineDefaults(), "line"); }},
         {6, 6, "ARC", sizeof(CIRCLE_STRUCT), false, [](const void* r) { expectRecord(r, circleDefaults(true), "arc"); }},
-        {7, 7, "TEXTURE", sizeof(IMAGE_STRUCT), false, [](const void* r) { expectRecord(r, imageDefaults(), "image"); }},
+        {7, 7, "TEXTURE", sizeof(IMAGE_STRUCT), true, [](const void* r) { expectRecord(r, imageDefaults(), "image"); }},
         {8, 8, "GROUP", 0, false, [](const void* r) { EXPECT_EQ(r, nullptr); }},
         {9, 9, "ELEMENT", 0, false, [](const void* r) { EXPECT_EQ(r, nullptr); }},
-        {10, 4, "ELEMENT", sizeof(TEXT_STRUCT), false, [](const void* r) { expectRecord(r, textDefaults(30), "old text"); }},
+        {10, 4, "ELEMENT", sizeof(TEXT_STRUCT), true, [](const void* r) { expectRecord(r, textDefaults(30), "old text"); }},
         {11, 11, "BUTTON", sizeof(BUTTON_STRUCT), false, [](const void* r) { expectRecord(r, buttonDefaults(), "button"); }},
         {12, 12, "SLIDER", sizeof(SLIDER_STRUCT), false, [](const void* r) { expectRecord(r, sliderDefaults(), "slider"); }},
         {13, 13, "POLYGON", sizeof(POLY_STRUCT), false, [](const void* r) { expectRecord(r, polyDefaults(1), "polygon"); }},
-        {14, 14, "SCISSOR", sizeof(SCISSOR_STRUCT), false, [](const void* r) { expectRecord(r, zeroed<SCISSOR_STRUCT>(), "scissor"); }},
+        {14, 14, "SCISSOR", sizeof(SCISSOR_STRUCT), true, [](const void* r) { expectRecord(r, zeroed<SCISSOR_STRUCT>(), "scissor"); }},
         {15, 15, "ELEMENT", 0, false, [](const void* r) { EXPECT_EQ(r, nullptr); }},
         {-1, -1, "ELEMENT", 0, false, [](const void* r) { EXPECT_EQ(r, nullptr); }},
         {1000, 1000, "ELEMENT", 0, false, [](const void* r) { EXPECT_EQ(r, nullptr); }},
