@@ -1,6 +1,7 @@
 #pragma once
 // The create rule most element types share: a new type record is a byte
 // copy of the template, or the type's defaults without one.
+#include "elements/element.h"
 #include "util/alloc.h"
 #include "util/log.h"
 
@@ -32,4 +33,11 @@ inline void setColor(float (&colour)[4], float r, float g, float b, float a)
     colour[1] = g;
     colour[2] = b;
     colour[3] = a;
+}
+
+// The element's type record when the element is of `type`, else NULL.
+template <class Record>
+Record* typeRecordOf(ELEMENT_STRUCT* element, int type)
+{
+    return element && element->type == type ? static_cast<Record*>(element->typeRecord) : nullptr;
 }

@@ -4,6 +4,7 @@
 #include "elements/rect.h"
 #include "elements/text.h"
 
+#include "ModelTestSupport.h"
 #include "util/stipple.h"
 
 #include <gtest/gtest.h>
@@ -13,17 +14,13 @@
 #include <functional>
 #include <string>
 
+using modeltest::freeElement;
+
 namespace {
 
 struct Quiet {
     Quiet() { ftSetDebugLevel(0); }
 };
-
-void freeElement(ELEMENT_STRUCT* element)
-{
-    ELEMENT_STRUCT* head = element;
-    elementDelete(element, &head);
-}
 
 TEXT_STRUCT* textOf(ELEMENT_STRUCT* element)
 {
