@@ -1,8 +1,12 @@
 #include "elements/rect.h"
 
+#include "elements/drawStyle.h"
 #include "elements/elementType.h"
 #include "elements/record.h"
 #include "elements/shapeStyle.h"
+#include "view/glLayer.h"
+
+#include <GL/gl.h>
 
 #include <algorithm>
 
@@ -22,14 +26,12 @@ void rectDefaults(RECT_STRUCT& r)
 
 RECT_STRUCT* rectOf(ELEMENT_STRUCT* element)
 {
-    return element && element->type == ELEMENT_RECT ? static_cast<RECT_STRUCT*>(element->typeRecord) : nullptr;
+    return typeRecordOf<RECT_STRUCT>(element, ELEMENT_RECT);
 }
 
-void mapRectCorners(ELEMENT_STRUCT* element, const void* backup, int code, float mx, float my)
+int drawRectSlot(ELEMENT_STRUCT* element, ELEMENT_ATTR_STRUCT* attr, RENDER_PARAM_STRUCT*, float, float)
 {
-    auto* rect = static_cast<RECT_STRUCT*>(element->typeRecord);
-    const auto* start = static_cast<const RECT_STRUCT*>(backup);
-    quadMapCorners(element, rect->x, rect->y, start->x, start->y, code, mx, my);
+    return drawRect(rectOf(element), attr, element->selected);
 }
 
 } // namespace
@@ -53,6 +55,14 @@ void quadMapCorners(ELEMENT_STRUCT* element, float x[4], float y[4], const float
 {
     for (int i = 0; i < 4; ++i)
         resizeMoveElement(element, code, &x[i], &y[i], mx, my, bx[i], by[i]);
+}
+
+void quadDraw(int mode, const float x[4], const float y[4])
+{
+    zuBegin(mode);
+    for (int i = 0; i < 4; ++i)
+        glVertex2f(x[i], y[i]);
+    zuEnd();
 }
 
 extern "C" {
@@ -87,9 +97,33 @@ int editRect(ELEMENT_STRUCT* element, STICKY_STRUCT* handles, int code, int phas
     if (!rect)
         return -1;
     if (isGeometryEdit(code))
-        return editGeometry(element, handles, code, phase, value, mapRectCorners);
+        return editGeometry(element, handles, code, phase, value,
+                            quadMapRecordCorners<RECT_STRUCT, &RECT_STRUCT::x, &RECT_STRUCT::y>);
     shapeEditStyle(rect, code, value);
     return rectSetAttr(element);
+}
+
+int drawRect(RECT_STRUCT* record, ELEMENT_ATTR_STRUCT* attr, int selected)
+{
+    if (!record || !attr)
+        return -1;
+    zuAliasBlend(record->antialias, attr->fill[3]);
+    if (record->fill) {
+        pkColor4f(attr->fill[0], attr->fill[1], attr->fill[2], attr->fill[3]);
+        setStipple(record->pattern, record->patternBits);
+        quadDraw(GL_QUADS, record->rx, record->ry);
+        setStipple(0, nullptr);
+    }
+    zuAliasBlend(record->antialias, attr->stroke[3]);
+    if (record->stroke) {
+        zuLineStipple(attr->stippleFactor, attr->stipplePattern);
+        useLineWidth(attr->lineWidth);
+        pkColor4f(attr->stroke[0], attr->stroke[1], attr->stroke[2], attr->stroke[3]);
+        quadDraw(GL_LINE_LOOP, record->rx, record->ry);
+    }
+    if (selectionShown(selected, attr))
+        quadDraw(GL_LINE_LOOP, record->rx, record->ry);
+    return 0;
 }
 
 } // extern "C"
@@ -102,6 +136,6 @@ const PX_ELEMENT_TYPE pxRectType = {
     editRect,
     nullptr, // pick: none, the box
     rectSetAttr,
-    nullptr, // draw: drawRect
+    drawRectSlot,
     nullptr, // drawRun: none
 };
