@@ -94,6 +94,12 @@ public:
     // files, whose records must not be taken for a cycle's.
     bool cycleDataIsCycle = false;
 
+    // Tests only: empties everything above (path, files, cycles and both
+    // data sets), as a new process has it; the working data set stays the
+    // same object. Test programs run many cases in one process; the program
+    // itself never calls this.
+    static void resetForTests();
+
 private:
     // Reads files into the working set with index and path (loadFiles
     // without the copy).
@@ -102,6 +108,7 @@ private:
     CardContainer() = default;
     CardContainer(const CardContainer&) = delete;
     CardContainer& operator=(const CardContainer&) = delete;
+    CardContainer& operator=(CardContainer&&) = default;  // resetForTests() only
 };
 
 } // namespace QARN
