@@ -10,10 +10,18 @@
 
 namespace {
 
+// Each case starts with no sheet read or applied and no settings, as a new
+// process does.
 class KernelStyleTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { QARN::Kernel::instance().application = qobject_cast<QApplication*>(qApp); }
+    void SetUp() override
+    {
+        StyleHandler::resetForTests();
+        QARN::Property::instance() = QARN::Property();
+        qApp->setStyleSheet(QString());
+        QARN::Kernel::instance().application = qobject_cast<QApplication*>(qApp);
+    }
     void TearDown() override { QARN::Kernel::instance().application = nullptr; }
 
     QString write(const QString& name, const QByteArray& text)

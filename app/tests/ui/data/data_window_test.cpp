@@ -1,5 +1,7 @@
 // The data window: replay clock, speed controls, position slider, time
 // editor, picks between pages, the map layouts and the "-emu" layout.
+#include "../ProgramState.h"
+
 #include "CardContainer.h"
 #include "CmdLine.h"
 #include "DialogData.h"
@@ -44,6 +46,7 @@ class DataWindow : public testing::Test {
 protected:
     void SetUp() override
     {
+        programstate::reset();
         Profile& profile = Profile::instance();
         profile.data() = ProfileInfo();
         const int thresholds = addStandardThresholds(profile);

@@ -183,6 +183,8 @@ TEST_F(MainWindowProfile, ConfirmingWritesTheProjectAtOnceAndTicksAloneDoNot)
     ASSERT_TRUE(QFile::remove(project()));
     window->close();
     EXPECT_FALSE(QFile::exists(project()));
+    window.reset();
+    programstate::clearQuitRequest();
 }
 
 TEST_F(MainWindowProfile, ClearingWritesTheEmptySelection)

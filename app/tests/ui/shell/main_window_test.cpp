@@ -428,6 +428,7 @@ TEST(MainWindow, StartReadsTheLastCardDirectory)
 TEST(MainWindow, WithoutHomeNoProjectIsWrittenToTheRoot)
 {
     const bool rootHadOne = QFile::exists("/CurrentProject.xml");
+    programstate::reset();
     unsetenv("HOME");
     shelltest::parseArguments({});
     DialogMain window;
