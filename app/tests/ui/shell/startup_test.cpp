@@ -227,6 +227,13 @@ TEST(StartUp, GermanInstallsTheToolkitsAndTheProgramsCatalogues)
     EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Open"), QString::fromUtf8("Öffnen"));
 }
 
+// A licence text as the about dialog's page holds it: escaped, so that it
+// shows as text.
+QByteArray asPageText(QByteArray text)
+{
+    return text.replace("&", "&amp;").replace("<", "&lt;").replace(">", "&gt;");
+}
+
 TEST(Resources, MonospaceFontAndItsLicenceShipWithTheProgram)
 {
     const int id = QFontDatabase::addApplicationFont(":/monofont.ttf");
@@ -235,36 +242,48 @@ TEST(Resources, MonospaceFontAndItsLicenceShipWithTheProgram)
     ASSERT_FALSE(families.isEmpty());
     EXPECT_TRUE(QFontInfo(QFont(families.first())).fixedPitch()) << families.first().toStdString();
 
-    QFile compiledIn(":/ThirdLicenses/DejaVuSansMono.txt");
-    ASSERT_TRUE(compiledIn.open(QIODevice::ReadOnly));
-    const QByteArray licence = compiledIn.readAll();
-    EXPECT_TRUE(licence.contains("Permission is hereby granted"));
-
-    // The same text lies beside the program, in its resource directory.
+    // The licence beside the program, in its resource directory, and on the
+    // about dialog's page.
     QFile onDisk(QCoreApplication::applicationDirPath() + "/../resources/licences/DejaVuSansMono.txt");
     ASSERT_TRUE(onDisk.open(QIODevice::ReadOnly));
-    EXPECT_EQ(onDisk.readAll(), licence);
+    const QByteArray licence = onDisk.readAll();
+    EXPECT_TRUE(licence.contains("Permission is hereby granted"));
+    QFile compiledIn(":/ThirdLicenses/LicenseFontsDejaVu.txt");
+    ASSERT_TRUE(compiledIn.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(compiledIn.readAll().contains(asPageText(licence)));
 }
 
-// The licences of the faces compiled into the font library, in the program
-// and beside it.
-TEST(Resources, FontLibraryFaceLicencesShipWithTheProgram)
+// The licences of the faces compiled into the font library and of the
+// libraries the program links: beside the program and on the about
+// dialog's pages, whole.
+TEST(Resources, LibraryAndFaceLicencesShipWithTheProgram)
 {
     const struct {
         const char* file;
+        const char* page;
         const char* phrase;
     } licences[] = {
-        {"LiberationFonts.txt", "SIL OPEN FONT LICENSE Version 1.1"},
-        {"BitmapFonts.txt", "Permission to use, copy, modify, distribute and sell this software"},
+        {"LiberationFonts.txt", "LicenseFontsLiberation.txt", "SIL OPEN FONT LICENSE Version 1.1"},
+        {"BitmapFonts.txt", "LicenseFontsBitmap.txt",
+         "Permission to use, copy, modify, distribute and sell this software"},
+        {"Qt.txt", "LicenseQt.txt", "Files: *\nCopyright: 2016-2020 The Qt Company Ltd.\nLicense: LGPL-3 or GPL-2"},
+        {"LGPL-3.txt", "LicenseQt.txt", "GNU LESSER GENERAL PUBLIC LICENSE"},
+        {"GPL-3.txt", "LicenseQt.txt", "GNU GENERAL PUBLIC LICENSE"},
+        {"FreeType.txt", "LicenseFreetype.txt", "The FreeType Project LICENSE"},
+        {"GLEW.txt", "LicenseGlew.txt", "Upstream-Name: glew"},
+        {"MesaGLU.txt", "LicenseGlu.txt", "SGI FREE SOFTWARE LICENSE B"},
+        {"TinyXML.txt", "LicenseTinyXml.txt", "projects/tinyxml"},
+        {"Zlib.txt", "LicenseZlib.txt", "Upstream-Name: zlib"},
+        {"Libpng.txt", "LicenseLibpng.txt", "Upstream-Name: libpng"},
     };
     for (const auto& l : licences) {
         SCOPED_TRACE(l.file);
-        QFile compiledIn(QString(":/ThirdLicenses/") + l.file);
-        ASSERT_TRUE(compiledIn.open(QIODevice::ReadOnly));
-        const QByteArray licence = compiledIn.readAll();
-        EXPECT_TRUE(licence.contains(l.phrase));
         QFile onDisk(QCoreApplication::applicationDirPath() + "/../resources/licences/" + l.file);
         ASSERT_TRUE(onDisk.open(QIODevice::ReadOnly));
-        EXPECT_EQ(onDisk.readAll(), licence);
+        const QByteArray licence = onDisk.readAll();
+        EXPECT_TRUE(licence.contains(l.phrase));
+        QFile compiledIn(QString(":/ThirdLicenses/") + l.page);
+        ASSERT_TRUE(compiledIn.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(compiledIn.readAll().contains(asPageText(licence)));
     }
 }
