@@ -116,30 +116,12 @@ TEST(StartUp, BuiltInSheetHasItsVariablesAndNoComments)
         EXPECT_TRUE(sheet.contains(QString(rule) + " {")) << rule;
 }
 
-// Start-up applies the sheet and the stored font size the way the
-// preferences window does while the main window is built: every size but
-// 8 (its size box's starting value) is applied to every widget, held within
-// 8..20 and written back to the settings file.
-struct FontSizeCase
+// Start-up applies the sheet alone: the stored font size is the
+// preferences window's to apply, while the main window is built.
+TEST(StartUp, AppliesTheSheetAndLeavesTheFontSizeToThePreferences)
 {
-    const char* name;
-    const char* stored;  // null: no "FontSize" in the settings file
-    int applied;         // 0: the sheet alone
-    const char* written; // what the settings file holds afterwards
-};
-
-void PrintTo(const FontSizeCase& c, std::ostream* os) { *os << c.name; }
-
-class StartUpFontSize : public ::testing::TestWithParam<FontSizeCase> {};
-
-TEST_P(StartUpFontSize, IsAppliedWithTheSheetAndStored)
-{
-    const FontSizeCase& c = GetParam();
     shelltest::Home home;
-    if (c.stored)
-        home.writeSettings({{"FontSize", c.stored}});
-    else
-        home.writeSettings({{"Locale", "us"}});
+    home.writeSettings({{"FontSize", "9"}});
     shelltest::parseArguments({});
     QARN::StartUp::readSettings();
     QARN::Kernel::instance().application = qApp;
@@ -148,29 +130,11 @@ TEST_P(StartUpFontSize, IsAppliedWithTheSheetAndStored)
 
     const QString sheet = StyleHandler::instance().styleSheet();
     ASSERT_TRUE(sheet.contains("QToolBar QToolButton"));
-    EXPECT_EQ(qApp->styleSheet(),
-              c.applied ? sheet + QString("\nQWidget {font-size: %1px;}").arg(c.applied) : sheet);
-    QARN::Property file;
-    file.setConfigFile((home.dataPath() + "QARN.ini").toStdString());
-    file.readXmlFile();
-    EXPECT_EQ(file.getString("FontSize", "<absent>"), c.written);
-
-    // The widgets take the size; the sheet's own rules are in force as well.
-    QLabel label("text");
-    label.ensurePolished();
-    if (c.applied)
-        EXPECT_EQ(label.font().pixelSize(), c.applied);
+    EXPECT_EQ(qApp->styleSheet(), sheet);
     QTimeEdit editor;
     editor.ensurePolished();
     EXPECT_TRUE(editor.font().bold());
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    Table, StartUpFontSize,
-    ::testing::Values(FontSizeCase{"absent", nullptr, 12, "12"}, FontSizeCase{"nine", "9", 9, "9"},
-                      FontSizeCase{"twenty", "20", 20, "20"}, FontSizeCase{"above_the_range", "30", 20, "20"},
-                      FontSizeCase{"eight", "8", 0, "8"}, FontSizeCase{"below_the_range", "3", 0, "3"}),
-    [](const ::testing::TestParamInfo<FontSizeCase>& info) { return std::string(info.param.name); });
 
 TEST(StartUp, StyleFileGivenWithOptionIsRead)
 {
