@@ -17,9 +17,7 @@ ZOLT::Math::Matrix4<float> toFloat(const ZOLT::Math::Matrix4<double>& m)
     return f;
 }
 
-} // namespace
-
-ZOLT::Math::Matrix4<float> earthProjection(double range, double rangeY, double latitude, double longitude)
+ZOLT::Math::Matrix4<double> earthView(double range, double rangeY, double latitude, double longitude)
 {
     using M = ZOLT::Math::Matrix4<double>;
     M ortho = M::identity();
@@ -40,7 +38,24 @@ ZOLT::Math::Matrix4<float> earthProjection(double range, double rangeY, double l
     aboutY(0, 2) = std::sin(b);
     aboutY(2, 0) = -std::sin(b);
     aboutY(2, 2) = std::cos(b);
-    return toFloat(ortho * aboutX * aboutY);
+    return ortho * aboutX * aboutY;
+}
+
+} // namespace
+
+ZOLT::Math::Matrix4<float> earthProjection(double range, double rangeY, double latitude, double longitude)
+{
+    return toFloat(earthView(range, rangeY, latitude, longitude));
+}
+
+ZOLT::Math::Matrix4<float> earthProjection(double range, double rangeY, double latitude, double longitude,
+                                           const double origin[3])
+{
+    ZOLT::Math::Matrix4<double> shift = ZOLT::Math::Matrix4<double>::identity();
+    shift(0, 3) = origin[0];
+    shift(1, 3) = origin[1];
+    shift(2, 3) = origin[2];
+    return toFloat(earthView(range, rangeY, latitude, longitude) * shift);
 }
 
 ZOLT::Math::Matrix4<float> pixelProjection(double width, double height)
