@@ -137,9 +137,14 @@ void GlobeRenderer::render(const OrthoView& view, TileCache& cache, double brigh
     const GlStateGuard guard;
     const Matrix4<float> saved = ZOLT::OpenGL::MatrixGet();
     uploadReady(cache);
-    drawDisc(view, light);
-    drawGrid(view, light);
-    drawTiles(view, cache, light);
+    const LatLonBox box = visibleBox(view);
+    // Where tiles cover the whole view, the disc and grid under them would
+    // only cost a software renderer another pass over every pixel.
+    if (!planTiles(view, box, cache)) {
+        drawDisc(view, light);
+        drawGrid(view, box, light);
+    }
+    drawTiles(light);
     evict(cache);
     ZOLT::OpenGL::MatrixSet(saved);
 }
@@ -167,9 +172,8 @@ void GlobeRenderer::drawDisc(const OrthoView& view, float brightness)
     m_disc.render();
 }
 
-void GlobeRenderer::drawGrid(const OrthoView& view, float brightness)
+void GlobeRenderer::drawGrid(const OrthoView& view, const LatLonBox& box, float brightness)
 {
-    const LatLonBox box = visibleBox(view);
     const double south = std::max(box.south, -90.0);
     const double north = std::min(box.north, 90.0);
     const double latStep = gridStep(north - south);
@@ -230,7 +234,7 @@ void GlobeRenderer::addPatch(const OrthoView& view, const ViewTile& tile, const 
     }
 }
 
-void GlobeRenderer::drawTiles(const OrthoView& view, TileCache& cache, float brightness)
+bool GlobeRenderer::planTiles(const OrthoView& view, const LatLonBox& box, TileCache& cache)
 {
     m_missesSeen = cache.missedSoFar();
     int zoom = zoomForView(view);
@@ -238,17 +242,20 @@ void GlobeRenderer::drawTiles(const OrthoView& view, TileCache& cache, float bri
 
     std::vector<TileKey> wanted;
     std::set<TileKey> asked;
-    std::vector<TileTexture*> used;
+    m_used.clear();
+    bool covered = box.north <= kMercatorLimit && box.south >= -kMercatorLimit;
     for (const ViewTile& tile : tiles) {
         // The tile itself when it is there, else the nearest coarser one;
         // the nearest one that may still come is asked for.
         bool requested = false;
+        bool drawn = false;
         for (TileKey key = tile.key;; key = key.parent()) {
             const auto it = m_textures.find(key);
             if (it != m_textures.end() && it->second.texture) {
                 if (!it->second.patched)
-                    used.push_back(&it->second);
+                    m_used.push_back(&it->second);
                 addPatch(view, tile, key, it->second);
+                drawn = true;
                 break;
             }
             if (!requested) {
@@ -260,15 +267,21 @@ void GlobeRenderer::drawTiles(const OrthoView& view, TileCache& cache, float bri
             if (key.z == 0)
                 break;
         }
+        covered = covered && drawn;
     }
     cache.request(wanted);
+    return covered;
+}
 
+void GlobeRenderer::drawTiles(float brightness)
+{
     ZOLT::OpenGL::MatrixLoadIdent();
-    for (TileTexture* texture : used) {
+    for (TileTexture* texture : m_used) {
         texture->texture->setColor({brightness, brightness, brightness, 1.0f});
         texture->texture->render();
         texture->patched = false;
     }
+    m_used.clear();
 }
 
 void GlobeRenderer::evict(TileCache& cache)

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace Tilvane {
 
@@ -54,14 +55,18 @@ private:
 
     void uploadReady(TileCache& cache);
     void drawDisc(const OrthoView& view, float brightness);
-    void drawGrid(const OrthoView& view, float brightness);
-    void drawTiles(const OrthoView& view, TileCache& cache, float brightness);
+    void drawGrid(const OrthoView& view, const LatLonBox& box, float brightness);
+    // Lays the patches of the view's tiles into their textures and asks
+    // for the tiles missing; true when tiles cover every part of the view.
+    bool planTiles(const OrthoView& view, const LatLonBox& box, TileCache& cache);
+    void drawTiles(float brightness);
     // The patch of the view tile, textured with the part of `source` (the
     // tile itself or a coarser one holding it) that covers it.
     void addPatch(const OrthoView& view, const ViewTile& tile, const TileKey& source, TileTexture& texture);
     void evict(TileCache& cache);
 
     std::map<TileKey, TileTexture> m_textures;
+    std::vector<TileTexture*> m_used;  // textures with patches this frame
     ZOLT::OpenGL::Circle m_disc;
     ZOLT::OpenGL::LineStripsSimple m_grid;
     void* m_context = nullptr;
