@@ -5,6 +5,7 @@
 #include "DialogDataErrorMatrix.h"
 #include "DialogDataGraph.h"
 #include "DialogDataLimit.h"
+#include "DialogDataMap.h"
 #include "DialogDataStatistic.h"
 #include "DialogDataTable.h"
 #include "DialogDataWarning.h"
@@ -138,6 +139,7 @@ void DialogData::buildPages()
     mLimit = mPageSet.join(PageId::Limit, new DialogDataLimit(mPages));
     mWarning = mPageSet.join(PageId::Warning, new DialogDataWarning(mPages));
     mStatistic = mPageSet.join(PageId::Statistic, new DialogDataStatistic(mPages));
+    mPageSet.join(PageId::Map, new DialogDataMap(mSplitter));
 
     // Stacked in tab order (tab index is page index); the map beside them.
     for (PageId id : {PageId::Table, PageId::Graph, PageId::FaultMatrix, PageId::Limit, PageId::Warning,
