@@ -312,7 +312,7 @@ void DialogData::slotReplaySpeed(double value)
 
 void DialogData::updateTime()
 {
-    mPageSet.setTime(PageCall::Clock, mReplayTime);
+    mPageSet.setTime(mReplayTime);
     updateDisplay();
 }
 
@@ -346,31 +346,31 @@ void DialogData::slotValue(const QTime& time)
     updateTime();
 }
 
-void DialogData::picked(PageCall call, double t)
+void DialogData::picked(PageId picker, double t)
 {
     mReplayTime = t;
-    mPageSet.setTime(call, mReplayTime);
+    mPageSet.setTime(mReplayTime, picker);
     updateDisplay();
 }
 
 void DialogData::slotCursor(float time, double /*value*/)
 {
-    picked(PageCall::PickOnGraph, time);
+    picked(PageId::Graph, time);
 }
 
 void DialogData::slotTableTime(double t)
 {
-    picked(PageCall::PickOnTable, t);
+    picked(PageId::Table, t);
 }
 
 void DialogData::slotLimitTime(double t)
 {
-    picked(PageCall::PickOnLimit, t);
+    picked(PageId::Limit, t);
 }
 
 void DialogData::slotWarningTime(double t)
 {
-    picked(PageCall::PickOnWarning, t);
+    picked(PageId::Warning, t);
 }
 
 void DialogData::updateRecord()
@@ -381,13 +381,13 @@ void DialogData::updateRecord()
     // The limit and warning-lamp pages refill the record's limit and
     // warning lists here.
     mPageSet.updateRecord(data);
-    mPageSet.setTime(PageCall::TimeAfterChange, mReplayTime);
+    mPageSet.setTime(mReplayTime);
 }
 
 void DialogData::updateProfile()
 {
     mPageSet.updateProfile();
-    mPageSet.setTime(PageCall::TimeAfterChange, mReplayTime);
+    mPageSet.setTime(mReplayTime);
 }
 
 void DialogData::loadProfile()

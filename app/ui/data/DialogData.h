@@ -99,8 +99,8 @@ private:
     void updateDisplay();
     void updateTime();
     // A pick on one page: the replay time moves there and the other pages
-    // follow in the pick's order.
-    void picked(PageCall call, double t);
+    // follow.
+    void picked(PageId picker, double t);
     // The page's widget, or an empty placeholder where a page is not built.
     QWidget* pageWidget(PageId id, QWidget* parent) const;
     RecordData* record() const;
