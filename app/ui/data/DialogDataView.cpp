@@ -1,7 +1,6 @@
 #include "DialogDataView.h"
 
 #include "CardContainer.h"
-#include "DataHandler.h"
 #include "Profile.h"
 
 #include <QOpenGLContext>
@@ -12,8 +11,8 @@
 
 namespace QARN {
 
-DialogDataView::DialogDataView(QWidget* parent, std::unique_ptr<InstrumentPanel> panel)
-    : QOpenGLWidget(parent), mPanel(std::move(panel))
+DialogDataView::DialogDataView(QWidget* parent, std::unique_ptr<InstrumentPanel> panel, std::string panelFile)
+    : QOpenGLWidget(parent), mPanel(std::move(panel)), mPanelFile(std::move(panelFile))
 {
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
@@ -56,10 +55,9 @@ void DialogDataView::updateView()
 void DialogDataView::init()
 {
     makeCurrent();
-    const std::string path = DataHandler::instance().resourcePath() + "/" + kPanelFile;
     // Without a panel the widget stays white; the runtime's log says why.
-    if (!mPanel->load(path))
-        std::printf("DialogDataView::init could not load <%s>\n", path.c_str());
+    if (!mPanel->load(mPanelFile))
+        std::printf("DialogDataView::init could not load <%s>\n", mPanelFile.c_str());
     mPanel->startView(true);
     mPanel->setBackgroundMode(false);
     resizeGL(width(), height());

@@ -16,6 +16,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace QARN {
@@ -29,9 +30,9 @@ public:
     static constexpr int kRefreshMs = 1000;
     static constexpr const char* kPanelFile = "views/instruments.v";
 
-    // The panel is the given one; the page owns it and frees it with its
-    // own context current.
-    DialogDataView(QWidget* parent, std::unique_ptr<InstrumentPanel> panel);
+    // The given panel, loaded from the given file at the first paint; the
+    // page owns it and frees it with its own context current.
+    DialogDataView(QWidget* parent, std::unique_ptr<InstrumentPanel> panel, std::string panelFile);
     ~DialogDataView() override;
 
     // The values come from the card container's working record.
@@ -58,6 +59,7 @@ private:
     void init();
 
     std::unique_ptr<InstrumentPanel> mPanel;
+    std::string mPanelFile;
     InstrumentVariables mVariables;
     double mTime = 0.0;
     PanelFit mFit;

@@ -7,7 +7,6 @@
 #include "../ProgramState.h"
 
 #include "CardContainer.h"
-#include "DataHandler.h"
 #include "DialogDataView.h"
 #include "Profile.h"
 #include "ViewsFixture.h"
@@ -113,7 +112,8 @@ protected:
 
     void open(int w, int h, double panelW, double panelH, bool loads = true)
     {
-        view = std::make_unique<DialogDataView>(nullptr, std::make_unique<DrawingPanel>(log, panelW, panelH, loads));
+        view = std::make_unique<DialogDataView>(nullptr, std::make_unique<DrawingPanel>(log, panelW, panelH, loads),
+                                                "/panels/test.v");
         view->resize(w, h);
         view->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
@@ -136,7 +136,7 @@ TEST_F(InstrumentView, FirstPaintLoadsAndStartsThePanelInItsOwnContext)
     EXPECT_EQ(log.calls[0], "load");
     EXPECT_EQ(log.calls[1], "start animated");
     EXPECT_EQ(log.calls[2], "background off");
-    EXPECT_EQ(log.loadPath, DataHandler::instance().resourcePath() + "/views/instruments.v");
+    EXPECT_EQ(log.loadPath, "/panels/test.v");
     EXPECT_EQ(log.loadContext, view->context());
 
     // Loaded once: later paints only draw.
