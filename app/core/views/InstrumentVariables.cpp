@@ -1,7 +1,7 @@
 #include "InstrumentVariables.h"
 
 #include "CardContainer.h"
-#include "InstrumentPanel.h"
+#include "PanelView.h"
 #include "Profile.h"
 
 #include <QColor>
@@ -37,7 +37,7 @@ void InstrumentVariables::updateProfile(Profile& profile)
     mParameters = viewParameters(profile.data());
 }
 
-void InstrumentVariables::send(InstrumentPanel& panel, const Profile& profile, CardContainer& card, double t) const
+void InstrumentVariables::send(PanelView& panel, const Profile& profile, CardContainer& card, double t) const
 {
     panel.setVar(kVariant, variantNumber(profile.currentVariant()));
     panel.setVar(kUnit, static_cast<long>(profile.currentUnit()));

@@ -1,7 +1,7 @@
 #pragma once
 // The instrument page's variables: which profile parameters the panel shows
 // (those with a view id) and what it is sent at a replay time. No widgets
-// and no GL: the panel is any InstrumentPanel.
+// and no GL: the panel is any PanelView.
 
 #include "ProfileTypes.h"
 
@@ -12,7 +12,7 @@
 namespace QARN {
 
 class CardContainer;
-class InstrumentPanel;
+class PanelView;
 class Profile;
 
 // A parameter the panel shows, under its variable name.
@@ -41,7 +41,7 @@ public:
     // Sends "VARIANT", "UNIT", then each parameter's value at t (unless it is
     // not a number, which leaves the panel's last value) and its threshold
     // state (0 when the parameter has no sample at t).
-    void send(InstrumentPanel& panel, const Profile& profile, CardContainer& card, double t) const;
+    void send(PanelView& panel, const Profile& profile, CardContainer& card, double t) const;
 
 private:
     std::vector<ViewParameter> mParameters;

@@ -11,7 +11,7 @@
 
 namespace QARN {
 
-DialogDataView::DialogDataView(QWidget* parent, std::unique_ptr<InstrumentPanel> panel, std::string panelFile)
+DialogDataView::DialogDataView(QWidget* parent, std::unique_ptr<PanelView> panel, std::string panelFile)
     : QOpenGLWidget(parent), mPanel(std::move(panel)), mPanelFile(std::move(panelFile))
 {
     setMouseTracking(true);

@@ -8,7 +8,7 @@
 // second; the runtime's data thread animates the instruments from them.
 // GUI thread only; the runtime's data thread lives behind the panel.
 
-#include "InstrumentPanel.h"
+#include "PanelView.h"
 #include "InstrumentVariables.h"
 #include "PanelFit.h"
 
@@ -32,7 +32,7 @@ public:
 
     // The given panel, loaded from the given file at the first paint; the
     // page owns it and frees it with its own context current.
-    DialogDataView(QWidget* parent, std::unique_ptr<InstrumentPanel> panel, std::string panelFile);
+    DialogDataView(QWidget* parent, std::unique_ptr<PanelView> panel, std::string panelFile);
     ~DialogDataView() override;
 
     // The values come from the card container's working record.
@@ -58,7 +58,7 @@ protected:
 private:
     void init();
 
-    std::unique_ptr<InstrumentPanel> mPanel;
+    std::unique_ptr<PanelView> mPanel;
     std::string mPanelFile;
     InstrumentVariables mVariables;
     double mTime = 0.0;

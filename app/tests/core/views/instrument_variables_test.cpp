@@ -3,7 +3,7 @@
 // replay time, from a profile and a record built in memory and from the
 // generated sample profile.
 #include "CardContainer.h"
-#include "InstrumentPanel.h"
+#include "PanelView.h"
 #include "InstrumentVariables.h"
 #include "PanelFit.h"
 #include "Profile.h"
@@ -42,7 +42,7 @@ void PrintTo(const Call& c, std::ostream* out)
 Call asLong(const std::string& name, long v) { return {name, true, static_cast<double>(v)}; }
 Call asDouble(const std::string& name, double v) { return {name, false, v}; }
 
-class RecordingPanel : public InstrumentPanel {
+class RecordingPanel : public PanelView {
 public:
     bool load(const std::string&) override { return false; }
     bool startView(bool) override { return false; }

@@ -29,7 +29,7 @@ namespace {
 
 // Fills its rectangle, (0, 0) to (w, h) in drawing units, in red, and logs
 // the calls that reach it.
-class DrawingPanel : public InstrumentPanel {
+class DrawingPanel : public PanelView {
 public:
     struct Log {
         std::vector<std::string> calls;

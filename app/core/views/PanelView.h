@@ -8,9 +8,9 @@
 
 namespace QARN {
 
-class InstrumentPanel {
+class PanelView {
 public:
-    virtual ~InstrumentPanel() = default;
+    virtual ~PanelView() = default;
 
     // False when the file could not be loaded; the other calls then do
     // nothing and the size reads 0.
