@@ -16,7 +16,8 @@ std::vector<ViewParameter> InstrumentVariables::viewParameters(const ProfileInfo
     for (const auto& device : profile.devices)
         for (const auto& entry : device.second.parameters)
             if (!entry.second.viewId.isEmpty())
-                list.push_back({entry.second.viewId, entry.second});
+                list.push_back({entry.second.viewId, entry.second, entry.second.viewId.toStdString(),
+                                stateName(entry.second.viewId).toStdString()});
     return list;
 }
 
@@ -47,8 +48,8 @@ void InstrumentVariables::send(PanelView& panel, const Profile& profile, CardCon
         QColor colour;
         const double value = card.getValue(view.parameter, t, state, colour);
         if (!std::isnan(value))
-            panel.setVar(view.viewId.toStdString(), value);
-        panel.setVar(stateName(view.viewId).toStdString(), static_cast<long>(state));
+            panel.setVar(view.valueName, value);
+        panel.setVar(view.stateName, static_cast<long>(state));
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include <QString>
 
+#include <string>
 #include <vector>
 
 namespace QARN {
@@ -19,6 +20,10 @@ class Profile;
 struct ViewParameter {
     QString viewId;
     ProfileParameter parameter;
+    // The panel's names for its value and its state, made once: they are
+    // sent at every replay step.
+    std::string valueName;
+    std::string stateName;
 };
 
 class InstrumentVariables {

@@ -108,6 +108,8 @@ TEST_F(InstrumentVariablesTest, ParametersWithAViewIdInProfileOrder)
     ASSERT_EQ(variables.parameters().size(), 2u);
     EXPECT_EQ(variables.parameters()[0].viewId, "N1");
     EXPECT_EQ(variables.parameters()[0].parameter.name, "Speed");
+    EXPECT_EQ(variables.parameters()[0].valueName, "N1");
+    EXPECT_EQ(variables.parameters()[0].stateName, "N1_STATE");
     EXPECT_EQ(variables.parameters()[1].viewId, "EGT");
 
     // Devices by key, whatever order they were added in.
