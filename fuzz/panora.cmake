@@ -24,3 +24,10 @@ qarn_add_fuzzer(path_fuzzer
   LIBS Panora
   CORPUS ${QARN_FUZZ_CORPUS}/path
   CORPUS_DEPENDS panora_fuzz_seeds_written)
+
+# The image element's picture loaders: declared sizes against the bytes that
+# follow. Seeds from fuzz/seeds/make_image_pixel_seeds.py.
+qarn_add_fuzzer(image_pixels_fuzzer
+  SOURCES image_pixels_fuzzer.cpp
+  LIBS Panora
+  CORPUS ${CMAKE_SOURCE_DIR}/fuzz/seeds/image_pixels)

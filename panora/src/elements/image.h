@@ -7,6 +7,7 @@
 #include "elements/element.h"
 
 #include <stdint.h>
+#include <stdio.h>
 
 extern "C" {
 
@@ -26,5 +27,35 @@ typedef struct IMAGE_STRUCT {
 // A record with the defaults (white factors, everything else 0), or NULL
 // after logging "createImage: out of memory". It takes no template.
 IMAGE_STRUCT* createImage(void);
+
+// Picture loaders of the view file readers: the picture is pixelWidth x
+// pixelHeight pixels, rows from the bottom up, and becomes `texture`, a new
+// id of the texture cache. loadTexture reads RGBA bytes from the stream,
+// loadTextureOld RGB bytes (widened with alpha 255); loadTextureFromData
+// takes RGBA bytes the caller holds (the cache copies them). They return 0;
+// -1 with `texture` -1 when the size is refused (not positive, or above the
+// cache's limit), the stream ends early or memory runs out. Memory grows
+// with the bytes actually read, so a size from a damaged file cannot make
+// the stream readers allocate more than the file holds.
+int loadTexture(FILE* stream, IMAGE_STRUCT* record);
+int loadTextureOld(FILE* stream, IMAGE_STRUCT* record);
+int loadTextureFromData(const uint8_t* rgba, IMAGE_STRUCT* record);
+
+// Resets the attribute block: the set flags, visible 1, text empty, line
+// style and width 0, stroke 0, fill = fillColor (so a fill-colour action
+// tints the picture).
+int imageSetAttr(ELEMENT_STRUCT* element);
+// The rectangle's handle builder on the four corners, then imageSetAttr.
+// 0, or -1 when a handle could not be allocated.
+int imageSetPickSticky(ELEMENT_STRUCT* element);
+// Codes 1 to 16 map the four corners; 22 fill colour (alpha kept), 25 fill
+// alpha, 47 fill pattern; every call ends with imageSetAttr. Returns 0.
+int editImage(ELEMENT_STRUCT* element, STICKY_STRUCT* handles, int code, int phase, EDIT_VALUE_STRUCT* value);
+// Draws the picture on the relative corners rx, ry in the element's frame,
+// multiplied by the block's fill colour (through the view's colour factor)
+// and blended by its alpha, masked by the fill pattern; then the selection
+// outline when `selected` and the block was not drawn in run mode. An id
+// that names no picture draws only that outline. Returns 0, or -1 for NULL.
+int drawImage(IMAGE_STRUCT* record, ELEMENT_ATTR_STRUCT* attr, int selected);
 
 } // extern "C"

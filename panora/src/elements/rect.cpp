@@ -1,8 +1,12 @@
 #include "elements/rect.h"
 
+#include "elements/drawStyle.h"
 #include "elements/elementType.h"
 #include "elements/record.h"
 #include "elements/shapeStyle.h"
+#include "view/glLayer.h"
+
+#include <GL/gl.h>
 
 #include <algorithm>
 
@@ -32,6 +36,11 @@ void mapRectCorners(ELEMENT_STRUCT* element, const void* backup, int code, float
     quadMapCorners(element, rect->x, rect->y, start->x, start->y, code, mx, my);
 }
 
+int drawRectSlot(ELEMENT_STRUCT* element, ELEMENT_ATTR_STRUCT* attr, RENDER_PARAM_STRUCT*, float, float)
+{
+    return drawRect(rectOf(element), attr, element->selected);
+}
+
 } // namespace
 
 int quadBuildHandles(ELEMENT_STRUCT* element, const float x[4], const float y[4], float rx[4], float ry[4])
@@ -53,6 +62,14 @@ void quadMapCorners(ELEMENT_STRUCT* element, float x[4], float y[4], const float
 {
     for (int i = 0; i < 4; ++i)
         resizeMoveElement(element, code, &x[i], &y[i], mx, my, bx[i], by[i]);
+}
+
+void quadDraw(int mode, const float x[4], const float y[4])
+{
+    zuBegin(mode);
+    for (int i = 0; i < 4; ++i)
+        glVertex2f(x[i], y[i]);
+    zuEnd();
 }
 
 extern "C" {
@@ -92,6 +109,31 @@ int editRect(ELEMENT_STRUCT* element, STICKY_STRUCT* handles, int code, int phas
     return rectSetAttr(element);
 }
 
+int drawRect(RECT_STRUCT* record, ELEMENT_ATTR_STRUCT* attr, int selected)
+{
+    if (!record || !attr)
+        return -1;
+    zuAliasBlend(record->antialias, attr->fill[3]);
+    if (record->fill) {
+        pkColor4f(attr->fill[0], attr->fill[1], attr->fill[2], attr->fill[3]);
+        setStipple(record->pattern, record->patternBits);
+        quadDraw(GL_QUADS, record->rx, record->ry);
+        setStipple(0, nullptr);
+    }
+    zuAliasBlend(record->antialias, attr->stroke[3]);
+    if (record->stroke) {
+        zuLineStipple(attr->stippleFactor, attr->stipplePattern);
+        useLineWidth(attr->lineWidth);
+        pkColor4f(attr->stroke[0], attr->stroke[1], attr->stroke[2], attr->stroke[3]);
+        quadDraw(GL_LINE_LOOP, record->rx, record->ry);
+    }
+    if (selected && !attr->runDrawn) {
+        useSelectionStyle();
+        quadDraw(GL_LINE_LOOP, record->rx, record->ry);
+    }
+    return 0;
+}
+
 } // extern "C"
 
 const PX_ELEMENT_TYPE pxRectType = {
@@ -102,6 +144,6 @@ const PX_ELEMENT_TYPE pxRectType = {
     editRect,
     nullptr, // pick: none, the box
     rectSetAttr,
-    nullptr, // draw: drawRect
+    drawRectSlot,
     nullptr, // drawRun: none
 };

@@ -49,6 +49,13 @@ int rectSetPickSticky(ELEMENT_STRUCT* element);
 // alpha, 26 stroke alpha, 47 fill pattern; every call ends with rectSetAttr
 // (geometry codes through the handle builder). Returns 0.
 int editRect(ELEMENT_STRUCT* element, STICKY_STRUCT* handles, int code, int phase, EDIT_VALUE_STRUCT* value);
+// Draws the rectangle in the element's frame (inside the traversal's
+// translation to its centre): the quad through rx, ry when `fill` is on,
+// the outline loop when `stroke` is on, and the selection outline when
+// `selected` and the block was not drawn in run mode. The switches come
+// from the record, colours, stipple and width from the attribute block.
+// Returns 0, or -1 for a NULL argument.
+int drawRect(RECT_STRUCT* record, ELEMENT_ATTR_STRUCT* attr, int selected);
 
 } // extern "C"
 
@@ -59,3 +66,5 @@ int quadBuildHandles(ELEMENT_STRUCT* element, const float x[4], const float y[4]
 // Maps the four corners of an edit copy (bx, by) into (x, y) with resizeMoveElement.
 void quadMapCorners(ELEMENT_STRUCT* element, float x[4], float y[4], const float bx[4], const float by[4], int code,
                     float mx, float my);
+// One GL primitive through the four corners in order (GL_QUADS, GL_LINE_LOOP).
+void quadDraw(int mode, const float x[4], const float y[4]);

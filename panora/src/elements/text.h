@@ -16,6 +16,8 @@
 
 extern "C" {
 
+typedef struct RENDER_PARAM_STRUCT RENDER_PARAM_STRUCT;
+
 typedef struct TEXT_STRUCT {
     float x, y;              // anchor: centre of the design text's box
     char text[256];          // design text
@@ -51,5 +53,55 @@ typedef struct TEXT_STRUCT {
 // fontType 1, identity matrix, no font handle. The template and the second
 // argument are not used. NULL after logging "createText: out of memory".
 TEXT_STRUCT* createText(const TEXT_STRUCT* templateRecord, int unused, int size);
+
+// Text extent: the design text measured in the record's font, w x h; for a
+// scalable font w times size / fontSize (truncated) and h = size, for a
+// fixed-size font both in pixels as measured. Without a font handle, or
+// with a fontSize below 1, it is 0 x 0. Measuring moves the Latin-1
+// umlauts of the measured string onto the codes 1 to 7 (in the record).
+
+// Measures the design text and stores the unturned box corners boxX/boxY:
+// (w/2, -h/2), (w/2, h/2), (-w/2, h/2), (-w/2, -h/2). Returns 0, or -1 for NULL.
+int calcVecTextNew(TEXT_STRUCT* record);
+// Resets the attribute block: the set flags, visible 1, line style,
+// stipple, width (truncated) and stroke from the record, fill 0, and the
+// design text as the text.
+int textSetAttr(ELEMENT_STRUCT* element);
+// The handle builder: makes the font handle when the record has none (in
+// the current GL context), measures the box, turns it with the matrix for
+// a scalable font and stores its bounds relative to the anchor in
+// `extent`; handles 1 to 8 on that box for a scalable font (kind 4 on the
+// one that `align` names, else 1), then 9 on the anchor (kind 4 when align
+// is 9, else 3); pickMode 0, box, and anchor, x and y at the record's
+// anchor; then textSetAttr. 0, or -1 when a handle could not be allocated.
+int textSetPickSticky(ELEMENT_STRUCT* element);
+// Replaces the design text with at most 255 characters of `text` (the
+// argument is not touched), measures it and rebuilds the handles. Returns
+// 0, or -1 (nothing changed) when the element is no text or `text` is NULL.
+int textSetNewText(ELEMENT_STRUCT* element, const char* text);
+// The edit function. Codes 1 to 15 move the anchor and stretch the matrix
+// rows by the change of the box (the end of a drag remakes the font at the
+// pixel size the text now shows); 16 turns anchor and matrix by value.x
+// degrees; 20 width, 21 line style, 23 colour (alpha kept), 24 antialias,
+// 26 alpha, 47 pattern; 28 font size (a fixed-size family's nearest size,
+// written back into value.value; the matrix scales by new / old size);
+// 120 new text (value.string), 121 align, 123 family (value.string: style
+// and size move to ones the family has; a fixed-size family gets the
+// identity matrix and size = fontSize), 124 style. Every call ends with
+// textSetAttr. Returns 0.
+int editTextx(ELEMENT_STRUCT* element, STICKY_STRUCT* handles, int code, int phase, EDIT_VALUE_STRUCT* value);
+// Draws the attribute block's text in the element's frame (inside the
+// traversal's translation to the anchor), placed on the design text's box
+// by `align` (left, centre or right column; centred vertically), in the
+// block's stroke colour with the record's fill pattern; a scalable font
+// is turned and stretched by the matrix and scaled to `size` view units,
+// a fixed-size font drawn in screen pixels at its raster position. A
+// record without a font handle gets one here; a fontSize below 1 draws
+// nothing. Then the selection outline of the run-time text's box when
+// `selected` and the block was not drawn in run mode. The render
+// parameters are not read. Returns 0, or -1 for NULL.
+int drawText(TEXT_STRUCT* record, ELEMENT_ATTR_STRUCT* attr, int selected, RENDER_PARAM_STRUCT* param);
+// 1 when an edit changed a text's font since the last drawText, else 0.
+int pxTextUpdate(void);
 
 } // extern "C"
