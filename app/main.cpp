@@ -39,9 +39,12 @@ int main(int argc, char** argv)
     // Closing the window leaves the loop; tear the window down here so that
     // its views end their threads before static objects go. A loop left
     // otherwise (a restart) closes the window first, which saves a changed
-    // project.
+    // project; only then does the new instance start.
     window->close();
     StartUp::unregisterMainWindow(application, window);
     delete window;
+    Kernel& kernel = Kernel::instance();
+    if (kernel.restartRequested() && !kernel.startRequestedRestart())
+        return 1;
     return result;
 }

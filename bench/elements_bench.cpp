@@ -84,50 +84,67 @@ void freeElement(ELEMENT_STRUCT* element)
     elementDelete(element, &head);
 }
 
+// One frame: the element drawn in its own frame, as the render traversal
+// translates it, then finished.
+template <class Draw>
+void frame(const ELEMENT_STRUCT* element, Draw draw)
+{
+    glPushMatrix();
+    glTranslatef(element->x, element->y, 0);
+    draw();
+    glPopMatrix();
+    glFinish();
+}
+
+// The picture of the benchmark's size and its element; no element without a context.
+struct ImageScene {
+    explicit ImageScene(benchmark::State& state) : side(int(state.range(0))), rgba(picture(side))
+    {
+        if (!ready()) {
+            state.SkipWithError("no GL context");
+            return;
+        }
+        element = imageElement(rgba, side);
+        image = static_cast<IMAGE_STRUCT*>(element->typeRecord);
+    }
+    ~ImageScene()
+    {
+        if (element)
+            freeElement(element);
+    }
+    int side;
+    std::vector<uint8_t> rgba;
+    ELEMENT_STRUCT* element = nullptr;
+    IMAGE_STRUCT* image = nullptr;
+};
+
 void BM_ImageFromCache(benchmark::State& state)
 {
-    if (!ready()) {
-        state.SkipWithError("no GL context");
+    ImageScene scene(state);
+    if (!scene.element)
         return;
-    }
-    const int side = int(state.range(0));
-    const std::vector<uint8_t> rgba = picture(side);
-    ELEMENT_STRUCT* element = imageElement(rgba, side);
-    auto* image = static_cast<IMAGE_STRUCT*>(element->typeRecord);
-    for (auto _ : state) {
-        glPushMatrix();
-        glTranslatef(element->x, element->y, 0);
-        drawImage(image, &element->attr, 0);
-        glPopMatrix();
-        glFinish();
-    }
-    freeElement(element);
+    ELEMENT_STRUCT* element = scene.element;
+    IMAGE_STRUCT* image = scene.image;
+    for (auto _ : state)
+        frame(element, [&] { drawImage(image, &element->attr, 0); });
 }
 
 // The baseline: the same element and draw, with the picture put into the
 // cache (copied and uploaded) and released again every frame.
 void BM_ImageUploadedEveryFrame(benchmark::State& state)
 {
-    if (!ready()) {
-        state.SkipWithError("no GL context");
+    ImageScene scene(state);
+    if (!scene.element)
         return;
-    }
-    const int side = int(state.range(0));
-    const std::vector<uint8_t> rgba = picture(side);
-    ELEMENT_STRUCT* element = imageElement(rgba, side);
-    auto* image = static_cast<IMAGE_STRUCT*>(element->typeRecord);
+    ELEMENT_STRUCT* element = scene.element;
+    IMAGE_STRUCT* image = scene.image;
     txDelete(image->texture);
     for (auto _ : state) {
-        image->texture = txCreate(side, side, rgba.data());
-        glPushMatrix();
-        glTranslatef(element->x, element->y, 0);
-        drawImage(image, &element->attr, 0);
-        glPopMatrix();
-        glFinish();
+        image->texture = txCreate(scene.side, scene.side, scene.rgba.data());
+        frame(element, [&] { drawImage(image, &element->attr, 0); });
         txDelete(image->texture);
     }
     image->texture = 0;
-    freeElement(element);
 }
 
 const char kText[] = "Oil pressure 4.35 bar";
@@ -144,13 +161,8 @@ void BM_TextElement(benchmark::State& state)
     text->y = kSize / 2.0f;
     text->align = 4;
     textSetNewText(element, kText);
-    for (auto _ : state) {
-        glPushMatrix();
-        glTranslatef(element->x, element->y, 0);
-        drawText(text, &element->attr, 0, nullptr);
-        glPopMatrix();
-        glFinish();
-    }
+    for (auto _ : state)
+        frame(element, [&] { drawText(text, &element->attr, 0, nullptr); });
     freeElement(element);
 }
 

@@ -11,3 +11,8 @@ if(TARGET qarn_gl_test_context)
   target_link_libraries(bench_panora_shapes PRIVATE Panora qarn_gl_test_context Qt5::Gui OpenGL::GL
     benchmark::benchmark)
 endif()
+
+# The data exchange (Internal Data, and SHM DATA with swaps) against plain
+# loops, and calculator expressions against compiled C++.
+add_executable(bench_panora_sources ${CMAKE_CURRENT_LIST_DIR}/panora_sources_bench.cpp)
+target_link_libraries(bench_panora_sources PRIVATE Panora benchmark::benchmark)

@@ -4,6 +4,10 @@
 # (gtest_discover_tests), so singletons never leak state between cases.
 # GUI tests get a QApplication on Qt's offscreen platform; GL tests get one on
 # xcb and must run under Xvfb (./test wraps ctest in xvfb-run).
+#
+# A developer who runs the program directly runs all its cases in one
+# process: one more test, "one_process.<name>" (label one_process), does just
+# that, so that no case comes to depend on what another left behind.
 function(qarn_add_test name)
   cmake_parse_arguments(T "GUI;GL" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
@@ -29,4 +33,8 @@ function(qarn_add_test name)
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin
     PROPERTIES TIMEOUT 300)
+  add_test(NAME one_process.${name} COMMAND ${name} --gtest_brief=1
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+  set_tests_properties(one_process.${name} PROPERTIES
+    ENVIRONMENT "${env}" LABELS one_process TIMEOUT 600)
 endfunction()

@@ -6,13 +6,15 @@ add_executable(panora_fuzz_seeds panora_seeds.cpp)
 target_link_libraries(panora_fuzz_seeds PRIVATE Panora)
 add_custom_command(
   OUTPUT ${QARN_FUZZ_CORPUS}/base64/plain-128 ${QARN_FUZZ_CORPUS}/path/path-0
+         ${QARN_FUZZ_CORPUS}/expression/typical-0 ${QARN_FUZZ_CORPUS}/pshm/table-2
   COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0
           $<TARGET_FILE:panora_fuzz_seeds> ${QARN_FUZZ_CORPUS}
   DEPENDS panora_fuzz_seeds
   COMMENT "Writing the display runtime's fuzzing seeds"
   VERBATIM)
 add_custom_target(panora_fuzz_seeds_written
-  DEPENDS ${QARN_FUZZ_CORPUS}/base64/plain-128 ${QARN_FUZZ_CORPUS}/path/path-0)
+  DEPENDS ${QARN_FUZZ_CORPUS}/base64/plain-128 ${QARN_FUZZ_CORPUS}/path/path-0
+          ${QARN_FUZZ_CORPUS}/expression/typical-0 ${QARN_FUZZ_CORPUS}/pshm/table-2)
 
 qarn_add_fuzzer(base64_fuzzer
   SOURCES base64_fuzzer.cpp
@@ -25,6 +27,19 @@ qarn_add_fuzzer(path_fuzzer
   CORPUS ${QARN_FUZZ_CORPUS}/path
   CORPUS_DEPENDS panora_fuzz_seeds_written)
 
+# Data sources: calculator expressions parsed and evaluated, and
+# shared-memory segments (the variable table and offset reads and writes)
+# over raw bytes, with seeds from the same generator.
+qarn_add_fuzzer(expression_fuzzer
+  SOURCES expression_fuzzer.cpp
+  LIBS Panora
+  CORPUS ${QARN_FUZZ_CORPUS}/expression
+  CORPUS_DEPENDS panora_fuzz_seeds_written)
+qarn_add_fuzzer(pshm_fuzzer
+  SOURCES pshm_fuzzer.cpp
+  LIBS Panora
+  CORPUS ${QARN_FUZZ_CORPUS}/pshm
+  CORPUS_DEPENDS panora_fuzz_seeds_written)
 # The image element's picture loaders: declared sizes against the bytes that
 # follow. Seeds from fuzz/seeds/make_image_pixel_seeds.py.
 qarn_add_fuzzer(image_pixels_fuzzer

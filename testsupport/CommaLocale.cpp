@@ -45,8 +45,6 @@ std::string compiledLocaleDir(const std::string& scratchDir, const char* name)
     return fs::exists(home / name, error) ? home.string() : std::string();
 }
 
-} // namespace
-
 bool useCommaLocale(const std::string& scratchDir)
 {
     // glibc keeps the locale search path for good; that is not our leak.
@@ -68,6 +66,23 @@ bool useCommaLocale(const std::string& scratchDir)
     char buffer[16];
     std::snprintf(buffer, sizeof buffer, "%.1f", 0.5);
     return std::string(buffer) == "0,5";
+}
+
+} // namespace
+
+CommaLocale::CommaLocale(const std::string& scratchDir)
+    : mPreviousC(std::setlocale(LC_ALL, nullptr))
+    , mPreviousGlobal(std::locale())
+    , mActive(useCommaLocale(scratchDir))
+{
+}
+
+CommaLocale::~CommaLocale()
+{
+    LOCALE_LEAK_SCOPE;
+    // The C++ global first: setting it sets the C locale too, when it has a name.
+    std::locale::global(mPreviousGlobal);
+    std::setlocale(LC_ALL, mPreviousC.c_str());
 }
 
 } // namespace testlocale

@@ -179,7 +179,8 @@ void receiveReply(int sd, HttpResponse& response, const Deadline& deadline)
 
 } // namespace
 
-bool Network::getFileHttp(const std::string& url, const std::string& path, unsigned int timeoutMs)
+bool Network::getFileHttp(const std::string& url, const std::string& path, unsigned int timeoutMs,
+                          const std::string& userAgent)
 {
     const Deadline deadline(timeoutMs);
     HttpUrl where;
@@ -195,7 +196,7 @@ bool Network::getFileHttp(const std::string& url, const std::string& path, unsig
     if (!socket.createTcpClientSocketNonBlock(address, where.port, deadline.remainingMs()))
         return false;
     const std::string request = "GET " + where.target + " HTTP/1.1\r\n" + "Host: " + where.hostHeader + "\r\n" +
-                                "User-Agent: ZOLT::Network.1.0\r\n" + "Accept: */*\r\n\r\n";
+                                "User-Agent: " + userAgent + "\r\n" + "Accept: */*\r\n\r\n";
     if (!sendRequest(socket.sd(), request, deadline))
         return false;
 

@@ -25,6 +25,7 @@ public:
     static constexpr unsigned int kHttpTimeoutMs = 30000;
     // The most body bytes one download stores.
     static constexpr unsigned long long kMaxDownloadBytes = 256ULL << 20;
+    static constexpr const char* kUserAgent = "ZOLT::Network.1.0";
 
     Network() {}
     ~Network() {}
@@ -45,8 +46,10 @@ public:
     // it is written under a temporary name beside path and renamed over
     // path at the end, so a failure leaves path as it was. The port is 80
     // unless the URL names one. Host names once resolved are remembered for
-    // the life of the process.
-    static bool getFileHttp(const std::string& url, const std::string& path, unsigned int timeoutMs = kHttpTimeoutMs);
+    // the life of the process. `userAgent` names the program to the server
+    // (public servers ask for it).
+    static bool getFileHttp(const std::string& url, const std::string& path, unsigned int timeoutMs = kHttpTimeoutMs,
+                            const std::string& userAgent = kUserAgent);
 
 private:
     static unsigned long lookUpHost(const std::string& host);

@@ -57,10 +57,30 @@ int parseGlVersion(const std::string& text)
     return version.major * 100 + version.minor;
 }
 
+struct GlHandler::Slot {
+    GlHandler* handler = nullptr;
+    ~Slot() { delete handler; }
+};
+
+GlHandler::Slot& GlHandler::slot()
+{
+    static Slot owner;
+    return owner;
+}
+
 GlHandler* GlHandler::instance()
 {
-    static GlHandler handler;
-    return &handler;
+    Slot& owner = slot();
+    if (!owner.handler)
+        owner.handler = new GlHandler();
+    return owner.handler;
+}
+
+void GlHandler::resetForTests()
+{
+    Slot& owner = slot();
+    delete owner.handler;
+    owner.handler = nullptr;
 }
 
 GlHandler::GlHandler()

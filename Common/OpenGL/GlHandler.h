@@ -59,9 +59,18 @@ public:
     // Drains glGetError silently.
     static void clearError();
 
+    // Tests only: drops the handler, so that the next instance() builds a
+    // new one in the context current then, as in a new process. Test
+    // programs run many cases in one process, each with a context of its
+    // own; the program keeps its first handler and never calls this.
+    static void resetForTests();
+
 private:
     GlHandler();
     ~GlHandler();
+
+    struct Slot;  // owns the handler; empty before the first instance() call
+    static Slot& slot();
 
     void initStandardShaders();
     void registerProgram(unsigned int id, const ShaderProgram& program);

@@ -22,6 +22,8 @@ void Texture::setUseMipMaps(bool on) { m_useMipMaps = on; }
 
 void Texture::setWrapMode(unsigned int mode) { m_wrapMode = mode; }
 
+void Texture::setCompressed(bool on) { m_compressed = on; }
+
 void Texture::setColor(Vector4<float> colour) { m_colour = colour; }
 
 void Texture::load(const unsigned char* pixels, unsigned int width, unsigned int height, unsigned int format)
@@ -46,8 +48,8 @@ void Texture::load(const unsigned char* pixels, unsigned int width, unsigned int
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, static_cast<GLint>(m_wrapMode));
     {
         const TightRows rows;
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_COMPRESSED_RGBA, static_cast<GLsizei>(width), static_cast<GLsizei>(height),
-                     0, format, GL_UNSIGNED_BYTE, pixels);
+        glTexImage2D(GL_TEXTURE_2D, 0, m_compressed ? GL_COMPRESSED_RGBA : GL_RGBA8, static_cast<GLsizei>(width),
+                     static_cast<GLsizei>(height), 0, format, GL_UNSIGNED_BYTE, pixels);
     }
     glBindTexture(GL_TEXTURE_2D, 0);
 

@@ -24,6 +24,9 @@ public:
     // Take effect at the next load().
     void setUseMipMaps(bool on);
     void setWrapMode(unsigned int mode);
+    // On (the default) the driver may compress the image; off keeps every
+    // colour exact and spares the compression time (map tiles).
+    void setCompressed(bool on);
     // Tint (r, g, b, a); (1, 1, 1, 1) shows the image unchanged.
     void setColor(ZOLT::Math::Vector4<float> colour);
 
@@ -69,6 +72,7 @@ private:
     unsigned int m_width = 0;
     unsigned int m_height = 0;
     bool m_useMipMaps = false;
+    bool m_compressed = true;
     unsigned int m_wrapMode;
     unsigned int m_vertexArray = 0;
     unsigned int m_vertexBuffer = 0;

@@ -6,6 +6,7 @@
 #include <set>
 
 using ZOLT::OpenGL::GlHandler;
+using zolttest::freshHandler;
 using zolttest::stdoutOf;
 
 namespace {
@@ -35,7 +36,7 @@ TEST(GlHandler, FirstInstancePrintsOnlyTheTwoVersionLines)
     testgl::Context gl;
     ASSERT_TRUE(gl.valid());
     GlHandler* first = nullptr;
-    const std::string out = stdoutOf([&] { first = GlHandler::instance(); });
+    const std::string out = stdoutOf([&] { first = freshHandler(); });
     EXPECT_EQ(out, versionLine("GL", GL_VERSION) + versionLine("GLSL", GL_SHADING_LANGUAGE_VERSION));
     EXPECT_EQ(stdoutOf([&] { EXPECT_EQ(GlHandler::instance(), first); }), "");
     EXPECT_EQ(first->activeShaderHandle(), 0u);
@@ -56,7 +57,7 @@ TEST(GlHandler, VersionNumbersAreMajorTimesHundredPlusMinor)
 
     testgl::Context gl;
     GlHandler* handler = nullptr;
-    stdoutOf([&] { handler = GlHandler::instance(); });
+    stdoutOf([&] { handler = freshHandler(); });
     int version = 0;
     EXPECT_EQ(stdoutOf([&] { version = handler->glVersion(); }), versionLine("GL", GL_VERSION));
     EXPECT_EQ(version, ZOLT::OpenGL::parseGlVersion(reinterpret_cast<const char*>(glGetString(GL_VERSION))));
@@ -69,7 +70,7 @@ TEST(GlHandler, VersionNumbersAreMajorTimesHundredPlusMinor)
 TEST(GlHandler, RegistersExactlyTheElevenStandardIdsInBuildOrder)
 {
     testgl::Context gl;
-    GlHandler* handler = GlHandler::instance();
+    GlHandler* handler = freshHandler();
     std::map<unsigned int, unsigned int> handles;
     for (unsigned int id = 1; id <= 11; ++id) {
         handler->activateShader(id);
@@ -102,7 +103,7 @@ TEST(GlHandler, RegistersExactlyTheElevenStandardIdsInBuildOrder)
 TEST(GlHandler, RedundantActivationsMakeNoGlCall)
 {
     testgl::Context gl;
-    GlHandler* handler = GlHandler::instance();
+    GlHandler* handler = freshHandler();
     handler->activateShader(2);
     const unsigned int two = handler->activeShaderHandle();
     glUseProgram(0);
@@ -127,7 +128,7 @@ TEST(GlHandler, RedundantActivationsMakeNoGlCall)
 TEST(GlHandler, SettersReachTheActiveProgramByName)
 {
     testgl::Context gl;
-    GlHandler* handler = GlHandler::instance();
+    GlHandler* handler = freshHandler();
     auto uniform = [&](const char* name, int count) {
         std::vector<float> values(size_t(count), -1.0f);
         const GLuint program = handler->activeShaderHandle();
@@ -184,7 +185,7 @@ TEST(GlHandler, SettersWithoutAnActiveProgramDoNothing)
 {
     testgl::Context gl;
     GlHandler* handler = nullptr;
-    stdoutOf([&] { handler = GlHandler::instance(); });
+    stdoutOf([&] { handler = freshHandler(); });
     auto everySetter = [&] {
         int pattern[32] = {};
         handler->setFloatVar("color", 1);
@@ -216,7 +217,7 @@ TEST(GlHandler, SettersWithoutAnActiveProgramDoNothing)
 TEST(GlHandler, CheckErrorReportsPendingErrorsUnderTheCallersStep)
 {
     testgl::Context gl;
-    stdoutOf([] { GlHandler::instance(); });
+    stdoutOf([] { freshHandler(); });
     glEnable(0xFFFF);
     EXPECT_EQ(stdoutOf([] { GlHandler::checkError("glDrawArrays", "void ZOLT::OpenGL::Lines::render()"); }),
               "Error <glDrawArrays> <void ZOLT::OpenGL::Lines::render()> 1280\n");
@@ -249,7 +250,7 @@ TEST(GlHandler, DebugCallbackPrintsErrorsOnly)
 
     // Installed by the handler: a real GL error reaches it.
     testgl::Context gl;
-    stdoutOf([] { GlHandler::instance(); });
+    stdoutOf([] { freshHandler(); });
     EXPECT_TRUE(glIsEnabled(GL_DEBUG_OUTPUT));
     testing::internal::CaptureStderr();
     glEnable(0xFFFF);
@@ -265,7 +266,7 @@ TEST(GlHandler, FailedStartBuildsNothingAndDrawsNothing)
 {
     ASSERT_EQ(glGetString(GL_VERSION), nullptr) << "no context may be current here";
     GlHandler* handler = nullptr;
-    const std::string out = stdoutOf([&] { handler = GlHandler::instance(); });
+    const std::string out = stdoutOf([&] { handler = freshHandler(); });
     EXPECT_EQ(out.rfind("GlHandler::GlHandler Error: ", 0), 0u) << out;
     EXPECT_NE(out.find("GL version <> 0.0\n"), std::string::npos) << out;
 

@@ -34,6 +34,12 @@ std::vector<float> quadVertices(float x0, float y0, float x1, float y1)
 
 std::vector<float> quadUV() { return {0, 0, 1, 0, 1, 1, 0, 0, 1, 1, 0, 1}; }
 
+ZOLT::OpenGL::GlHandler* freshHandler()
+{
+    ZOLT::OpenGL::GlHandler::resetForTests();
+    return ZOLT::OpenGL::GlHandler::instance();
+}
+
 namespace {
 
 void nearestClamped(GLenum target)
@@ -80,7 +86,7 @@ void GlProgramTest::SetUp()
 {
     gl = std::make_unique<testgl::Context>(kSize, kSize);
     ASSERT_TRUE(gl->valid());
-    handler = ZOLT::OpenGL::GlHandler::instance();
+    handler = freshHandler();
     glClearColor(0, 0, 0, 0);
     glClear(GL_COLOR_BUFFER_BIT);
 }

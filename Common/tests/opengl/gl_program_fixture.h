@@ -36,6 +36,11 @@ std::vector<float> quadUV();
 GLuint texture2D(int width, int height, const std::vector<uint8_t>& bytes, bool alphaFromRed = false);
 GLuint texture1D(int width, const std::vector<uint8_t>& rgba);
 
+// The handler as the first instance() of a new process builds it, in the
+// context current now. Every case has a context of its own, and a handler
+// holds the programs of the context it was built in.
+ZOLT::OpenGL::GlHandler* freshHandler();
+
 // Runs `step` and returns what it printed on standard output.
 template <typename Step>
 std::string stdoutOf(Step step)

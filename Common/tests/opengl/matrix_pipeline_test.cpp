@@ -61,6 +61,8 @@ TEST(MatrixStackPipeline, MatchesTheFixedFunctionMatrices)
 {
     testgl::Context gl;
     ASSERT_TRUE(gl.valid());
+    // The stack is the process's: both start from identity.
+    MatrixLoadIdent();
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     const float s = 1.0f / std::sqrt(3.0f);

@@ -11,6 +11,7 @@
 
 using ZOLT::OpenGL::Shader;
 using ZOLT::OpenGL::ShaderProgram;
+using zolttest::freshHandler;
 using zolttest::stdoutOf;
 
 namespace {
@@ -41,7 +42,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(gl.valid());
-        stdoutOf([] { ZOLT::OpenGL::GlHandler::instance(); });
+        stdoutOf([] { freshHandler(); });
     }
     testgl::Context gl;
 };

@@ -219,6 +219,36 @@ TEST_F(TextureTest, MipMapsAndWrapTakeEffectAtTheNextLoad)
     texture.clear();
 }
 
+// Uncompressed textures keep every texel exactly; the default lets the
+// driver compress (the internal format says which it chose).
+TEST_F(TextureTest, UncompressedTexturesKeepEveryColour)
+{
+    std::vector<uint8_t> pixels;
+    for (int i = 0; i < 16 * 16; ++i)
+        pixels.insert(pixels.end(), {uint8_t(i * 37), uint8_t(i * 101 + 7), uint8_t(255 - i), uint8_t(128 + i % 128)});
+    auto internalFormat = []() {
+        const std::vector<GLuint> textures = zolttest::liveTextures();
+        EXPECT_EQ(textures.size(), 1u);
+        GLint format = 0;
+        glBindTexture(GL_TEXTURE_2D, textures.at(0));
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &format);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        return format;
+    };
+    Texture texture;
+    texture.setCompressed(false);
+    texture.load(pixels.data(), 16, 16, GL_RGBA);
+    EXPECT_EQ(internalFormat(), GL_RGBA8);
+    const testgl::TextureImage image = gl->readTexture(zolttest::liveTextures().at(0));
+    // Texture row 0 is the first row uploaded.
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            const uint8_t* p = &pixels[(y * 16 + x) * 4];
+            ASSERT_EQ(image.at(x, y), (Rgba{p[0], p[1], p[2], p[3]})) << x << "," << y;
+        }
+    texture.clear();
+}
+
 // A vertex appended after the load continues the quad's strip (one more
 // triangle on vertices 2, 3 and 4). Each addTexture ends with a restart, so
 // of two appended quads neither reaches into the other.

@@ -11,11 +11,15 @@ FileRead readBoundedFile(const QString& path, qint64 maxBytes, QByteArray& bytes
     QFile file(path);
     if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly | mode))
         return FileRead::NotOpened;
-    if (file.size() > maxBytes)
+    const qint64 size = file.size();
+    if (size > maxBytes)
         return FileRead::TooLarge;
-    // The file may have grown since it was measured: read one byte more
-    // than allowed to notice.
-    bytes = file.read(maxBytes + 1);
+    // A read allocates what it asks for: ask for the measured size and one
+    // byte more, which tells whether the file has grown since; only then
+    // read on, up to one byte past the limit.
+    bytes = file.read(size + 1);
+    if (bytes.size() > size)
+        bytes += file.read(maxBytes + 1 - bytes.size());
     if (bytes.size() > maxBytes) {
         bytes.clear();
         return FileRead::TooLarge;

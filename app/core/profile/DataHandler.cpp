@@ -8,10 +8,23 @@
 
 using ZOLT::FileSystem::Directory;
 
+std::unique_ptr<DataHandler>& DataHandler::slot()
+{
+    static std::unique_ptr<DataHandler> handler;
+    return handler;
+}
+
 DataHandler& DataHandler::instance()
 {
-    static DataHandler handler;
-    return handler;
+    std::unique_ptr<DataHandler>& handler = slot();
+    if (!handler)
+        handler.reset(new DataHandler());
+    return *handler;
+}
+
+void DataHandler::resetForTests()
+{
+    slot().reset();
 }
 
 DataHandler::DataHandler()

@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <string>
 
 // Where the program reads and writes: the data directory in the user's home
@@ -19,11 +20,19 @@ public:
     // be used (appending a file name would point into the file-system root).
     bool hasDataPath() const { return !mDataPath.empty(); }
 
+    // Tests only: forgets the resolved paths, so that the next instance()
+    // resolves them again from the HOME of that moment, as a new process
+    // would. Test programs run many cases in one process; the program itself
+    // resolves once and never calls this.
+    static void resetForTests();
+
 private:
     DataHandler();
     DataHandler(const DataHandler&) = delete;
     DataHandler& operator=(const DataHandler&) = delete;
     void init();
+    // Empty until the first instance() call and after resetForTests().
+    static std::unique_ptr<DataHandler>& slot();
 
     std::string mDataPath;
     std::string mUserDataPath;

@@ -81,10 +81,23 @@ struct Profile::LoadState {
     std::map<QString, int32_t> thresholdNames;
 };
 
+std::unique_ptr<Profile>& Profile::slot()
+{
+    static std::unique_ptr<Profile> profile;
+    return profile;
+}
+
 Profile& Profile::instance()
 {
-    static Profile profile;
-    return profile;
+    std::unique_ptr<Profile>& profile = slot();
+    if (!profile)
+        profile = std::make_unique<Profile>();
+    return *profile;
+}
+
+void Profile::resetForTests()
+{
+    slot().reset();
 }
 
 Profile::Profile()

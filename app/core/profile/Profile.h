@@ -7,6 +7,7 @@
 #include <QString>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace QARN {
@@ -63,7 +64,16 @@ public:
 
     QString getEnumValue(int enumId, int value);
 
+    // Tests only: drops the process's profile, so that the next instance()
+    // builds a new one, taking the unit system from the settings of that
+    // moment as in a new process. Test programs run many cases in one
+    // process; the program keeps its one profile and never calls this.
+    static void resetForTests();
+
 private:
+    // Empty until the first instance() call and after resetForTests().
+    static std::unique_ptr<Profile>& slot();
+
     struct LoadState;  // counters and name tables of one load
     void readUnitConversions(const QDomElement& list, LoadState& load);
     void readEnumList(const QDomElement& list, LoadState& load);

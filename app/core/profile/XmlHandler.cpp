@@ -15,9 +15,6 @@ namespace {
 // Qt's DOM parser recurses once per nesting level and overflows the stack
 // on a few tens of thousands of levels; the program's files need a handful.
 constexpr int kMaxDepth = 256;
-// Far above any profile, settings or project file; refuses a hostile size
-// before the whole file is held in memory.
-constexpr qint64 kMaxFileSize = 256 * 1024 * 1024;
 
 // Element nesting counted from the markup alone, for text the strict
 // reader gave up on: the document parser accepts more than that reader
@@ -106,7 +103,7 @@ QString joinPath(const QString& directory, const QString& fileName)
 bool readDocument(QDomDocument& document, const QString& path, bool report)
 {
     QByteArray text;
-    const FileRead read = readBoundedFile(path, kMaxFileSize, text);
+    const FileRead read = readBoundedFile(path, XmlHandler::kMaxFileSize, text);
     if (read == FileRead::NotOpened) {
         if (report)
             printf("could not open file <%s>\n", path.toUtf8().constData());
@@ -114,8 +111,8 @@ bool readDocument(QDomDocument& document, const QString& path, bool report)
     }
     if (read == FileRead::TooLarge) {
         if (report)
-            printf("XmlHandler::xmlReadFile file larger than %lld bytes <%s>\n", static_cast<long long>(kMaxFileSize),
-                   path.toUtf8().constData());
+            printf("XmlHandler::xmlReadFile file larger than %lld bytes <%s>\n",
+                   static_cast<long long>(XmlHandler::kMaxFileSize), path.toUtf8().constData());
         return false;
     }
     if (nestingDepth(text) > kMaxDepth) {

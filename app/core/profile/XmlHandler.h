@@ -12,6 +12,10 @@ namespace QARN {
 // settings store and the project use a local instance.
 class XmlHandler {
 public:
+    // Far above any profile, settings or project file; a larger file is
+    // refused before it is held in memory.
+    static constexpr qint64 kMaxFileSize = 256 * 1024 * 1024;
+
     XmlHandler() = default;
     ~XmlHandler() = default;
 

@@ -28,6 +28,11 @@ CardContainer& CardContainer::instance()
     return container;
 }
 
+void CardContainer::resetForTests()
+{
+    instance() = CardContainer();
+}
+
 void CardContainer::clear()
 {
     files.clear();

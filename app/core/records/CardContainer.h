@@ -101,6 +101,12 @@ public:
     // Threads that file records while loading; 0: as many as the cores.
     int loadThreads = 0;
 
+    // Tests only: empties everything above (path, files, cycles and both
+    // data sets), as a new process has it; the working data set stays the
+    // same object. Test programs run many cases in one process; the program
+    // itself never calls this.
+    static void resetForTests();
+
 private:
     // Reads files into the working set with index and path; `retired`
     // lists are freed meanwhile.
@@ -117,6 +123,7 @@ private:
     CardContainer() = default;
     CardContainer(const CardContainer&) = delete;
     CardContainer& operator=(const CardContainer&) = delete;
+    CardContainer& operator=(CardContainer&&) = default;  // resetForTests() only
 };
 
 } // namespace QARN

@@ -2,9 +2,17 @@
 
 #include <QCoreApplication>
 #include <QProcess>
-#include <QStringList>
+
+#include <cstdio>
 
 namespace QARN {
+
+Kernel::Kernel()
+    : startDetached([](const QString& program, const QStringList& arguments) {
+          return QProcess::startDetached(program, arguments);
+      })
+{
+}
 
 Kernel& Kernel::instance()
 {
@@ -31,12 +39,32 @@ int Kernel::percent(std::int64_t done, std::int64_t total)
 
 void Kernel::restart()
 {
-    QStringList arguments = QCoreApplication::arguments();
-    QCoreApplication::quit();
-    if (arguments.isEmpty())
+    if (restartHook) {
+        restartHook();
         return;
-    const QString program = arguments.takeFirst();
-    QProcess::startDetached(program, arguments);
+    }
+    mRestartRequested = true;
+    QCoreApplication::quit();
+}
+
+bool Kernel::startRequestedRestart()
+{
+    if (!mRestartRequested)
+        return false;
+    mRestartRequested = false;
+    // The executable itself, not the first argument: a program started
+    // through a relative path or a link from another directory still finds
+    // itself.
+    const QString program = QCoreApplication::applicationFilePath();
+    QStringList arguments = QCoreApplication::arguments();
+    if (!arguments.isEmpty())
+        arguments.removeFirst();
+    if (program.isEmpty() || !startDetached || !startDetached(program, arguments)) {
+        std::printf("Kernel::restart could not start <%s>\n", program.toUtf8().constData());
+        std::fflush(stdout);
+        return false;
+    }
+    return true;
 }
 
 } // namespace QARN

@@ -11,6 +11,7 @@
 // and the reports are then skipped.
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <functional>
@@ -38,9 +39,20 @@ public:
     // beyond 2^24 records); 0 for no items.
     static int percent(std::int64_t done, std::int64_t total);
 
-    // Quits the event loop and starts the same program again, detached,
-    // with the same arguments.
+    // Asks for a restart: leaves the event loop; main() starts the program
+    // again (startRequestedRestart) once the main window has saved its
+    // project and gone, so that the new instance reads what the old one
+    // wrote. With `restartHook` set, calls the hook instead (tests: no
+    // test may quit its loop or start a program).
     void restart();
+    std::function<void()> restartHook;
+    bool restartRequested() const { return mRestartRequested; }
+    // After restart(): starts the program's own executable detached with
+    // the arguments it was started with. False, with a line on standard
+    // output, when it did not start; false without a request.
+    bool startRequestedRestart();
+    // Starts a program detached; tests replace it so that nothing starts.
+    std::function<bool(const QString& program, const QStringList& arguments)> startDetached;
 
     // Applies a style-sheet file with the font-size rule of the setting
     // "FontSize"; defined with the style-sheet reader.
@@ -53,9 +65,11 @@ public:
     static QString styleSheetWithFontSize(const QString& sheet, int fontSize);
 
 private:
-    Kernel() = default;
+    Kernel();
     Kernel(const Kernel&) = delete;
     Kernel& operator=(const Kernel&) = delete;
+
+    bool mRestartRequested = false;
 };
 
 } // namespace QARN

@@ -29,11 +29,10 @@ void Kernel::loadStyleFile(const QString& file)
 
 void Kernel::applyFontSize(int size)
 {
-    if (application == nullptr) {
+    if (application == nullptr)
         std::printf("Kernel::applyFontSize no application to style\n");
-        return;
-    }
-    application->setStyleSheet(styleSheetWithFontSize(StyleHandler::instance().styleSheet(), size));
+    else
+        application->setStyleSheet(styleSheetWithFontSize(StyleHandler::instance().styleSheet(), size));
     Property& settings = Property::instance();
     settings.setInt("FontSize", size);
     settings.writeXmlFile();

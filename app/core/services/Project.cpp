@@ -26,6 +26,11 @@ Project& Project::instance()
     return project;
 }
 
+void Project::resetForTests()
+{
+    instance() = Project();
+}
+
 bool Project::saveProject(const std::string& path)
 {
     XmlHandler xml;

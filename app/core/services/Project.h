@@ -32,10 +32,16 @@ public:
     void setCanProperties(std::map<std::string, std::string> properties);
     std::map<std::string, std::string> canProperties() const;
 
+    // Tests only: empties both tables, as a new process has them, and unlike
+    // clear() leaves the profile's selection alone. Test programs run many
+    // cases in one process; the program itself never calls this.
+    static void resetForTests();
+
 private:
     Project() = default;
     Project(const Project&) = delete;
     Project& operator=(const Project&) = delete;
+    Project& operator=(Project&&) = default;  // resetForTests() only
 
     std::map<std::string, int> mParameters; // selected parameter paths; values always 0
     std::map<std::string, std::string> mCanProperties;

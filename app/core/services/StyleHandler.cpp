@@ -161,6 +161,11 @@ StyleHandler& StyleHandler::instance()
     return handler;
 }
 
+void StyleHandler::resetForTests()
+{
+    instance() = StyleHandler();
+}
+
 QString StyleHandler::readStyle(const QString& path)
 {
     QByteArray bytes;

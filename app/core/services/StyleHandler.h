@@ -30,10 +30,16 @@ public:
     // The value of a variable; an unknown name is added with an empty value.
     QString getParameter(const QString& name);
 
+    // Tests only: empties the tables and the sheet, as a new process has
+    // them. Test programs run many cases in one process; the program itself
+    // never calls this.
+    static void resetForTests();
+
 private:
     StyleHandler() = default;
     StyleHandler(const StyleHandler&) = delete;
     StyleHandler& operator=(const StyleHandler&) = delete;
+    StyleHandler& operator=(StyleHandler&&) = default;  // resetForTests() only
 
     friend struct StyleHandlerInspector; // lets tests look at the tables
 

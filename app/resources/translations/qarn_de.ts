@@ -193,4 +193,68 @@ Save it now ?</source>
         <translation>OK</translation>
     </message>
 </context>
+<context>
+    <name>QARN::DialogPreferences</name>
+    <message>
+        <source>Preferences</source>
+        <translation>Einstellungen</translation>
+    </message>
+    <message>
+        <source>General</source>
+        <translation>Allgemein</translation>
+    </message>
+    <message>
+        <source>Language :</source>
+        <translation>Sprache :</translation>
+    </message>
+    <message>
+        <source>Font Size :</source>
+        <translation>Font Groesse :</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>QARN Info</source>
+        <translation>QARN Information</translation>
+    </message>
+    <message>
+        <source>Please restart QARN to load new language !</source>
+        <translation>Bitte QARN zur Übernahme der Spracheinstellung neu starten !</translation>
+    </message>
+    <message>
+        <source>Restart now</source>
+        <translation>Jetzt neu starten</translation>
+    </message>
+    <message>
+        <source>Restart later: changes will not applied until next restart</source>
+        <translation>Später neu starten: Änderungen werden bis zum nächsten Neustart nicht übernommen</translation>
+    </message>
+</context>
+<context>
+    <name>DialogAbout</name>
+    <message>
+        <source>QARN</source>
+        <translation>QARN</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>Über</translation>
+    </message>
+    <message>
+        <source>3rd party</source>
+        <translation>Drittanbieter</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+    <message>
+        <source>
+Engine Data Debriefing Station</source>
+        <translation>
+Station zur Nachbesprechung von Motordaten</translation>
+    </message>
+</context>
 </TS>

@@ -2,8 +2,10 @@
 
 #include "CardContainer.h"
 #include "CmdLine.h"
+#include "DialogDataErrorMatrix.h"
 #include "DialogDataGraph.h"
 #include "DialogDataLimit.h"
+#include "DialogDataMap.h"
 #include "DialogDataStatistic.h"
 #include "DialogDataTable.h"
 #include "DialogDataWarning.h"
@@ -130,13 +132,14 @@ void DialogData::buildPages()
 {
     mSplitter = new QSplitter(Qt::Horizontal, this);
     mPages = new QStackedWidget(mSplitter);
-    // The pages built so far; the map, the fault matrix and the instrument
-    // view join here.
+    // The pages built so far; the map and the instrument view join here.
     mTable = mPageSet.join(PageId::Table, new DialogDataTable(mPages));
     mGraph = mPageSet.join(PageId::Graph, new DialogDataGraph(mPages));
+    mFaultMatrix = mPageSet.join(PageId::FaultMatrix, new DialogDataErrorMatrix(mPages));
     mLimit = mPageSet.join(PageId::Limit, new DialogDataLimit(mPages));
     mWarning = mPageSet.join(PageId::Warning, new DialogDataWarning(mPages));
     mStatistic = mPageSet.join(PageId::Statistic, new DialogDataStatistic(mPages));
+    mPageSet.join(PageId::Map, new DialogDataMap(mSplitter));
 
     // Stacked in tab order (tab index is page index); the map beside them.
     for (PageId id : {PageId::Table, PageId::Graph, PageId::FaultMatrix, PageId::Limit, PageId::Warning,

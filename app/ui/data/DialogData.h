@@ -5,10 +5,10 @@
 // clock that advances it; a pick on one page moves all the others.
 //
 // The pages are driven through DataPages, which keeps the order in which
-// each call reaches them. The fault-matrix page, the instrument view and the
-// map are not built yet: empty placeholders stand where they go (tabs 2 and
-// 6, the splitter's second pane), so tab index equals page index as for the
-// finished window; each joins with one line in buildPages.
+// each call reaches them. The instrument view and the map are not built
+// yet: empty placeholders stand where they go (tab 6, the splitter's second
+// pane), so tab index equals page index as for the finished window; each
+// joins with one line in buildPages.
 
 #include "DataPages.h"
 
@@ -28,6 +28,7 @@ class QToolButton;
 
 namespace QARN {
 
+class DialogDataErrorMatrix;
 class DialogDataGraph;
 class DialogDataLimit;
 class DialogDataStatistic;
@@ -60,6 +61,7 @@ public:
     QSplitter* splitter() const { return mSplitter; }
     DialogDataTable* tablePage() const { return mTable; }
     DialogDataGraph* graphPage() const { return mGraph; }
+    DialogDataErrorMatrix* faultMatrixPage() const { return mFaultMatrix; }
     DialogDataLimit* limitPage() const { return mLimit; }
     DialogDataWarning* warningPage() const { return mWarning; }
     DialogDataStatistic* statisticPage() const { return mStatistic; }
@@ -117,6 +119,7 @@ private:
     DataPages mPageSet;
     DialogDataTable* mTable = nullptr;
     DialogDataGraph* mGraph = nullptr;
+    DialogDataErrorMatrix* mFaultMatrix = nullptr;
     DialogDataLimit* mLimit = nullptr;
     DialogDataWarning* mWarning = nullptr;
     DialogDataStatistic* mStatistic = nullptr;

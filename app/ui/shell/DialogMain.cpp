@@ -3,10 +3,13 @@
 #include "CardContainer.h"
 #include "CmdLine.h"
 #include "DataHandler.h"
+#include "DialogAbout.h"
 #include "DialogCard.h"
 #include "DialogData.h"
 #include "DialogHelp.h"
+#include "DialogPreferences.h"
 #include "DialogProfile.h"
+#include "DialogProfileInfo.h"
 #include "DialogStatusBar.h"
 #include "ExportCommands.h"
 #include "Kernel.h"
@@ -108,10 +111,17 @@ DialogMain::DialogMain(QWidget* parent) : QMainWindow(parent)
     mStatusBar = new DialogStatusBar(this);
     setStatusBar(mStatusBar);
 
-    // The about dialog, the profile information and the preferences join the
-    // help dialog here, hidden until their commands show them.
+    // Hidden until their commands show them. The preferences apply the
+    // stored font size while they are built.
+    mAbout = new DialogAbout(this);
+    mAbout->hide();
+    mProfileInfo = new DialogProfileInfo(this);
+    connect(mProfileInfo, SIGNAL(signalProfileChanged()), this, SLOT(slotProfileFileChanged()));
+    mProfileInfo->hide();
     mHelp = new DialogHelp(this);
     mHelp->hide();
+    mPreferences = new DialogPreferences(this);
+    mPreferences->hide();
 
     setWindowIcon(QIcon(ShellImages::applicationIcon()));
 
@@ -343,8 +353,17 @@ void DialogMain::slotMenu(QAction* action)
         mStartTimer->stop();
         close();
         break;
+    case ActionAbout:
+        mAbout->show();
+        break;
+    case ActionProfile:
+        mProfileInfo->show();
+        break;
     case ActionHelp:
         mHelp->show();
+        break;
+    case ActionPreferences:
+        mPreferences->show();
         break;
     case ActionExportKml:
         mExports->exportKml(CardContainer::instance().recordData(), mLastRawFile);

@@ -13,12 +13,15 @@ class QMenu;
 class QSplitter;
 class QTimer;
 class QToolBar;
+class DialogAbout;
 class DialogHelp;
+class DialogProfileInfo;
 
 namespace QARN {
 
 class DialogCard;
 class DialogData;
+class DialogPreferences;
 class DialogProfile;
 class DialogStatusBar;
 class ExportCommands;
@@ -63,6 +66,10 @@ public:
     DialogCard* dialogCard() const { return mCard; }
     DialogProfile* dialogProfile() const { return mProfile; }
     DialogData* dialogData() const { return mData; }
+    DialogAbout* dialogAbout() const { return mAbout; }
+    DialogProfileInfo* dialogProfileInfo() const { return mProfileInfo; }
+    DialogPreferences* dialogPreferences() const { return mPreferences; }
+    DialogHelp* dialogHelp() const { return mHelp; }
     const QString& projectPath() const { return mProjectPath; }
     const QString& lastRawFile() const { return mLastRawFile; }
     bool isModified() const { return mModified; }
@@ -117,7 +124,10 @@ private:
     QActionGroup* mCommands = nullptr;
     std::map<ActionType, QAction*> mActions;
 
+    DialogAbout* mAbout = nullptr;
+    DialogProfileInfo* mProfileInfo = nullptr;
     DialogHelp* mHelp = nullptr;
+    DialogPreferences* mPreferences = nullptr;
     ExportCommands* mExports = nullptr;
     QSplitter* mSplitter = nullptr;
     QWidget* mLeftPane = nullptr;

@@ -13,24 +13,26 @@
 #include "images/filesave.xpm"
 #include "images/filesaveas.xpm"
 #include "images/help.xpm"
+#include "images/partnerLogo.xpm"
 #include "images/qarnIcon.xpm"
+#include "images/qarnLogo.xpm"
 
 namespace QARN {
 namespace ShellImages {
 
-namespace {
-
-QPixmap fromRecord(const unsigned char* record)
+QPixmap embedded(const unsigned char* record)
 {
     std::unique_ptr<QPixmap> pixmap(ImageHandler::getPixmap(record));
     return pixmap ? *pixmap : QPixmap();
 }
 
-} // namespace
-
 QPixmap splash() { return QPixmap(dezMain); }
 
 QPixmap applicationIcon() { return QPixmap(qarnIcon); }
+
+QPixmap logo() { return QPixmap(qarnLogo); }
+
+QPixmap partnerLogo() { return QPixmap(::partnerLogo); }
 
 QIcon actionIcon(int actionId)
 {
@@ -40,20 +42,20 @@ QIcon actionIcon(int actionId)
     case DialogMain::ActionSaveProject: return QIcon(QPixmap(filesave));
     case DialogMain::ActionSaveProjectAs: return QIcon(QPixmap(filesaveas));
     case DialogMain::ActionHelp: return QIcon(QPixmap(help));
-    case DialogMain::ActionOpenData: return QIcon(fromRecord(iconSdCard));
-    case DialogMain::ActionPreferences: return QIcon(fromRecord(iconPreferences));
-    case DialogMain::ActionExportKml: return QIcon(fromRecord(iconExportKml));
-    case DialogMain::ActionExportCsv: return QIcon(fromRecord(iconExportCsv));
-    case DialogMain::ActionQuit: return QIcon(fromRecord(iconPower));
-    case DialogMain::ActionAbout: return QIcon(fromRecord(iconAbout));
-    case DialogMain::ActionProfile: return QIcon(fromRecord(iconProfile));
+    case DialogMain::ActionOpenData: return QIcon(embedded(iconSdCard));
+    case DialogMain::ActionPreferences: return QIcon(embedded(iconPreferences));
+    case DialogMain::ActionExportKml: return QIcon(embedded(iconExportKml));
+    case DialogMain::ActionExportCsv: return QIcon(embedded(iconExportCsv));
+    case DialogMain::ActionQuit: return QIcon(embedded(iconPower));
+    case DialogMain::ActionAbout: return QIcon(embedded(iconAbout));
+    case DialogMain::ActionProfile: return QIcon(embedded(iconProfile));
     default: return QIcon();
     }
 }
 
-QIcon unitMetric() { return QIcon(fromRecord(iconUnitMetric)); }
+QIcon unitMetric() { return QIcon(embedded(iconUnitMetric)); }
 
-QIcon unitImperial() { return QIcon(fromRecord(iconUnitImperial)); }
+QIcon unitImperial() { return QIcon(embedded(iconUnitImperial)); }
 
 QPixmap cylinder(const QColor& colour)
 {

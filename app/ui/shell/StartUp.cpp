@@ -11,7 +11,6 @@
 #include <QSurfaceFormat>
 #include <QTranslator>
 
-#include <algorithm>
 #include <cstdio>
 
 namespace QARN {
@@ -93,9 +92,6 @@ void applyStyle()
     Kernel& kernel = Kernel::instance();
     if (kernel.application)
         kernel.application->setStyleSheet(startStyleSheet());
-    const int size = std::clamp(Property::instance().getInt("FontSize", 12), kMinFontSize, kMaxFontSize);
-    if (size != kMinFontSize)
-        kernel.applyFontSize(size);
 }
 
 void registerMainWindow(QApplication* application, DialogMain* window)

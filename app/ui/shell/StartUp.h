@@ -35,14 +35,8 @@ int installTranslations(const std::string& locale);
 // style-sheet reader.
 QString startStyleSheet();
 
-// The range of font sizes the user can choose (the preferences window's).
-constexpr int kMinFontSize = 8;
-constexpr int kMaxFontSize = 20;
-
-// Applies the start sheet to the registry's application, then the stored
-// "FontSize" (default 12) as the preferences window does while it is built:
-// held within 8..20, applied and stored unless it is 8, the size box's
-// starting value.
+// Applies the start sheet to the registry's application. The stored font
+// size is applied by the preferences window, which the main window builds.
 void applyStyle();
 
 // Stores the window in the kernel registry, routes the loaders' progress to

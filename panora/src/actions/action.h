@@ -144,6 +144,9 @@ typedef struct ACTION_STRUCT {
     TH_GROUP thVisible;
     TH_GROUP thBlink;
     ELEMENT_STRUCT* movePoly; // run: the polyline `polyline` (borrowed)
+    // run: value type of `varName2`; `valueType` is that of `varName` alone,
+    // and each snapshot is sized by its own variable's type.
+    int32_t valueType2;
 } ACTION_STRUCT;
 
 // A zero-filled action with the defaults above and the next number of a

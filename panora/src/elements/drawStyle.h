@@ -2,8 +2,12 @@
 // GL state the element types' draw functions share.
 #include <stdint.h>
 
-// The editor's selection outline: dashed (1, 0xF0F0), 1 pixel, red.
-void useSelectionStyle();
+typedef struct ELEMENT_ATTR_STRUCT ELEMENT_ATTR_STRUCT;
+
+// Whether an element gets the editor's selection outline: selected and
+// not drawn in run mode. When it does, the outline's style is set:
+// dashed (1, 0xF0F0), 1 pixel, red.
+bool selectionShown(int selected, const ELEMENT_ATTR_STRUCT* attr);
 
 // The attribute block's line width through zuLineWidth. A width below 1
 // (a thin width truncated to 0, or a negative one an action set) draws

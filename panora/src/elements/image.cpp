@@ -31,15 +31,7 @@ void releaseImage(void* record)
 
 IMAGE_STRUCT* imageOf(ELEMENT_STRUCT* element)
 {
-    return element && element->type == ELEMENT_IMAGE ? static_cast<IMAGE_STRUCT*>(element->typeRecord)
-                                                     : nullptr;
-}
-
-void mapImageCorners(ELEMENT_STRUCT* element, const void* backup, int code, float mx, float my)
-{
-    auto* image = static_cast<IMAGE_STRUCT*>(element->typeRecord);
-    const auto* start = static_cast<const IMAGE_STRUCT*>(backup);
-    quadMapCorners(element, image->cornerX, image->cornerY, start->cornerX, start->cornerY, code, mx, my);
+    return typeRecordOf<IMAGE_STRUCT>(element, ELEMENT_IMAGE);
 }
 
 int drawImageSlot(ELEMENT_STRUCT* element, ELEMENT_ATTR_STRUCT* attr, RENDER_PARAM_STRUCT*, float, float)
@@ -155,7 +147,8 @@ int editImage(ELEMENT_STRUCT* element, STICKY_STRUCT* handles, int code, int pha
     if (!image)
         return -1;
     if (isGeometryEdit(code))
-        return editGeometry(element, handles, code, phase, value, mapImageCorners);
+        return editGeometry(element, handles, code, phase, value,
+                            quadMapRecordCorners<IMAGE_STRUCT, &IMAGE_STRUCT::cornerX, &IMAGE_STRUCT::cornerY>);
     if (value) {
         switch (code) {
         case EDIT_FILL:
@@ -187,10 +180,8 @@ int drawImage(IMAGE_STRUCT* record, ELEMENT_ATTR_STRUCT* attr, int selected)
     txDraw(record->texture, record->rx, record->ry);
     zuAliasBlend(0, 1.0f);
     setStipple(0, nullptr);
-    if (selected && !attr->runDrawn) {
-        useSelectionStyle();
+    if (selectionShown(selected, attr))
         quadDraw(GL_LINE_LOOP, record->rx, record->ry);
-    }
     return 0;
 }
 

@@ -29,7 +29,7 @@ void lineDefaults(LINE_STRUCT& line)
 
 LINE_STRUCT* lineOf(ELEMENT_STRUCT* element)
 {
-    return element && element->type == ELEMENT_LINE ? static_cast<LINE_STRUCT*>(element->typeRecord) : nullptr;
+    return typeRecordOf<LINE_STRUCT>(element, ELEMENT_LINE);
 }
 
 void mapLineEnds(ELEMENT_STRUCT* element, const void* backup, int code, float mx, float my)
@@ -151,24 +151,20 @@ int drawLine(LINE_STRUCT* record, ELEMENT_ATTR_STRUCT* attr, int selected, float
 {
     if (!record || !attr)
         return -1;
-    const float x1 = xOffset + record->rx1, y1 = yOffset + record->ry1;
-    const float x2 = xOffset + record->rx2, y2 = yOffset + record->ry2;
+    const auto segment = [&] {
+        zuBegin(GL_LINES);
+        glVertex2f(xOffset + record->rx1, yOffset + record->ry1);
+        glVertex2f(xOffset + record->rx2, yOffset + record->ry2);
+        zuEnd();
+    };
     zuLineStipple(attr->stippleFactor, attr->stipplePattern);
     useLineWidth(attr->lineWidth);
     zuAliasBlend(record->antialias, attr->stroke[3]);
     pkColor4f(attr->stroke[0], attr->stroke[1], attr->stroke[2], attr->stroke[3]);
-    zuBegin(GL_LINES);
-    glVertex2f(x1, y1);
-    glVertex2f(x2, y2);
-    zuEnd();
+    segment();
     ++lineCount;
-    if (selected && !attr->runDrawn) {
-        useSelectionStyle();
-        zuBegin(GL_LINES);
-        glVertex2f(x1, y1);
-        glVertex2f(x2, y2);
-        zuEnd();
-    }
+    if (selectionShown(selected, attr))
+        segment();
     return 0;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The create rule most element types share: a new type record is a byte
 // copy of the template, or the type's defaults without one.
+#include "elements/element.h"
 #include "util/alloc.h"
 #include "util/log.h"
 
@@ -44,4 +45,11 @@ int drawFromRecord(ELEMENT_STRUCT* element, ELEMENT_ATTR_STRUCT* attr, RENDER_PA
     if (!element || !element->typeRecord)
         return -1;
     return Draw(static_cast<Record*>(element->typeRecord), attr, element->selected);
+}
+
+// The element's type record when the element is of `type`, else NULL.
+template <class Record>
+Record* typeRecordOf(ELEMENT_STRUCT* element, int type)
+{
+    return element && element->type == type ? static_cast<Record*>(element->typeRecord) : nullptr;
 }

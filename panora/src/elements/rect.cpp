@@ -26,14 +26,7 @@ void rectDefaults(RECT_STRUCT& r)
 
 RECT_STRUCT* rectOf(ELEMENT_STRUCT* element)
 {
-    return element && element->type == ELEMENT_RECT ? static_cast<RECT_STRUCT*>(element->typeRecord) : nullptr;
-}
-
-void mapRectCorners(ELEMENT_STRUCT* element, const void* backup, int code, float mx, float my)
-{
-    auto* rect = static_cast<RECT_STRUCT*>(element->typeRecord);
-    const auto* start = static_cast<const RECT_STRUCT*>(backup);
-    quadMapCorners(element, rect->x, rect->y, start->x, start->y, code, mx, my);
+    return typeRecordOf<RECT_STRUCT>(element, ELEMENT_RECT);
 }
 
 int drawRectSlot(ELEMENT_STRUCT* element, ELEMENT_ATTR_STRUCT* attr, RENDER_PARAM_STRUCT*, float, float)
@@ -104,7 +97,8 @@ int editRect(ELEMENT_STRUCT* element, STICKY_STRUCT* handles, int code, int phas
     if (!rect)
         return -1;
     if (isGeometryEdit(code))
-        return editGeometry(element, handles, code, phase, value, mapRectCorners);
+        return editGeometry(element, handles, code, phase, value,
+                            quadMapRecordCorners<RECT_STRUCT, &RECT_STRUCT::x, &RECT_STRUCT::y>);
     shapeEditStyle(rect, code, value);
     return rectSetAttr(element);
 }
@@ -127,10 +121,8 @@ int drawRect(RECT_STRUCT* record, ELEMENT_ATTR_STRUCT* attr, int selected)
         pkColor4f(attr->stroke[0], attr->stroke[1], attr->stroke[2], attr->stroke[3]);
         quadDraw(GL_LINE_LOOP, record->rx, record->ry);
     }
-    if (selected && !attr->runDrawn) {
-        useSelectionStyle();
+    if (selectionShown(selected, attr))
         quadDraw(GL_LINE_LOOP, record->rx, record->ry);
-    }
     return 0;
 }
 

@@ -66,5 +66,15 @@ int quadBuildHandles(ELEMENT_STRUCT* element, const float x[4], const float y[4]
 // Maps the four corners of an edit copy (bx, by) into (x, y) with resizeMoveElement.
 void quadMapCorners(ELEMENT_STRUCT* element, float x[4], float y[4], const float bx[4], const float by[4], int code,
                     float mx, float my);
+// The point mapping of a geometry edit (editGeometry) for a type whose
+// record holds its four corners in the arrays X and Y: the edit copy's
+// corners mapped into the record.
+template <class Record, float (Record::*X)[4], float (Record::*Y)[4]>
+void quadMapRecordCorners(ELEMENT_STRUCT* element, const void* backup, int code, float mx, float my)
+{
+    auto* record = static_cast<Record*>(element->typeRecord);
+    const auto* start = static_cast<const Record*>(backup);
+    quadMapCorners(element, record->*X, record->*Y, start->*X, start->*Y, code, mx, my);
+}
 // One GL primitive through the four corners in order (GL_QUADS, GL_LINE_LOOP).
 void quadDraw(int mode, const float x[4], const float y[4]);

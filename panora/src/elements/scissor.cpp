@@ -12,15 +12,7 @@ namespace {
 
 SCISSOR_STRUCT* scissorOf(ELEMENT_STRUCT* element)
 {
-    return element && element->type == ELEMENT_SCISSOR ? static_cast<SCISSOR_STRUCT*>(element->typeRecord)
-                                                       : nullptr;
-}
-
-void mapScissorCorners(ELEMENT_STRUCT* element, const void* backup, int code, float mx, float my)
-{
-    auto* scissor = static_cast<SCISSOR_STRUCT*>(element->typeRecord);
-    const auto* start = static_cast<const SCISSOR_STRUCT*>(backup);
-    quadMapCorners(element, scissor->x, scissor->y, start->x, start->y, code, mx, my);
+    return typeRecordOf<SCISSOR_STRUCT>(element, ELEMENT_SCISSOR);
 }
 
 int drawScissorSlot(ELEMENT_STRUCT* element, ELEMENT_ATTR_STRUCT* attr, RENDER_PARAM_STRUCT*, float, float)
@@ -50,7 +42,8 @@ int editScissor(ELEMENT_STRUCT* element, STICKY_STRUCT* handles, int code, int p
     if (!scissorOf(element))
         return -1;
     if (isGeometryEdit(code))
-        return editGeometry(element, handles, code, phase, value, mapScissorCorners);
+        return editGeometry(element, handles, code, phase, value,
+                            quadMapRecordCorners<SCISSOR_STRUCT, &SCISSOR_STRUCT::x, &SCISSOR_STRUCT::y>);
     scissorSetPickSticky(element);
     return 0;
 }
@@ -68,10 +61,8 @@ int drawScissor(SCISSOR_STRUCT* record, ELEMENT_ATTR_STRUCT* attr, int selected)
     zuLineStipple(1, 0xF0F0);
     zuLineWidth(3);
     quadDraw(GL_LINE_LOOP, record->rx, record->ry);
-    if (selected) {
-        useSelectionStyle();
+    if (selectionShown(selected, attr))
         quadDraw(GL_LINE_LOOP, record->rx, record->ry);
-    }
     return 0;
 }
 

@@ -48,7 +48,7 @@ void releaseText(void* record)
 
 TEXT_STRUCT* textOf(ELEMENT_STRUCT* element)
 {
-    return element && element->type == ELEMENT_TEXT ? static_cast<TEXT_STRUCT*>(element->typeRecord) : nullptr;
+    return typeRecordOf<TEXT_STRUCT>(element, ELEMENT_TEXT);
 }
 
 // Stored values are unchecked: a product far outside int saturates, NaN is 0.
@@ -478,8 +478,7 @@ int drawText(TEXT_STRUCT* record, ELEMENT_ATTR_STRUCT* attr, int selected, RENDE
     zuPopMatrix();
     setStipple(0, nullptr);
 
-    if (selected && !attr->runDrawn) {
-        useSelectionStyle();
+    if (selectionShown(selected, attr)) {
         zuPushMatrix();
         if (scalable)
             multMatrix(record->matrix);

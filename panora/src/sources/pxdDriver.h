@@ -163,6 +163,9 @@ struct VARIABLE_STRUCT {
     VARIABLE_STRUCT* next; /* read-only */
     char defaultValue[64]; /* read-only: default as text; empty for none */
     uint8_t dirty;  /* private: an input action changed the value and it has not been passed on */
+    /* Appended behind the plug-in ABI's fields, which keep their places:
+     * only the runtime allocates these records. */
+    uint64_t globalSize; /* private: mode 1: bytes of the plug-in global at `global` */
 };
 
 #ifdef __cplusplus

@@ -48,12 +48,6 @@ inline testgl::Box inkBox(testgl::Context& gl, int threshold = 120)
     return box.empty() ? testgl::Box{} : box;
 }
 
-inline void freeElement(ELEMENT_STRUCT* element)
-{
-    ELEMENT_STRUCT* head = element;
-    elementDelete(element, &head);
-}
-
 class DrawTest : public ::testing::Test {
 protected:
     explicit DrawTest(int width = 128, int height = 128) : gl(width, height) {}

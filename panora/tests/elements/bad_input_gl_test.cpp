@@ -4,6 +4,7 @@
 // widths, unterminated strings. None may crash, trip the sanitizers or
 // leave a GL error, selected or not, static or running.
 #include "DrawFixture.h"
+#include "ModelTestSupport.h"
 #include "LettrixTestSupport.h"
 #include "elements/image.h"
 #include "elements/line.h"
@@ -19,7 +20,7 @@
 #include <vector>
 
 using drawtest::DrawTest;
-using drawtest::freeElement;
+using modeltest::freeElement;
 
 namespace {
 

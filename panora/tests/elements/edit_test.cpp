@@ -13,29 +13,14 @@
 #include <cstring>
 #include <vector>
 
-namespace {
+using modeltest::freeElement;
+using modeltest::makeRect;
 
-// A rectangle element with its corners in drawing order, handles built.
-ELEMENT_STRUCT* makeRect(float xmin, float ymin, float xmax, float ymax)
-{
-    ELEMENT_STRUCT* element = elementCreate(ELEMENT_RECT);
-    auto* rect = static_cast<RECT_STRUCT*>(element->typeRecord);
-    const float xs[4] = {xmin, xmin, xmax, xmax}, ys[4] = {ymin, ymax, ymax, ymin};
-    std::memcpy(rect->x, xs, sizeof xs);
-    std::memcpy(rect->y, ys, sizeof ys);
-    EXPECT_EQ(element->setPickSticky(element), 0);
-    return element;
-}
+namespace {
 
 RECT_STRUCT* rectOf(ELEMENT_STRUCT* element)
 {
     return static_cast<RECT_STRUCT*>(element->typeRecord);
-}
-
-void freeElement(ELEMENT_STRUCT* element)
-{
-    ELEMENT_STRUCT* head = element;
-    elementDelete(element, &head);
 }
 
 std::vector<int> handleIds(const STICKY_STRUCT* first)
@@ -80,28 +65,11 @@ EDIT_VALUE_STRUCT at(float x, float y)
 TEST(RectHandles, BuilderLaysOutTheBoxHandles)
 {
     ELEMENT_STRUCT* element = makeRect(10, 20, 110, 70);
-    struct Expected {
-        int id, kind;
-        float x, y, dx, dy;
-    };
-    const Expected expected[] = {
+    modeltest::expectHandles(element->handles, {
         {1, 1, 10, 70, 4, 4},  {2, 1, 60, 70, 4, 4},  {3, 1, 110, 70, 4, 4}, {4, 1, 110, 45, 4, 4},
         {5, 1, 110, 20, 4, 4}, {6, 1, 60, 20, 4, 4},  {7, 1, 10, 20, 4, 4},  {8, 1, 10, 45, 4, 4},
         {9, 3, 60, 45, 4, 4},  {0, 0, 10, 20, 100, 50},
-    };
-    const STICKY_STRUCT* h = element->handles;
-    for (const Expected& e : expected) {
-        ASSERT_NE(h, nullptr) << "handle " << e.id << " missing";
-        EXPECT_EQ(h->id, e.id);
-        EXPECT_EQ(h->kind, e.kind) << e.id;
-        EXPECT_EQ(h->x, e.x) << e.id;
-        EXPECT_EQ(h->y, e.y) << e.id;
-        EXPECT_EQ(h->dx, e.dx) << e.id;
-        EXPECT_EQ(h->dy, e.dy) << e.id;
-        EXPECT_EQ(h->hit, 0) << e.id;
-        h = h->next;
-    }
-    EXPECT_EQ(h, nullptr);
+    });
 
     EXPECT_EQ(element->pickMode, 0);
     const float box[4] = {10, 20, 110, 70};

@@ -17,9 +17,9 @@
 #include <vector>
 
 using drawtest::DrawTest;
-using drawtest::freeElement;
 using drawtest::rgbNear;
 using drawtest::str;
+using modeltest::freeElement;
 
 namespace {
 

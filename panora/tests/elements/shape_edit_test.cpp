@@ -5,6 +5,7 @@
 #include "elements/rect.h"
 #include "elements/scissor.h"
 
+#include "ModelTestSupport.h"
 #include "util/stipple.h"
 
 #include <gtest/gtest.h>
@@ -15,13 +16,11 @@
 #include <string>
 #include <vector>
 
-namespace {
+using modeltest::boxHandles;
+using modeltest::expectHandles;
+using modeltest::freeElement;
 
-void freeElement(ELEMENT_STRUCT* element)
-{
-    ELEMENT_STRUCT* head = element;
-    elementDelete(element, &head);
-}
+namespace {
 
 template <class Record>
 Record* recordOf(ELEMENT_STRUCT* element)
@@ -52,36 +51,6 @@ ELEMENT_STRUCT* makeQuad(int code, float xmin, float ymin, float xmax, float yma
     return element;
 }
 
-struct Handle {
-    int id, kind;
-    float x, y, dx, dy;
-};
-
-void expectHandles(const ELEMENT_STRUCT* element, const std::vector<Handle>& expected)
-{
-    const STICKY_STRUCT* h = element->handles;
-    for (const Handle& e : expected) {
-        ASSERT_NE(h, nullptr) << "handle " << e.id << " missing";
-        EXPECT_EQ(h->id, e.id);
-        EXPECT_EQ(h->kind, e.kind) << e.id;
-        EXPECT_FLOAT_EQ(h->x, e.x) << e.id;
-        EXPECT_FLOAT_EQ(h->y, e.y) << e.id;
-        EXPECT_FLOAT_EQ(h->dx, e.dx) << e.id;
-        EXPECT_FLOAT_EQ(h->dy, e.dy) << e.id;
-        h = h->next;
-    }
-    EXPECT_EQ(h, nullptr) << "more handles than expected";
-}
-
-std::vector<Handle> boxHandles(float xmin, float ymin, float xmax, float ymax)
-{
-    const float cx = (xmax - xmin) / 2 + xmin, cy = (ymax - ymin) / 2 + ymin;
-    return {{1, 1, xmin, ymax, 4, 4}, {2, 1, cx, ymax, 4, 4},   {3, 1, xmax, ymax, 4, 4},
-            {4, 1, xmax, cy, 4, 4},   {5, 1, xmax, ymin, 4, 4}, {6, 1, cx, ymin, 4, 4},
-            {7, 1, xmin, ymin, 4, 4}, {8, 1, xmin, cy, 4, 4},   {9, 3, cx, cy, 4, 4},
-            {0, 0, xmin, ymin, xmax - xmin, ymax - ymin}};
-}
-
 EDIT_VALUE_STRUCT value(float x = 0, float y = 0, float width = 0, std::vector<float> colour = {}, int v = 0)
 {
     EDIT_VALUE_STRUCT e{};
@@ -105,7 +74,7 @@ bool allZero(const ELEMENT_ATTR_STRUCT& attr)
 TEST(LineElement, HandleBuilderPicksBySegment)
 {
     ELEMENT_STRUCT* element = makeLine(10, 20, 110, 70);
-    expectHandles(element, {{100, 1, 10, 20, 4, 4}, {101, 1, 110, 70, 4, 4}, {9, 3, 60, 45, 4, 4},
+    expectHandles(element->handles, {{100, 1, 10, 20, 4, 4}, {101, 1, 110, 70, 4, 4}, {9, 3, 60, 45, 4, 4},
                             {0, 2, 10, 20, 110, 70}});
     EXPECT_EQ(element->pickMode, 1);
     const float segment[4] = {10, 20, 110, 70}, box[4] = {10, 20, 110, 70};
@@ -244,7 +213,7 @@ TEST(LineElement, EditTable)
 TEST(ScissorElement, RectangleHandlesAndNoAttributes)
 {
     ELEMENT_STRUCT* element = makeQuad(ELEMENT_SCISSOR, 80, 40, 120, 60);
-    expectHandles(element, boxHandles(80, 40, 120, 60));
+    expectHandles(element->handles, boxHandles(80, 40, 120, 60));
     EXPECT_EQ(element->x, 100.0f);
     EXPECT_EQ(element->y, 50.0f);
     const SCISSOR_STRUCT* scissor = recordOf<SCISSOR_STRUCT>(element);
@@ -286,7 +255,7 @@ TEST(ScissorElement, RectangleHandlesAndNoAttributes)
 TEST(ImageElement, HandlesAttributesAndEdits)
 {
     ELEMENT_STRUCT* element = makeQuad(ELEMENT_IMAGE, 0, 0, 64, 32);
-    expectHandles(element, boxHandles(0, 0, 64, 32));
+    expectHandles(element->handles, boxHandles(0, 0, 64, 32));
     IMAGE_STRUCT* image = recordOf<IMAGE_STRUCT>(element);
     const float rx[4] = {-32, -32, 32, 32}, ry[4] = {-16, 16, 16, -16};
     EXPECT_EQ(std::memcmp(image->rx, rx, sizeof rx), 0);

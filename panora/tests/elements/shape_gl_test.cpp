@@ -3,6 +3,7 @@
 // GL's own stipple rules, the selection outline, and the scissor's static
 // outline.
 #include "DrawFixture.h"
+#include "ModelTestSupport.h"
 #include "GlReference.h"
 #include "elements/line.h"
 #include "elements/rect.h"
@@ -14,22 +15,12 @@
 #include <vector>
 
 using drawtest::DrawTest;
-using drawtest::freeElement;
 using drawtest::rgbNear;
 using drawtest::str;
+using modeltest::freeElement;
+using modeltest::makeRect;
 
 namespace {
-
-ELEMENT_STRUCT* makeRect(float xmin, float ymin, float xmax, float ymax)
-{
-    ELEMENT_STRUCT* element = elementCreate(ELEMENT_RECT);
-    auto* rect = static_cast<RECT_STRUCT*>(element->typeRecord);
-    const float xs[4] = {xmin, xmin, xmax, xmax}, ys[4] = {ymin, ymax, ymax, ymin};
-    std::memcpy(rect->x, xs, sizeof xs);
-    std::memcpy(rect->y, ys, sizeof ys);
-    element->setPickSticky(element);
-    return element;
-}
 
 RECT_STRUCT* rectOf(ELEMENT_STRUCT* element)
 {

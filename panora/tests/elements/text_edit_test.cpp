@@ -4,6 +4,7 @@
 #include "elements/rect.h"
 #include "elements/text.h"
 
+#include "ModelTestSupport.h"
 #include "util/stipple.h"
 
 #include <gtest/gtest.h>
@@ -13,17 +14,13 @@
 #include <functional>
 #include <string>
 
+using modeltest::freeElement;
+
 namespace {
 
 struct Quiet {
     Quiet() { ftSetDebugLevel(0); }
 };
-
-void freeElement(ELEMENT_STRUCT* element)
-{
-    ELEMENT_STRUCT* head = element;
-    elementDelete(element, &head);
-}
 
 TEXT_STRUCT* textOf(ELEMENT_STRUCT* element)
 {
@@ -207,6 +204,18 @@ TEST(TextEdit, TurnAndStretchWithoutABox)
     EXPECT_EQ(t->x, 50.0f);
     EXPECT_EQ(t->y, 10.0f);
     EXPECT_EQ(element->anchorX, 50.0f);
+
+    // A font size edit scales the matrix by new / old size; from a stored
+    // size below 1 there is no ratio, and the matrix stays as it is.
+    const float before[4] = {t->matrix[0], t->matrix[1], t->matrix[2], t->matrix[3]};
+    t->fontSize = 0;
+    v = value(0, 0, {}, 20);
+    editTextx(element, element->handles, 28, 0, &v);
+    EXPECT_EQ(t->fontSize, 20);
+    EXPECT_EQ(std::memcmp(t->matrix, before, sizeof before), 0);
+    v = value(0, 0, {}, 40);
+    editTextx(element, element->handles, 28, 0, &v);
+    EXPECT_NEAR(t->matrix[1], 2 * before[1], 1e-6) << "20 -> 40 doubles it";
 
     // The centre handle of a centred text is the text's kind.
     t->align = 9;

@@ -2,6 +2,7 @@
 // it draws (size, matrix, zoom, alignment of a changed run-time text),
 // the edits that rebuild its font, and texts that must draw nothing.
 #include "DrawFixture.h"
+#include "ModelTestSupport.h"
 #include "LettrixTestSupport.h"
 #include "elements/text.h"
 
@@ -11,8 +12,8 @@
 #include <vector>
 
 using drawtest::DrawTest;
-using drawtest::freeElement;
 using drawtest::inkBox;
+using modeltest::freeElement;
 
 namespace {
 
@@ -92,23 +93,10 @@ TEST_F(TextDraw, NewTextHasItsFontBoxAndHandles)
     EXPECT_FLOAT_EQ(t->boxX[0], w / 2);
     EXPECT_FLOAT_EQ(t->boxY[1], 15.0f);
     const float l = 100 - w / 2, r = 100 + w / 2;
-    struct Expected {
-        int id, kind;
-        float x, y;
-    };
-    const Expected handles[] = {{1, 1, l, 65}, {2, 1, 100, 65}, {3, 1, r, 65}, {4, 1, r, 50}, {5, 1, r, 35},
-                                {6, 1, 100, 35}, {7, 4, l, 35}, {8, 1, l, 50}, {9, 3, 100, 50}};
-    const STICKY_STRUCT* h = element->handles;
-    for (const Expected& e : handles) {
-        ASSERT_NE(h, nullptr);
-        EXPECT_EQ(h->id, e.id);
-        EXPECT_EQ(h->kind, e.kind) << e.id;
-        EXPECT_FLOAT_EQ(h->x, e.x) << e.id;
-        EXPECT_FLOAT_EQ(h->y, e.y) << e.id;
-        EXPECT_EQ(h->dx, 4.0f);
-        h = h->next;
-    }
-    EXPECT_EQ(h, nullptr) << "no handle 0";
+    // No handle 0.
+    modeltest::expectHandles(element->handles, {{1, 1, l, 65, 4, 4}, {2, 1, 100, 65, 4, 4}, {3, 1, r, 65, 4, 4},
+                                                {4, 1, r, 50, 4, 4}, {5, 1, r, 35, 4, 4}, {6, 1, 100, 35, 4, 4},
+                                                {7, 4, l, 35, 4, 4}, {8, 1, l, 50, 4, 4}, {9, 3, 100, 50, 4, 4}});
     EXPECT_EQ(element->x, 100.0f);
     EXPECT_FLOAT_EQ(element->box[0], l);
     EXPECT_FLOAT_EQ(element->box[3], 65.0f);

@@ -206,7 +206,8 @@ TEST(Path, HostileNumbersStayBounded)
 TEST(Path, NumbersReadTheSameUnderADecimalCommaLocale)
 {
     const testfs::TempDir scratch("panora_locale");
-    ASSERT_TRUE(testlocale::useCommaLocale(scratch.path().string())) << "no decimal-comma locale";
+    const testlocale::CommaLocale comma(scratch.path().string());
+    ASSERT_TRUE(comma.active()) << "no decimal-comma locale";
     expectPolylines("M 0.5 0.5 L 1.5e1 -2.25", {{{0.5, 0.5}, {15, -2.25}}});
     const Polylines arc = parse("M 0 0 a 10.5 10.5 0 0 1 21 0");
     ASSERT_EQ(arc.size(), 1u);

@@ -28,6 +28,17 @@ void pixelProjection(const testgl::Context& context)
     glLoadIdentity();
 }
 
+// The colour factor and the line scale hold for the whole process and start
+// at 0: a case that sets them puts them back while its context is current,
+// so that the cases after it start from 0 as well.
+struct BackToTheStartValues {
+    ~BackToTheStartValues()
+    {
+        pkSetColorFactor(0, 0, 0, 0);
+        pkSetLineScale(0);
+    }
+};
+
 } // namespace
 
 TEST(GlLayer, GlContextIsTheCurrentOne)
@@ -67,6 +78,7 @@ TEST(GlLayer, LineWidthIsScaled)
 {
     testgl::Context context;
     ASSERT_TRUE(context.valid());
+    const BackToTheStartValues restore;
     pkSetLineScale(1.5f);
     zuLineWidth(2);
     GLfloat width = 0;
@@ -99,6 +111,7 @@ TEST(GlLayer, ColourFactorIsClampedAndMultiplied)
 {
     testgl::Context context;
     ASSERT_TRUE(context.valid());
+    const BackToTheStartValues restore;
     glDisable(GL_BLEND);
     pkSetColorFactor(1.5f, -1.0f, 0.5f, 0.9f);
     EXPECT_TRUE(glIsEnabled(GL_BLEND)) << "an alpha factor below 0.98 blends the whole draw";
@@ -121,6 +134,7 @@ TEST(GlLayer, BlendingFollowsAntialiasAndBothAlphas)
 {
     testgl::Context context;
     ASSERT_TRUE(context.valid());
+    const BackToTheStartValues restore;
     struct Case {
         float factorAlpha;
         int antialias;

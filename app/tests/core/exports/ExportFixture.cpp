@@ -61,6 +61,9 @@ bool loadTestProfile(const QString& dir)
     const std::string text = profileXml();
     file.write(text.data(), static_cast<qint64>(text.size()));
     file.close();
+    // A new profile, as a new process has it: no unit system or selection
+    // left from another case.
+    Profile::resetForTests();
     Profile& profile = Profile::instance();
     if (!profile.loadProfile(path))
         return false;

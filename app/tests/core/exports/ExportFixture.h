@@ -20,7 +20,8 @@ namespace exportfixture {
 // unit carry markup and separators (id 620). One variant "V1"; imperial
 // altitude is feet.
 std::string profileXml();
-// Writes the profile into dir and loads it into the profile singleton.
+// Writes the profile into dir and loads it into the profile singleton, which
+// starts as a new process has it.
 bool loadTestProfile(const QString& dir);
 // The parameter of that device/name path in the profile singleton.
 QARN::ProfileParameter& parameter(const QString& path);

@@ -1,7 +1,7 @@
+#include "CommaLocale.h"
 #include "ExportFixture.h"
 #include "ExportKml.h"
 #include "KmlCheck.h"
-#include "TestFiles.h"
 
 #include <QDir>
 #include <QDomDocument>
@@ -159,7 +159,8 @@ TEST_F(KmlDocument, ColourOptionsBecomeAlphaBlueGreenRed)
 
 TEST_F(KmlDocument, PathSkipsBucketsWithoutAWholePositionAndUsesAPointWhateverTheLocale)
 {
-    ASSERT_TRUE(testfiles::useCommaLocale(dir.path()));
+    const testlocale::CommaLocale comma(dir.path().toLocal8Bit().toStdString());
+    ASSERT_TRUE(comma.active());
     kml.pathBuckets[0] = KmlExportData{47.25, 8.5, 512.34};
     kml.pathBuckets[1] = KmlExportData{};  // never set
     kml.pathBuckets[2] = KmlExportData{-33.5, -70.25, -12.06};

@@ -22,9 +22,4 @@ std::string readText(const QString& path)
     return file.readAll().toStdString();
 }
 
-bool useCommaLocale(const QString& scratchDir)
-{
-    return testlocale::useCommaLocale(scratchDir.toLocal8Bit().toStdString());
-}
-
 } // namespace testfiles

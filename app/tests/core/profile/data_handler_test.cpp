@@ -9,13 +9,17 @@
 
 #include <cstdlib>
 
-// Every case runs in a process of its own, so each sees a fresh singleton
-// resolved from the HOME it sets.
+// Each case starts without resolved paths, as a new process does, and sees
+// them resolved from the HOME it sets.
 namespace {
 
 class DataHandlerTest : public testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        DataHandler::resetForTests();
+    }
 
     std::string resolveWithHome(const char* home)
     {

@@ -513,14 +513,33 @@ TEST_F(ProfileLoad, HostileValuesLoadWithoutHarm)
     }
 }
 
-TEST(ProfileSingleton, TakesTheUnitSystemFromTheSettings)
+namespace {
+
+// The singleton takes its unit system from the settings on its first use.
+// Each case starts without one, as a new process does; every profile built
+// reads the settings, so the cases leave them as a new process has them.
+class ProfileSingleton : public testing::Test {
+protected:
+    void SetUp() override { startAfresh(); }
+    void TearDown() override { startAfresh(); }
+
+    static void startAfresh()
+    {
+        Property::instance() = Property();
+        Profile::resetForTests();
+    }
+};
+
+} // namespace
+
+TEST_F(ProfileSingleton, TakesTheUnitSystemFromTheSettings)
 {
     Property::instance().setInt("Unit", 1);
     EXPECT_EQ(Profile::instance().currentUnit(), UnitImperial);
     EXPECT_EQ(&Profile::instance(), &Profile::instance());
 }
 
-TEST(ProfileSingleton, UnknownStoredUnitCountsAsMetric)
+TEST_F(ProfileSingleton, UnknownStoredUnitCountsAsMetric)
 {
     Property::instance().setInt("Unit", 7);
     EXPECT_EQ(Profile::instance().currentUnit(), UnitMetric);

@@ -1,4 +1,5 @@
 #include "Property.h"
+#include "CommaLocale.h"
 #include "TestFiles.h"
 
 #include <QDir>
@@ -132,7 +133,8 @@ TEST(PropertySetters, NumbersIgnoreTheProcessLocale)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    if (!testfiles::useCommaLocale(dir.path()))
+    const testlocale::CommaLocale comma(dir.path().toLocal8Bit().toStdString());
+    if (!comma.active())
         GTEST_SKIP() << "no German locale available";
     Property p;
     p.setDouble("d", 0.5);

@@ -1,4 +1,5 @@
 #include "XmlHandler.h"
+#include "CommaLocale.h"
 #include "TestFiles.h"
 
 #include <QDir>
@@ -158,7 +159,8 @@ TEST(XmlHandlerNodes, DoublesIgnoreTheProcessLocale)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    if (!testfiles::useCommaLocale(dir.path()))
+    const testlocale::CommaLocale comma(dir.path().toLocal8Bit().toStdString());
+    if (!comma.active())
         GTEST_SKIP() << "no German locale available";
     XmlHandler xml;
     QDomDocument document;

@@ -59,9 +59,13 @@ inline const char* kProfileXml = R"(<CanAerospaceProfile profileId="T" name="tes
 </CanAerospaceProfile>
 )";
 
-// Loads kProfileXml into the process's profile.
+// Loads kProfileXml into the process's profile. The profile and the card
+// container start as a new process has them, so that no case sees another's
+// records, flights or unit system.
 inline ::testing::AssertionResult loadTestProfile(QTemporaryDir& dir)
 {
+    QARN::CardContainer::resetForTests();
+    QARN::Profile::resetForTests();
     const QString path = dir.filePath(QStringLiteral("Profile.xml"));
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(kProfileXml) < 0)

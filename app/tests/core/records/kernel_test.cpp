@@ -1,12 +1,12 @@
 #include "Kernel.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QFile>
-#include <QTemporaryDir>
-#include <QThread>
+#include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
 
 using namespace QARN;
 
@@ -48,29 +48,68 @@ TEST(Kernel, PercentReachesOneHundredOnlyAtTheEnd)
         EXPECT_EQ(Kernel::percent(c.done, c.total), c.percent) << c.done << " / " << c.total;
 }
 
-// The program is started again with its own arguments, unchanged.
-TEST(Kernel, RestartStartsTheSameProgramWithTheSameArguments)
+// A restart leaves the event loop first; the program's own executable is
+// started with its arguments, unchanged, only when asked after the loop
+// (when the old instance has saved and gone). Nothing is started here: the
+// starter is replaced.
+TEST(Kernel, RestartLeavesTheLoopThenStartsTheProgramsOwnExecutable)
 {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QByteArray out = dir.filePath("args").toLocal8Bit();
-    QByteArray script = "printf '%s\\n' \"$@\" > " + out;
-    char program[] = "/bin/sh";
-    char c[] = "-c";
-    char zero[] = "sh";
+    char program[] = "./some/link/QARN";
     char s[] = "-s";
     char style[] = "style.css";
-    char* argv[] = {program, c, script.data(), zero, s, style, nullptr};
-    int argc = 6;
+    char* argv[] = {program, s, style, nullptr};
+    int argc = 3;
     QCoreApplication app(argc, argv);
+    Kernel& k = Kernel::instance();
+    std::vector<std::pair<QString, QStringList>> started;
+    bool works = true;
+    k.startDetached = [&](const QString& p, const QStringList& a) {
+        started.emplace_back(p, a);
+        return works;
+    };
 
-    Kernel::instance().restart();
+    EXPECT_FALSE(k.startRequestedRestart());  // nothing asked
+    QTimer::singleShot(0, [&k] { k.restart(); });
+    QTimer::singleShot(10000, [] { QCoreApplication::exit(7); });
+    EXPECT_EQ(app.exec(), 0);  // the restart left the loop
+    EXPECT_TRUE(k.restartRequested());
+    EXPECT_TRUE(started.empty());  // not while the loop ran
 
-    QElapsedTimer timer;
-    timer.start();
-    QFile file(QString::fromLocal8Bit(out));
-    while (!(file.exists() && file.size() > 0) && timer.elapsed() < 10000)
-        QThread::msleep(20);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), QByteArray("-s\nstyle.css\n"));
+    EXPECT_TRUE(k.startRequestedRestart());
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(started[0].first, QCoreApplication::applicationFilePath());
+    EXPECT_EQ(started[0].second, (QStringList{"-s", "style.css"}));
+    EXPECT_FALSE(k.restartRequested());
+    EXPECT_FALSE(k.startRequestedRestart());  // once per request
+    EXPECT_EQ(started.size(), 1u);
+
+    // A start that fails is reported.
+    works = false;
+    k.restart();
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(k.startRequestedRestart());
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "Kernel::restart could not start <" + QCoreApplication::applicationFilePath().toStdString() + ">\n");
+}
+
+// With the hook set, a restart neither leaves a loop nor starts anything.
+TEST(Kernel, RestartHookReplacesTheRestart)
+{
+    int argc = 1;
+    char program[] = "QARN";
+    char* argv[] = {program, nullptr};
+    QCoreApplication app(argc, argv);
+    Kernel& k = Kernel::instance();
+    int hooked = 0;
+    k.restartHook = [&hooked] { ++hooked; };
+    k.startDetached = [](const QString&, const QStringList&) {
+        ADD_FAILURE() << "nothing may start";
+        return false;
+    };
+    k.restart();
+    EXPECT_EQ(hooked, 1);
+    EXPECT_FALSE(k.restartRequested());
+    // The loop was not told to quit: it runs until told.
+    QTimer::singleShot(0, [] { QCoreApplication::exit(3); });
+    EXPECT_EQ(app.exec(), 3);
 }

@@ -10,10 +10,18 @@
 
 namespace {
 
+// Each case starts with no sheet read or applied and no settings, as a new
+// process does.
 class KernelStyleTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { QARN::Kernel::instance().application = qobject_cast<QApplication*>(qApp); }
+    void SetUp() override
+    {
+        StyleHandler::resetForTests();
+        QARN::Property::instance() = QARN::Property();
+        qApp->setStyleSheet(QString());
+        QARN::Kernel::instance().application = qobject_cast<QApplication*>(qApp);
+    }
     void TearDown() override { QARN::Kernel::instance().application = nullptr; }
 
     QString write(const QString& name, const QByteArray& text)
@@ -64,7 +72,7 @@ TEST_F(KernelStyleTest, WithoutAnApplicationNothingIsApplied)
 }
 
 // A chosen font size: the sheet read last with the size rule, and the size
-// written to the settings file at once.
+// written to the settings file at once, with an application to style or not.
 TEST_F(KernelStyleTest, AChosenFontSizeIsAppliedToTheLastSheetAndStored)
 {
     const std::string settings = dir_.filePath("QARN.ini").toStdString();
@@ -82,4 +90,7 @@ TEST_F(KernelStyleTest, AChosenFontSizeIsAppliedToTheLastSheetAndStored)
     QARN::Kernel::instance().applyFontSize(15);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Kernel::applyFontSize no application to style\n");
     EXPECT_EQ(qApp->styleSheet(), "QLabel {color: red;}\nQWidget {font-size: 13px;}");
+    // The choice is kept all the same, for the next start.
+    file.readXmlFile();
+    EXPECT_EQ(file.getInt("FontSize", 0), 15);
 }

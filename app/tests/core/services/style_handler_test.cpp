@@ -25,9 +25,13 @@ struct StyleHandlerInspector
 
 namespace {
 
+// The tables accumulate over every read of the process: each case starts
+// with them empty, as a new process does.
 class StyleHandlerTest : public ::testing::Test
 {
 protected:
+    void SetUp() override { StyleHandler::resetForTests(); }
+
     QString write(const QString& name, const QByteArray& text)
     {
         const QString path = dir_.filePath(name);

@@ -43,7 +43,7 @@ protected:
             const char* name;
             bool built;
         } pages[] = {{PageId::Table, "table", true},        {PageId::Graph, "graph", true},
-                     {PageId::View, "view", false},         {PageId::FaultMatrix, "fault", false},
+                     {PageId::View, "view", false},         {PageId::FaultMatrix, "fault", true},
                      {PageId::Limit, "limit", true},        {PageId::Warning, "warning", true},
                      {PageId::Map, "map", false}};
         for (const auto& p : pages)
@@ -104,8 +104,9 @@ TEST_F(PageOrders, PagesNotBuiltAreSkipped)
     set.setTime(PageCall::Clock, 5);
     set.updateRecord(&record);
     set.loadProfile(&record, 5);
-    EXPECT_EQ(log, (Log{"table time 5", "graph time 5", "limit time 5", "warning time 5", "table record",
-                        "graph record", "statistic record", "limit record", "warning record"}));
+    EXPECT_EQ(log, (Log{"table time 5", "graph time 5", "fault time 5", "limit time 5", "warning time 5",
+                        "table record", "graph record", "fault record", "statistic record", "limit record",
+                        "warning record", "fault load", "fault record", "fault time 5"}));
     EXPECT_EQ(set.page(PageId::Map), nullptr);
     ASSERT_NE(set.page(PageId::Statistic), nullptr);
     EXPECT_EQ(set.page(PageId::Statistic)->widget(), nullptr);  // no widget: a stand-in

@@ -4,6 +4,7 @@
 // cross their thresholds and when the warning lamps come on.
 #include "CardContainer.h"
 #include "DialogData.h"
+#include "DialogDataErrorMatrix.h"
 #include "DialogDataGraph.h"
 #include "DialogDataLimit.h"
 #include "DialogDataStatistic.h"
@@ -15,6 +16,7 @@
 #include "RecordFile.h"
 #include "SampleParameters.h"
 #include "TestPaths.h"
+#include "WidgetFaultMatrix.h"
 #include "WidgetGraph.h"
 
 #include "TableCells.h"
@@ -23,6 +25,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QDoubleSpinBox>
 #include <QSlider>
 #include <QTabBar>
@@ -349,6 +352,51 @@ TEST_F(SampleCard, StatisticsFollowTheChosenFlight)
     // The other pages start at the flight's own start.
     EXPECT_DOUBLE_EQ(window->replayTime(), record().start);
     EXPECT_GE(record().start, planned["rollStart"].toDouble() - 120.0);
+}
+
+// The unit reports the lost link between the lanes as an Info bit of both
+// fault words for the flight plan's window, and "Engine Stopped" (Info)
+// after the final shut-down, which is still in force at the record's end.
+TEST_F(SampleCard, FaultMatricesShowTheFlightPlansFaults)
+{
+    window->loadProfile();
+    const std::vector<WidgetFaultMatrix*>& blocks = window->faultMatrixPage()->blocks();
+    ASSERT_EQ(blocks.size(), 2u);
+    EXPECT_EQ(blocks[0]->title()->text(), "Fault Word A");
+    EXPECT_EQ(blocks[1]->title()->text(), "Fault Word B");
+    const QJsonArray link = manifest["events"].toObject()["laneLinkLost"].toArray();
+    ASSERT_EQ(link.size(), 2);
+    const double lost = link.at(0).toDouble();
+    const double back = link.at(1).toDouble();
+    const int linkBit = 3;
+    const int stoppedBit = 4;
+
+    for (WidgetFaultMatrix* block : blocks) {
+        SCOPED_TRACE(block->title()->text().toStdString());
+        EXPECT_EQ(block->cell(linkBit)->text(), block == blocks[0] ? "Cross-Lane Link Lost A" : "Cross-Lane Link Lost B");
+        EXPECT_EQ(block->cell(linkBit)->type(), FaultMatrixTimeline::TypeInfo);
+        const struct {
+            double t;
+            bool link;
+        } moments[] = {{lost - 5.0, false}, {(lost + back) / 2, true}, {back + 5.0, false}};
+        for (const auto& m : moments) {
+            window->slotTableTime(m.t);
+            EXPECT_EQ(block->cell(linkBit)->isActive(), m.link) << "t = " << m.t;
+            EXPECT_FALSE(block->cell(stoppedBit)->isActive()) << "t = " << m.t;
+        }
+        // The Info band turns on within a word (1 s) of the loss and off
+        // within a word of the link's return.
+        bool on = false, off = false;
+        for (const FaultMatrixTimeline::Change& c : block->timeline().band(FaultMatrixTimeline::BandInfo)) {
+            on = on || (c.active && c.time >= lost && c.time <= lost + 1.05);
+            off = off || (!c.active && c.time >= back && c.time <= back + 1.05);
+        }
+        EXPECT_TRUE(on);
+        EXPECT_TRUE(off);
+
+        window->slotTableTime(record().end);
+        EXPECT_TRUE(block->cell(stoppedBit)->isActive());
+    }
 }
 
 } // namespace

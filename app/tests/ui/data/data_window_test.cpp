@@ -1,8 +1,11 @@
 // The data window: replay clock, speed controls, position slider, time
 // editor, picks between pages, the map layouts and the "-emu" layout.
+#include "../ProgramState.h"
+
 #include "CardContainer.h"
 #include "CmdLine.h"
 #include "DialogData.h"
+#include "DialogDataErrorMatrix.h"
 #include "DialogDataGraph.h"
 #include "DialogDataLimit.h"
 #include "DialogDataTable.h"
@@ -10,6 +13,7 @@
 #include "Misc/Timer.h"
 #include "Profile.h"
 #include "ViewsFixture.h"
+#include "WidgetFaultMatrix.h"
 
 #include "TableCells.h"
 
@@ -44,6 +48,7 @@ class DataWindow : public testing::Test {
 protected:
     void SetUp() override
     {
+        programstate::reset();
         Profile& profile = Profile::instance();
         profile.data() = ProfileInfo();
         const int thresholds = addStandardThresholds(profile);
@@ -317,6 +322,36 @@ TEST_F(DataWindow, APickOnOnePageMovesTheOthers)
     EXPECT_EQ(window->replayState(), DialogData::Running);
     EXPECT_EQ(selectedRow(table), 4);
     window->slotReplayStop();
+}
+
+// The fault-matrix page sits under its tab, is rebuilt by a profile load
+// and follows the clock and the picks like every other page.
+TEST_F(DataWindow, FaultMatrixPageFollowsTheReplay)
+{
+    FaultMatrix engine;
+    engine.id = 2000;
+    engine.name = "Engine";
+    engine.bits[3].name = "Overheat";
+    engine.bits[3].errorType = 3;
+    Profile::instance().data().faultMatrices.push_back(engine);
+    RecordEntry word;
+    word.canId = 2000;
+    word.time = 150.0;
+    word.data[7] = 1u << 3;
+    add(record(), word);
+    open();
+    window->loadProfile();
+
+    window->tabBar()->setCurrentIndex(2);
+    EXPECT_EQ(window->pages()->currentWidget(), window->faultMatrixPage());
+    ASSERT_EQ(window->faultMatrixPage()->blocks().size(), 1u);
+    WidgetFaultMatrix* block = window->faultMatrixPage()->blocks().front();
+    EXPECT_FALSE(block->cell(3)->isActive());
+    window->positionSlider()->setValue(6000);  // 160 s
+    EXPECT_TRUE(block->cell(3)->isActive());
+    emit window->graphPage()->signalCursor(120.0f, 0.0);
+    EXPECT_FALSE(block->cell(3)->isActive());
+    EXPECT_DOUBLE_EQ(block->timeBar()->time(), 120.0);
 }
 
 TEST_F(DataWindow, MapLayoutButtons)

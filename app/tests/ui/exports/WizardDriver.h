@@ -2,6 +2,7 @@
 // Drives modal dialogs from inside their own event loop: a handler waits
 // for the first modal widget of a type and acts on it like a user would.
 
+#include "../ProgramState.h"
 #include "Property.h"
 
 #include <QAbstractButton>
@@ -53,12 +54,14 @@ inline void press(QWizard* wizard, QWizard::WizardButton which)
     button->click();
 }
 
-// A home directory of the test's own with its settings file.
+// A home directory of the test's own with its settings file, and the
+// program's state as a new process has it.
 class Home {
 public:
     Home()
     {
         EXPECT_TRUE(dir.isValid());
+        programstate::reset();
         qputenv("HOME", dir.path().toUtf8());
         QARN::Property::instance().setConfigFile(settingsFile());
     }

@@ -3,7 +3,7 @@
 // written at once, and reloads of the profile keep what the user chose. The
 // project commands (New, Open, Save, Save as) name, read and write it.
 #include "../card/MainWindowFixture.h"
-#include "../exports/WizardDriver.h"
+#include "../ModalAnswers.h"
 #include "ProfileFixture.h"
 
 #include "DialogData.h"
@@ -183,6 +183,8 @@ TEST_F(MainWindowProfile, ConfirmingWritesTheProjectAtOnceAndTicksAloneDoNot)
     ASSERT_TRUE(QFile::remove(project()));
     window->close();
     EXPECT_FALSE(QFile::exists(project()));
+    window.reset();
+    programstate::clearQuitRequest();
 }
 
 TEST_F(MainWindowProfile, ClearingWritesTheEmptySelection)
@@ -282,93 +284,7 @@ TEST_F(MainWindowProfile, NewlyInstalledProfileKeepsTheSelection)
 
 // --- project commands ---------------------------------------------------------
 
-namespace {
-
-struct FileDialogSeen
-{
-    QString caption;
-    QStringList filters;
-    QString directory;
-};
-
-// Answers the next file dialog with `path`, or cancels it when `path` is
-// empty; `then` runs first (to answer a dialog that follows). What the
-// dialog showed is kept in the returned record, which a handler left over
-// from a failed test can still write safely.
-std::shared_ptr<FileDialogSeen> answerFileDialog(const QString& path, std::function<void()> then = {})
-{
-    auto seen = std::make_shared<FileDialogSeen>();
-    wizarddriver::onModal<QFileDialog>([=](QFileDialog* dialog) {
-        *seen = {dialog->windowTitle(), dialog->nameFilters(), dialog->directory().absolutePath()};
-        if (then)
-            then();
-        if (path.isEmpty()) {
-            dialog->reject();
-            return;
-        }
-        dialog->selectFile(path);
-        static_cast<QDialog*>(dialog)->accept();
-    });
-    return seen;
-}
-
-struct BoxSeen
-{
-    QString title;
-    QString text;
-    QStringList buttons;  // left to right
-    QString defaultButton;
-    bool stayedOnEscape = false;
-    bool stayedOnClose = false;
-};
-
-// Answers the next message box with the button of that text, after trying
-// Escape and the window's close button on it.
-std::shared_ptr<BoxSeen> answerBox(const QString& button, std::function<void()> then = {})
-{
-    auto seen = std::make_shared<BoxSeen>();
-    wizarddriver::onModal<QMessageBox>([=](QMessageBox* box) {
-        seen->title = box->windowTitle();
-        seen->text = box->text();
-        QList<QAbstractButton*> buttons = box->buttons();
-        std::sort(buttons.begin(), buttons.end(),
-                  [](QAbstractButton* a, QAbstractButton* b) { return a->x() < b->x(); });
-        for (QAbstractButton* b : buttons)
-            seen->buttons << b->text();
-        seen->defaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
-        QTest::keyClick(box, Qt::Key_Escape);
-        seen->stayedOnEscape = box->isVisible();
-        box->close();
-        seen->stayedOnClose = box->isVisible();
-        if (then)
-            then();
-        for (QAbstractButton* b : buttons)
-            if (b->text() == button)
-                b->click();
-    });
-    return seen;
-}
-
-// Fails the test when a file dialog shows up while it lives, and cancels it.
-class NoFileDialog
-{
-public:
-    NoFileDialog()
-    {
-        QObject::connect(&mTimer, &QTimer::timeout, [] {
-            if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
-                ADD_FAILURE() << "a file dialog showed up: " << dialog->windowTitle().toStdString();
-                dialog->reject();
-            }
-        });
-        mTimer.start(5);
-    }
-
-private:
-    QTimer mTimer;
-};
-
-} // namespace
+using namespace modalanswers;
 
 TEST_F(MainWindowProfile, SaveProjectAsAsksForANameAndSaveKeepsWritingThere)
 {

@@ -1,7 +1,9 @@
 #pragma once
-// Per-process set-up for the shell's window tests: a home directory of the
+// Per-case set-up for the shell's window tests: a home directory of the
 // test's own and the program's options registered and parsed as start-up
 // does it.
+#include "../ProgramState.h"
+
 #include "CmdLine.h"
 #include "StartUp.h"
 
@@ -15,11 +17,14 @@
 
 namespace shelltest {
 
+// A home of the test's own, with the program's state as a new process has
+// it: a case starts the program afresh there.
 class Home
 {
 public:
     Home()
     {
+        programstate::reset();
         setenv("HOME", mDir.path().toUtf8().constData(), 1);
     }
     QString path() const { return mDir.path(); }

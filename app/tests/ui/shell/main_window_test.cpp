@@ -4,7 +4,11 @@
 #include "ShellTestSupport.h"
 
 #include "CardContainer.h"
+#include "DialogAbout.h"
+#include "DialogHelp.h"
 #include "DialogMain.h"
+#include "DialogPreferences.h"
+#include "DialogProfileInfo.h"
 #include "DialogStatusBar.h"
 #include "Kernel.h"
 #include "Property.h"
@@ -20,6 +24,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QPushButton>
+#include <QTabWidget>
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QStatusBar>
@@ -333,6 +339,42 @@ TEST(MainWindow, GermanCatalogueTranslatesMenusAndActions)
     EXPECT_EQ(units->itemText(1), "Imperial");
 }
 
+// The about, profile-information, help and preferences windows are built
+// hidden with the main window and shown, not modal, by their commands; a
+// command on an open one leaves it as it is.
+TEST(MainWindow, CommandsShowTheirWindows)
+{
+    shelltest::Home home;
+    shelltest::parseArguments({});
+    DialogMain window;
+    const struct {
+        DialogMain::ActionType id;
+        QDialog* dialog;
+    } rows[] = {{DialogMain::ActionAbout, window.dialogAbout()},
+                {DialogMain::ActionProfile, window.dialogProfileInfo()},
+                {DialogMain::ActionHelp, window.dialogHelp()},
+                {DialogMain::ActionPreferences, window.dialogPreferences()}};
+    for (const auto& row : rows) {
+        ASSERT_NE(row.dialog, nullptr) << row.id;
+        EXPECT_FALSE(row.dialog->isVisible()) << row.id;
+        EXPECT_EQ(row.dialog->parent(), &window) << row.id;
+    }
+    for (const auto& row : rows) {
+        window.slotMenu(window.action(row.id));
+        EXPECT_TRUE(row.dialog->isVisible()) << row.id;
+        EXPECT_FALSE(row.dialog->isModal()) << row.id;
+        const QRect where = row.dialog->geometry();
+        window.slotMenu(window.action(row.id));
+        EXPECT_TRUE(row.dialog->isVisible()) << row.id;
+        EXPECT_EQ(row.dialog->geometry(), where) << row.id;
+    }
+    window.dialogAbout()->tabs()->setCurrentIndex(1);
+    window.dialogAbout()->closeButton()->click();
+    EXPECT_FALSE(window.dialogAbout()->isVisible());
+    window.slotMenu(window.action(DialogMain::ActionAbout));
+    EXPECT_EQ(window.dialogAbout()->tabs()->currentIndex(), 1);
+}
+
 TEST(MainWindow, LoadersProgressReachesTheStatusBarThroughTheKernel)
 {
     shelltest::Home home;
@@ -382,8 +424,11 @@ TEST(MainWindow, MissingStyleFileIsNotApplied)
     shelltest::Home home;
     shelltest::parseArguments({"-s", (home.path() + "/absent.css").toStdString()});
     QARN::Kernel::instance().application = qApp;
-    qApp->setStyleSheet("QLabel {color: green;}");
     DialogMain window;
+    // The preferences applied the stored font size as they were built; the
+    // polling of the missing file applies nothing after that.
+    EXPECT_TRUE(qApp->styleSheet().endsWith("\nQWidget {font-size: 12px;}")) << qApp->styleSheet().toStdString();
+    qApp->setStyleSheet("QLabel {color: green;}");
     QTest::qWait(1200);
     EXPECT_EQ(qApp->styleSheet(), "QLabel {color: green;}");
 }
@@ -428,6 +473,7 @@ TEST(MainWindow, StartReadsTheLastCardDirectory)
 TEST(MainWindow, WithoutHomeNoProjectIsWrittenToTheRoot)
 {
     const bool rootHadOne = QFile::exists("/CurrentProject.xml");
+    programstate::reset();
     unsetenv("HOME");
     shelltest::parseArguments({});
     DialogMain window;

@@ -116,30 +116,12 @@ TEST(StartUp, BuiltInSheetHasItsVariablesAndNoComments)
         EXPECT_TRUE(sheet.contains(QString(rule) + " {")) << rule;
 }
 
-// Start-up applies the sheet and the stored font size the way the
-// preferences window does while the main window is built: every size but
-// 8 (its size box's starting value) is applied to every widget, held within
-// 8..20 and written back to the settings file.
-struct FontSizeCase
+// Start-up applies the sheet alone: the stored font size is the
+// preferences window's to apply, while the main window is built.
+TEST(StartUp, AppliesTheSheetAndLeavesTheFontSizeToThePreferences)
 {
-    const char* name;
-    const char* stored;  // null: no "FontSize" in the settings file
-    int applied;         // 0: the sheet alone
-    const char* written; // what the settings file holds afterwards
-};
-
-void PrintTo(const FontSizeCase& c, std::ostream* os) { *os << c.name; }
-
-class StartUpFontSize : public ::testing::TestWithParam<FontSizeCase> {};
-
-TEST_P(StartUpFontSize, IsAppliedWithTheSheetAndStored)
-{
-    const FontSizeCase& c = GetParam();
     shelltest::Home home;
-    if (c.stored)
-        home.writeSettings({{"FontSize", c.stored}});
-    else
-        home.writeSettings({{"Locale", "us"}});
+    home.writeSettings({{"FontSize", "9"}});
     shelltest::parseArguments({});
     QARN::StartUp::readSettings();
     QARN::Kernel::instance().application = qApp;
@@ -148,29 +130,11 @@ TEST_P(StartUpFontSize, IsAppliedWithTheSheetAndStored)
 
     const QString sheet = StyleHandler::instance().styleSheet();
     ASSERT_TRUE(sheet.contains("QToolBar QToolButton"));
-    EXPECT_EQ(qApp->styleSheet(),
-              c.applied ? sheet + QString("\nQWidget {font-size: %1px;}").arg(c.applied) : sheet);
-    QARN::Property file;
-    file.setConfigFile((home.dataPath() + "QARN.ini").toStdString());
-    file.readXmlFile();
-    EXPECT_EQ(file.getString("FontSize", "<absent>"), c.written);
-
-    // The widgets take the size; the sheet's own rules are in force as well.
-    QLabel label("text");
-    label.ensurePolished();
-    if (c.applied)
-        EXPECT_EQ(label.font().pixelSize(), c.applied);
+    EXPECT_EQ(qApp->styleSheet(), sheet);
     QTimeEdit editor;
     editor.ensurePolished();
     EXPECT_TRUE(editor.font().bold());
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    Table, StartUpFontSize,
-    ::testing::Values(FontSizeCase{"absent", nullptr, 12, "12"}, FontSizeCase{"nine", "9", 9, "9"},
-                      FontSizeCase{"twenty", "20", 20, "20"}, FontSizeCase{"above_the_range", "30", 20, "20"},
-                      FontSizeCase{"eight", "8", 0, "8"}, FontSizeCase{"below_the_range", "3", 0, "3"}),
-    [](const ::testing::TestParamInfo<FontSizeCase>& info) { return std::string(info.param.name); });
 
 TEST(StartUp, StyleFileGivenWithOptionIsRead)
 {
@@ -227,6 +191,13 @@ TEST(StartUp, GermanInstallsTheToolkitsAndTheProgramsCatalogues)
     EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Open"), QString::fromUtf8("Öffnen"));
 }
 
+// A licence text as the about dialog's page holds it: escaped, so that it
+// shows as text.
+QByteArray asPageText(QByteArray text)
+{
+    return text.replace("&", "&amp;").replace("<", "&lt;").replace(">", "&gt;");
+}
+
 TEST(Resources, MonospaceFontAndItsLicenceShipWithTheProgram)
 {
     const int id = QFontDatabase::addApplicationFont(":/monofont.ttf");
@@ -235,36 +206,48 @@ TEST(Resources, MonospaceFontAndItsLicenceShipWithTheProgram)
     ASSERT_FALSE(families.isEmpty());
     EXPECT_TRUE(QFontInfo(QFont(families.first())).fixedPitch()) << families.first().toStdString();
 
-    QFile compiledIn(":/ThirdLicenses/DejaVuSansMono.txt");
-    ASSERT_TRUE(compiledIn.open(QIODevice::ReadOnly));
-    const QByteArray licence = compiledIn.readAll();
-    EXPECT_TRUE(licence.contains("Permission is hereby granted"));
-
-    // The same text lies beside the program, in its resource directory.
+    // The licence beside the program, in its resource directory, and on the
+    // about dialog's page.
     QFile onDisk(QCoreApplication::applicationDirPath() + "/../resources/licences/DejaVuSansMono.txt");
     ASSERT_TRUE(onDisk.open(QIODevice::ReadOnly));
-    EXPECT_EQ(onDisk.readAll(), licence);
+    const QByteArray licence = onDisk.readAll();
+    EXPECT_TRUE(licence.contains("Permission is hereby granted"));
+    QFile compiledIn(":/ThirdLicenses/LicenseFontsDejaVu.txt");
+    ASSERT_TRUE(compiledIn.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(compiledIn.readAll().contains(asPageText(licence)));
 }
 
-// The licences of the faces compiled into the font library, in the program
-// and beside it.
-TEST(Resources, FontLibraryFaceLicencesShipWithTheProgram)
+// The licences of the faces compiled into the font library and of the
+// libraries the program links: beside the program and on the about
+// dialog's pages, whole.
+TEST(Resources, LibraryAndFaceLicencesShipWithTheProgram)
 {
     const struct {
         const char* file;
+        const char* page;
         const char* phrase;
     } licences[] = {
-        {"LiberationFonts.txt", "SIL OPEN FONT LICENSE Version 1.1"},
-        {"BitmapFonts.txt", "Permission to use, copy, modify, distribute and sell this software"},
+        {"LiberationFonts.txt", "LicenseFontsLiberation.txt", "SIL OPEN FONT LICENSE Version 1.1"},
+        {"BitmapFonts.txt", "LicenseFontsBitmap.txt",
+         "Permission to use, copy, modify, distribute and sell this software"},
+        {"Qt.txt", "LicenseQt.txt", "Files: *\nCopyright: 2016-2020 The Qt Company Ltd.\nLicense: LGPL-3 or GPL-2"},
+        {"LGPL-3.txt", "LicenseQt.txt", "GNU LESSER GENERAL PUBLIC LICENSE"},
+        {"GPL-3.txt", "LicenseQt.txt", "GNU GENERAL PUBLIC LICENSE"},
+        {"FreeType.txt", "LicenseFreetype.txt", "The FreeType Project LICENSE"},
+        {"GLEW.txt", "LicenseGlew.txt", "Upstream-Name: glew"},
+        {"MesaGLU.txt", "LicenseGlu.txt", "SGI FREE SOFTWARE LICENSE B"},
+        {"TinyXML.txt", "LicenseTinyXml.txt", "projects/tinyxml"},
+        {"Zlib.txt", "LicenseZlib.txt", "Upstream-Name: zlib"},
+        {"Libpng.txt", "LicenseLibpng.txt", "Upstream-Name: libpng"},
     };
     for (const auto& l : licences) {
         SCOPED_TRACE(l.file);
-        QFile compiledIn(QString(":/ThirdLicenses/") + l.file);
-        ASSERT_TRUE(compiledIn.open(QIODevice::ReadOnly));
-        const QByteArray licence = compiledIn.readAll();
-        EXPECT_TRUE(licence.contains(l.phrase));
         QFile onDisk(QCoreApplication::applicationDirPath() + "/../resources/licences/" + l.file);
         ASSERT_TRUE(onDisk.open(QIODevice::ReadOnly));
-        EXPECT_EQ(onDisk.readAll(), licence);
+        const QByteArray licence = onDisk.readAll();
+        EXPECT_TRUE(licence.contains(l.phrase));
+        QFile compiledIn(QString(":/ThirdLicenses/") + l.page);
+        ASSERT_TRUE(compiledIn.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(compiledIn.readAll().contains(asPageText(licence)));
     }
 }

@@ -47,6 +47,14 @@ QList<int> textRows(const QImage& image)
     return rows;
 }
 
+// The splash is a singleton until finish(): each case deletes the one in
+// place at its end, so that the next case starts with a new one.
+class Splash : public ::testing::Test
+{
+protected:
+    void TearDown() override { delete DialogSplash::instance(); }
+};
+
 } // namespace
 
 TEST(StatusBar, ProgressBarIsHiddenUntilALoadReports)
@@ -106,7 +114,7 @@ TEST(StatusBar, StatusTipsOfActionsAppearInIt)
     EXPECT_EQ(w.bar->currentMessage(), "Open Data Folder");
 }
 
-TEST(Splash, IsASingletonShownAtOnceWithTheSplashImage)
+TEST_F(Splash, IsASingletonShownAtOnceWithTheSplashImage)
 {
     DialogSplash* splash = DialogSplash::instance();
     ASSERT_NE(splash, nullptr);
@@ -116,7 +124,7 @@ TEST(Splash, IsASingletonShownAtOnceWithTheSplashImage)
     EXPECT_TRUE(splash->entries().isEmpty());
 }
 
-TEST(Splash, KeepsTheFifteenNewestEntries)
+TEST_F(Splash, KeepsTheFifteenNewestEntries)
 {
     DialogSplash* splash = DialogSplash::instance();
     QStringList added;
@@ -130,7 +138,7 @@ TEST(Splash, KeepsTheFifteenNewestEntries)
     EXPECT_EQ(splash->entries().last(), "entry 17");
 }
 
-TEST(Splash, DrawsEachLineOnItsBaselineInCyan)
+TEST_F(Splash, DrawsEachLineOnItsBaselineInCyan)
 {
     DialogSplash* splash = DialogSplash::instance();
     const QImage bare = splash->grab().toImage();
@@ -151,7 +159,7 @@ TEST(Splash, DrawsEachLineOnItsBaselineInCyan)
     EXPECT_GE(rows.last(), 238);
 }
 
-TEST(Splash, AClickClosesItAndFinishOnlyStartsTheCloseTimer)
+TEST_F(Splash, AClickClosesItAndFinishOnlyStartsTheCloseTimer)
 {
     DialogSplash* splash = DialogSplash::instance();
     QTest::mouseClick(splash, Qt::LeftButton);
@@ -165,7 +173,7 @@ TEST(Splash, AClickClosesItAndFinishOnlyStartsTheCloseTimer)
     EXPECT_TRUE(next->isVisible());
 }
 
-TEST(Splash, ClosesItselfAfterFinish)
+TEST_F(Splash, ClosesItselfAfterFinish)
 {
     DialogSplash* splash = DialogSplash::instance();
     splash->addEntry("Creating Dialogs ...");

@@ -1,0 +1,358 @@
+// The map widget on a real GL context under Xvfb: the aircraft found by its
+// pixels where the map library puts it and pointing along its track, the
+// path in red and fitted into the window, held keys up to the zoom limits,
+// drags (follow mode off, Shift zoom), Ctrl+S, the wheel, pinches, and the
+// repaint decisions while tiles load.
+#include "WidgetMap.h"
+
+#include "EmbeddedImage.h"
+#include "EmbeddedImages.h"
+#include "TilvaneMap.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTouchDevice>
+#include <QWheelEvent>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <set>
+
+using namespace QARN;
+
+namespace {
+
+constexpr int kWidth = 400;
+constexpr int kHeight = 300;
+
+bool isBlack(QRgb p)
+{
+    return qRed(p) < 50 && qGreen(p) < 50 && qBlue(p) < 50;
+}
+
+bool isRed(QRgb p)
+{
+    return qRed(p) > 180 && qGreen(p) < 90 && qBlue(p) < 90;
+}
+
+// The aircraft image's shape (alpha above half) turned clockwise by
+// `degrees`, as a set of offsets from its centre in image pixels (y down).
+std::vector<QPoint> aircraftShape(double degrees)
+{
+    const EmbeddedImage image = EmbeddedImage::read(imageAircraft);
+    const double a = degrees * M_PI / 180.0;
+    std::vector<QPoint> shape;
+    for (int dy = -40; dy <= 40; ++dy)
+        for (int dx = -40; dx <= 40; ++dx) {
+            // Back to where this pixel came from in the upright image.
+            const double sx = std::cos(a) * dx + std::sin(a) * dy + image.width / 2.0;
+            const double sy = -std::sin(a) * dx + std::cos(a) * dy + image.height / 2.0;
+            const int ix = static_cast<int>(std::floor(sx)), iy = static_cast<int>(std::floor(sy));
+            if (ix < 0 || iy < 0 || ix >= int(image.width) || iy >= int(image.height))
+                continue;
+            if (image.pixels[(iy * image.width + ix) * 4 + 3] > 128)
+                shape.emplace_back(dx, dy);
+        }
+    return shape;
+}
+
+// Share of the union of the black pixels around `centre` and the shape
+// placed there that both hold (1: the same).
+double overlap(const QImage& frame, QPoint centre, const std::vector<QPoint>& shape)
+{
+    std::set<std::pair<int, int>> black, expected;
+    for (int dy = -40; dy <= 40; ++dy)
+        for (int dx = -40; dx <= 40; ++dx) {
+            const QPoint p = centre + QPoint(dx, dy);
+            if (frame.rect().contains(p) && isBlack(frame.pixel(p)))
+                black.insert({dx, dy});
+        }
+    for (const QPoint& s : shape)
+        expected.insert({s.x(), s.y()});
+    int both = 0;
+    for (const auto& b : black)
+        both += expected.count(b);
+    const double all = static_cast<double>(black.size() + expected.size() - both);
+    return all > 0 ? both / all : 0.0;
+}
+
+class MapWidget : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        // The settings and tiles of this test only.
+        ASSERT_TRUE(home.isValid());
+        setenv("HOME", home.path().toUtf8().constData(), 1);
+        widget = std::make_unique<WidgetMap>(nullptr, context);
+        widget->resize(kWidth, kHeight);
+        widget->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(widget.get()));
+    }
+    void TearDown() override { widget.reset(); }
+
+    // Follow mode off, the view on a place of our choosing.
+    void look(double latitude, double longitude, double range)
+    {
+        context.follow = 0;
+        context.latitude = latitude;
+        context.longitude = longitude;
+        context.range = range;
+    }
+
+    QImage frame() { return widget->grabFramebuffer(); }
+    // Frames until the animations have ended (bounded).
+    void settle()
+    {
+        for (int i = 0; i < 400 && (context.zoomAnimation || context.panAnimation); ++i)
+            frame();
+        ASSERT_FALSE(context.zoomAnimation || context.panAnimation);
+    }
+    QPoint windowToImage(double x, double y) const
+    {
+        return QPoint(static_cast<int>(std::floor(x)), kHeight - 1 - static_cast<int>(std::floor(y)));
+    }
+    void send(QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::KeyboardModifiers modifiers = {})
+    {
+        QMouseEvent event(type, at, button, type == QEvent::MouseMove ? Qt::LeftButton : button, modifiers);
+        QApplication::sendEvent(widget.get(), &event);
+    }
+
+    QTemporaryDir home;
+    MapContext context;
+    std::unique_ptr<WidgetMap> widget;
+};
+
+TEST_F(MapWidget, TheAircraftLiesWhereTheMapPutsItAndPointsAlongItsTrack)
+{
+    look(48.0, 11.0, 1.0e5);
+    const struct {
+        double track;
+        const char* pointing;
+    } cases[] = {{90.0, "right"}, {270.0, "left"}, {0.0, "up"}, {135.0, "down right"}};
+    for (const auto& c : cases) {
+        FlightPathPoint aircraft;
+        aircraft.latitude = 48.1;
+        aircraft.longitude = 11.15;
+        aircraft.track = c.track;
+        widget->setAcPosition(aircraft);
+        frame();
+        const QImage image = frame();
+        double x = 0, y = 0;
+        ASSERT_TRUE(widget->tileMap().latLong2Window(aircraft.latitude, aircraft.longitude, x, y));
+        const QPoint at = windowToImage(x, y);
+        ASSERT_NE(at, QPoint(kWidth / 2, kHeight / 2)) << "off the centre, so the conversion matters";
+
+        const double along = overlap(image, at, aircraftShape(c.track));
+        const double reversed = overlap(image, at, aircraftShape(c.track + 180.0));
+        EXPECT_GT(along, 0.8) << c.pointing;
+        EXPECT_LT(reversed, along - 0.2) << c.pointing;
+    }
+}
+
+TEST_F(MapWidget, OnTheFarSideOfTheGlobeNoAircraftIsDrawn)
+{
+    look(48.0, 11.0, 2.0e7);
+    FlightPathPoint aircraft;
+    aircraft.latitude = -48.0;
+    aircraft.longitude = -169.0;  // opposite the centre
+    widget->setAcPosition(aircraft);
+    frame();
+    const QImage image = frame();
+    double x = 0, y = 0;
+    EXPECT_FALSE(widget->tileMap().latLong2Window(aircraft.latitude, aircraft.longitude, x, y));
+    const QPoint mirror = windowToImage(x, y);
+    EXPECT_LT(overlap(image, mirror, aircraftShape(0)), 0.05);
+}
+
+RecordData pathRecord()
+{
+    RecordData record;
+    for (int i = 0; i <= 400; ++i)
+        record.flightPath.push_back({i * 0.5, 47.5 + 0.002 * i, 10.0 + 0.01 * i, 1000.0, 50.0, 80.0});
+    return record;
+}
+
+TEST_F(MapWidget, ANewPathIsDrawnInRedAndFittedWithTwentyPercentMargin)
+{
+    context.follow = 0;
+    RecordData record = pathRecord();
+    widget->setRecordData(&record);
+    frame();
+    EXPECT_TRUE(context.zoomAnimation && context.panAnimation);
+    settle();
+    const QImage image = frame();
+
+    double left = 1e9, right = -1e9;
+    int red = 0, points = 0;
+    for (std::size_t i = 0; i < record.flightPath.size(); i += 20) {
+        double x = 0, y = 0;
+        ASSERT_TRUE(widget->tileMap().latLong2Window(record.flightPath[i].latitude, record.flightPath[i].longitude, x, y));
+        left = std::min(left, x);
+        right = std::max(right, x);
+        const QPoint at = windowToImage(x, y);
+        ++points;
+        red += isRed(image.pixel(at));
+    }
+    EXPECT_GE(red, points - 1);
+    // The longitudes decide here: the path spans 1/1.2 of the width, centred.
+    EXPECT_NEAR((right - left) / kWidth, 1.0 / 1.2, 0.01);
+    EXPECT_NEAR((right + left) / 2, kWidth / 2.0, 2.0);
+}
+
+TEST_F(MapWidget, ARecordWithoutPositionsKeepsTheView)
+{
+    context.follow = 0;
+    frame();
+    const double latitude = context.latitude, longitude = context.longitude, range = context.range;
+    RecordData empty;
+    widget->setRecordData(&empty);
+    frame();
+    EXPECT_FALSE(context.zoomAnimation || context.panAnimation);
+    EXPECT_EQ(context.latitude, latitude);
+    EXPECT_EQ(context.longitude, longitude);
+    EXPECT_EQ(context.range, range);
+}
+
+TEST_F(MapWidget, HeldZoomKeysReachTheLimitsAndReleasingStopsThem)
+{
+    const struct {
+        Qt::Key key;
+        double from, limit;
+    } cases[] = {{Qt::Key_Plus, 60.0, 50.0}, {Qt::Key_Minus, 6.9e7, 7.0e7}};
+    for (const auto& c : cases) {
+        context.range = c.from;
+        QTest::keyPress(widget.get(), c.key);
+        EXPECT_TRUE(widget->repaintWanted());
+        for (int i = 0; i < 12; ++i)
+            frame();
+        EXPECT_EQ(context.range, c.limit);
+        QTest::keyRelease(widget.get(), c.key);
+        context.range = c.from;
+        frame();
+        EXPECT_EQ(context.range, c.from) << "released: no more steps";
+    }
+}
+
+TEST_F(MapWidget, WithFollowModeOnTheArrowKeysShowNoEffect)
+{
+    FlightPathPoint aircraft;
+    aircraft.latitude = 47.0;
+    aircraft.longitude = 9.0;
+    widget->setAcPosition(aircraft);
+    QTest::keyPress(widget.get(), Qt::Key_Up);
+    frame();
+    frame();
+    EXPECT_EQ(context.latitude, 47.0);
+    EXPECT_EQ(context.longitude, 9.0);
+    context.follow = 0;
+    frame();
+    EXPECT_GT(context.latitude, 47.0);
+}
+
+TEST_F(MapWidget, APlainDragTurnsFollowModeOffAndMovesTheMap)
+{
+    frame();
+    QSignalSpy modeChanged(widget.get(), &WidgetMap::signalUpdateMode);
+    // A press and release without a move leaves follow mode on.
+    send(QEvent::MouseButtonPress, {200, 150}, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, {200, 150}, Qt::LeftButton);
+    EXPECT_NE(context.follow, 0);
+    EXPECT_EQ(modeChanged.count(), 0);
+
+    const double latitude = context.latitude, longitude = context.longitude;
+    send(QEvent::MouseButtonPress, {200, 150}, Qt::LeftButton);
+    send(QEvent::MouseMove, {260, 190}, Qt::NoButton);
+    EXPECT_EQ(context.follow, 0);
+    EXPECT_EQ(modeChanged.count(), 1);
+    EXPECT_LT(context.longitude, longitude) << "dragged right: the map centre moves west";
+    EXPECT_GT(context.latitude, latitude) << "dragged down: the map centre moves north";
+    send(QEvent::MouseMove, {280, 190}, Qt::NoButton);
+    EXPECT_EQ(modeChanged.count(), 1);
+    send(QEvent::MouseButtonRelease, {280, 190}, Qt::LeftButton);
+}
+
+TEST_F(MapWidget, AShiftDragOverTheWholeHeightZoomsInSixteenfold)
+{
+    frame();
+    context.range = 1.0e6;
+    send(QEvent::MouseButtonPress, {200, 299}, Qt::LeftButton, Qt::ShiftModifier);
+    send(QEvent::MouseMove, {200, -1}, Qt::NoButton, Qt::ShiftModifier);
+    EXPECT_NEAR(context.range, 1.0e6 / 16.0, 1e-6);
+    EXPECT_NE(context.follow, 0) << "zooming is no drag of the map";
+}
+
+TEST_F(MapWidget, ControlSTogglesTheShadingOncePerPress)
+{
+    QTest::keyPress(widget.get(), Qt::Key_Control);
+    QTest::keyPress(widget.get(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_FALSE(context.shading);
+    QKeyEvent repeat(QEvent::KeyPress, Qt::Key_S, Qt::ControlModifier, QString(), true);
+    QApplication::sendEvent(widget.get(), &repeat);
+    EXPECT_FALSE(context.shading);
+    QTest::keyRelease(widget.get(), Qt::Key_Control);
+    QTest::keyPress(widget.get(), Qt::Key_S);
+    EXPECT_FALSE(context.shading) << "without Control, S does nothing";
+}
+
+TEST_F(MapWidget, WheelZoomsAboutThePointerAndDoubleClickAnimates)
+{
+    context.follow = 0;
+    context.range = 1.0e6;
+    frame();
+    QWheelEvent wheel(QPointF(100, 100), QPointF(100, 100), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(widget.get(), &wheel);
+    EXPECT_DOUBLE_EQ(context.range, 1.0e6 / 1.100000023841858);
+
+    send(QEvent::MouseButtonDblClick, {300, 100}, Qt::LeftButton);
+    EXPECT_TRUE(context.zoomAnimation && context.panAnimation);
+    EXPECT_NEAR(context.targetRange, 1.0e6 / 1.100000023841858 / 4.0, 1e-6);
+}
+
+TEST_F(MapWidget, TwoFingersSpreadWidenTheRange)
+{
+    QTouchDevice* device = QTest::createTouchDevice();
+    context.range = 1.0e5;
+    QTest::touchEvent(widget.get(), device).press(0, QPoint(150, 150), widget.get()).press(1, QPoint(250, 150), widget.get());
+    QTest::touchEvent(widget.get(), device).move(0, QPoint(150, 150), widget.get()).move(1, QPoint(250, 150), widget.get());
+    QTest::touchEvent(widget.get(), device).move(0, QPoint(100, 150), widget.get()).move(1, QPoint(300, 150), widget.get());
+    EXPECT_NEAR(context.range, 2.0e5, 1e-6);
+    QTest::touchEvent(widget.get(), device).release(0, QPoint(100, 150), widget.get()).release(1, QPoint(300, 150), widget.get());
+}
+
+TEST_F(MapWidget, WhileTilesLoadTheWidgetKeepsAskingForFrames)
+{
+    // A few tiles of the start-up view in this test's tile directory.
+    const QString tiles = home.path() + "/QARN/data//tiles/3";
+    for (int x = 3; x <= 5; ++x)
+        for (int y = 1; y <= 3; ++y) {
+            QImage tile(256, 256, QImage::Format_RGB888);
+            tile.fill(QColor(40 * x % 255, 40 * y % 255, 90));
+            ASSERT_TRUE(QDir().mkpath(tiles + "/" + QString::number(x)));
+            ASSERT_TRUE(tile.save(tiles + "/" + QString::number(x) + "/" + QString::number(y) + ".png"));
+        }
+    look(48.0, 11.0, 6.0e6);
+    frame();
+    EXPECT_TRUE(widget->repaintWanted());
+    bool settled = false;
+    for (int i = 0; i < 500 && !settled; ++i) {
+        widget->slotTimeout();  // takes the wish: the flag is cleared
+        EXPECT_FALSE(widget->repaintWanted());
+        QTest::qWait(5);
+        frame();
+        settled = !widget->repaintWanted();
+    }
+    EXPECT_TRUE(settled);
+    EXPECT_EQ(widget->tileMap().nrLoadingTiles(), 0);
+}
+
+} // namespace

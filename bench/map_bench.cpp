@@ -1,0 +1,227 @@
+// One frame of the moving map on a 1280 x 800 target, as the map widget
+// draws it: the globe with its tiles, the flight path of a 6-hour cycle
+// (43,200 half-second points) and the aircraft, with the whole flight in
+// view and close in, against the empty globe (no tiles, no path) drawn in
+// the same run; the tiles and the path on their own show where the time
+// goes. Every frame ends with
+// glFinish, so the figures include the rasteriser's work. Counters:
+// frame_ms (best frame), per_empty (best frame over the empty globe's) and
+// build_ms (preparing the path once for a new record).
+// The repaint period is 20 ms.
+//
+//   xvfb-run -a bench_map
+#include <GL/glew.h>
+
+#include "GlTestContext.h"
+#include "MapPath.h"
+#include "MapProjection.h"
+#include "TileGrid.h"
+#include "TilvaneMap.h"
+
+#include "Geodetic/Geodetic.h"
+#include "OpenGL/GlHandler.h"
+#include "OpenGL/MatrixStack.h"
+#include "OpenGL/Texture.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <thread>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kWidth = 1280;
+constexpr int kHeight = 800;
+constexpr double kLatitude = 48.2;
+constexpr double kLongitude = 11.4;
+constexpr double kRange = 400000.0;    // the whole flight in view
+constexpr double kCloseRange = 5000.0;  // close in: every point, few of them in view
+constexpr int kPathPoints = 43200;
+
+std::unique_ptr<testgl::Context> g_context;
+double g_emptyFrame = 0.0;
+
+bool ready()
+{
+    static bool made = false;
+    if (!made) {
+        made = true;
+        if (qApp) {
+            g_context = std::make_unique<testgl::Context>(kWidth, kHeight);
+            if (!g_context->valid())
+                g_context.reset();
+            else
+                ZOLT::OpenGL::GlHandler::instance()->setViewPort({float(kWidth), float(kHeight)});
+        }
+    }
+    return g_context != nullptr;
+}
+
+// Map-like tiles (noise over a few flat areas) for the view, so the PNGs
+// and the textures are of a realistic kind.
+void writeTiles(const QString& root, const Tilvane::OrthoView& view)
+{
+    int zoom = Tilvane::zoomForView(view);
+    for (const Tilvane::ViewTile& t : Tilvane::visibleTiles(view, zoom, 160)) {
+        QImage tile(256, 256, QImage::Format_RGB888);
+        for (int y = 0; y < 256; ++y)
+            for (int x = 0; x < 256; ++x) {
+                const int area = ((x / 64) + (y / 64) + t.key.x) % 3;
+                const int noise = (x * 7 + y * 13 + t.key.y) % 9;
+                tile.setPixel(x, y, qRgb(200 - area * 30 + noise, 220 - area * 10, 190 + area * 20 - noise));
+            }
+        const QString dir = root + QString("/%1/%2").arg(t.key.z).arg(t.key.x);
+        QDir().mkpath(dir);
+        tile.save(dir + QString("/%1.png").arg(t.key.y));
+    }
+}
+
+struct Frame {
+    Tilvane::TilvaneMap map;
+    QARN::MapPath path;
+    QARN::MapContext view;
+    ZOLT::OpenGL::Texture aircraft;
+    bool withPath = false;
+
+    explicit Frame(double range)
+    {
+        view.latitude = kLatitude;
+        view.longitude = kLongitude;
+        view.range = range;
+        view.rangeY = range * kHeight / kWidth;
+    }
+    ~Frame() { path.clear(); }
+
+    void draw()
+    {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        map.setPosition(kLatitude, kLongitude, 0.0);
+        ZOLT::OpenGL::MatrixSet(QARN::earthProjection(view.range, view.rangeY, kLatitude, kLongitude));
+        map.render();
+        if (withPath) {
+            path.draw(view, map, kWidth, kHeight);
+            ZOLT::OpenGL::MatrixSet(QARN::pixelProjection(kWidth, kHeight));
+            ZOLT::OpenGL::MatrixTranslate(kWidth / 2.0, kHeight / 2.0, 0.0);
+            aircraft.render();
+        }
+        glFinish();
+    }
+};
+
+enum Parts { Empty = 0, Tiles = 1, Path = 2, Both = 3 };
+
+void run(benchmark::State& state, int parts, double range = kRange)
+{
+    if (!ready()) {
+        state.SkipWithError("no display");
+        return;
+    }
+    QTemporaryDir tiles;
+    Frame frame(range);
+    frame.map.setWindowSize(kWidth, kHeight);
+    frame.map.setVisibleRange(frame.view.range, frame.view.rangeY);
+    frame.withPath = parts & Path;
+    if (parts & Tiles) {
+        Tilvane::OrthoView view;
+        view.setCentre(kLatitude, kLongitude);
+        view.setRange(frame.view.range, frame.view.rangeY);
+        view.setWindow(kWidth, kHeight);
+        writeTiles(tiles.path(), view);
+        frame.map.setTileDirectory(tiles.path().toUtf8().constData());
+    }
+    if (parts & Path) {
+        // A wandering 6-hour flight around the centre.
+        std::vector<QARN::FlightPathPoint> flight(kPathPoints);
+        for (int i = 0; i < kPathPoints; ++i) {
+            const double t = i * 0.5;
+            flight[i].time = t;
+            flight[i].latitude = kLatitude + 1.2 * std::sin(t / 1900.0) * std::cos(t / 700.0);
+            flight[i].longitude = kLongitude + 1.8 * std::sin(t / 2300.0);
+        }
+        const auto start = Clock::now();
+        frame.path.build(flight, 3.0f);
+        state.counters["build_ms"] = std::chrono::duration<double>(Clock::now() - start).count() * 1e3;
+        std::vector<unsigned char> pixels(64 * 64 * 4, 255);
+        frame.aircraft.load(pixels.data(), 64, 64, GL_RGBA);
+        frame.aircraft.setColor({0, 0, 0, 1});
+    }
+    {
+        // Every tile read and uploaded before the measured frames.
+        for (int i = 0; i < 500 && (i < 2 || frame.map.nrLoadingTiles() > 0); ++i) {
+            frame.draw();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+    frame.draw();
+    double best = 1e9;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        frame.draw();
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        best = std::min(best, seconds);
+        state.SetIterationTime(seconds);
+    }
+    if (parts == Empty)
+        g_emptyFrame = best;
+    state.counters["frame_ms"] = best * 1e3;
+    if (parts != Empty && g_emptyFrame > 0)
+        state.counters["per_empty"] = best / g_emptyFrame;
+}
+
+void BM_EmptyGlobe(benchmark::State& state)
+{
+    run(state, Empty);
+}
+
+// The two parts on their own, then the whole frame.
+void BM_TilesOnly(benchmark::State& state)
+{
+    run(state, Tiles);
+}
+
+void BM_PathOnly(benchmark::State& state)
+{
+    run(state, Path);
+}
+
+void BM_FlightPathWithTiles(benchmark::State& state)
+{
+    run(state, Both);
+}
+
+void BM_FlightPathWithTilesClose(benchmark::State& state)
+{
+    run(state, Both, kCloseRange);
+}
+
+BENCHMARK(BM_EmptyGlobe)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(60);
+BENCHMARK(BM_TilesOnly)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(60);
+BENCHMARK(BM_PathOnly)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(60);
+BENCHMARK(BM_FlightPathWithTiles)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(60);
+BENCHMARK(BM_FlightPathWithTilesClose)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(60);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::unique_ptr<QGuiApplication> app;
+    if (std::getenv("DISPLAY"))
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    g_context.reset();
+    return 0;
+}

@@ -1,0 +1,89 @@
+#include "TileFixture.h"
+
+#include "TestPaths.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+namespace tilvanetest {
+
+namespace {
+
+std::string tilePath(const std::filesystem::path& root, const Tilvane::TileKey& key)
+{
+    const auto folder = root / std::to_string(key.z) / std::to_string(key.x);
+    std::filesystem::create_directories(folder);
+    return (folder / (std::to_string(key.y) + ".png")).string();
+}
+
+std::string save(const QImage& image, const std::string& path)
+{
+    EXPECT_TRUE(image.save(QString::fromStdString(path), "PNG")) << path;
+    return path;
+}
+
+} // namespace
+
+std::string writeTile(const std::filesystem::path& root, const Tilvane::TileKey& key, const QColor& colour)
+{
+    QImage image(256, 256, QImage::Format_RGBA8888);
+    image.fill(colour);
+    return save(image, tilePath(root, key));
+}
+
+std::string writeTile(const std::filesystem::path& root, const Tilvane::TileKey& key, const QColor (&quarters)[4])
+{
+    QImage image(256, 256, QImage::Format_RGBA8888);
+    QPainter painter(&image);
+    for (int i = 0; i < 4; ++i)
+        painter.fillRect((i % 2) * 128, (i / 2) * 128, 128, 128, quarters[i]);
+    painter.end();
+    return save(image, tilePath(root, key));
+}
+
+QColor tileColour(const Tilvane::TileKey& key)
+{
+    return QColor(40 + key.x * 50 % 200, 40 + key.y * 50 % 200, 60 + key.z * 30 % 180);
+}
+
+TileServer::TileServer(const std::filesystem::path& root)
+    : m_process({nettest::python(), "-u", testpaths::sourceDir() + "/tilvane/tests/tile_server.py", root.string()})
+{
+    std::string line;
+    if (m_process.readLine(line) && line.rfind("PORT ", 0) == 0)
+        m_port = std::stoi(line.substr(5));
+}
+
+std::string TileServer::address() const
+{
+    return "http://127.0.0.1:" + std::to_string(m_port) + "/";
+}
+
+std::vector<std::string> TileServer::requests()
+{
+    std::string line;
+    while (m_process.readLine(line, 200))
+        m_requests.push_back(line);
+    return m_requests;
+}
+
+std::vector<std::pair<Tilvane::TileKey, Tilvane::TileImage>> drain(Tilvane::TileCache& cache)
+{
+    std::vector<std::pair<Tilvane::TileKey, Tilvane::TileImage>> taken;
+    for (int i = 0; i < 3000 && cache.loading() > 0; ++i) {
+        Tilvane::TileKey key;
+        Tilvane::TileImage image;
+        while (cache.takeReady(key, image))
+            taken.emplace_back(key, std::move(image));
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(cache.loading(), 0) << "tiles still loading";
+    return taken;
+}
+
+} // namespace tilvanetest

@@ -1,0 +1,186 @@
+// The tile cache with the tile directory and a tile server on loopback:
+// missing tiles are fetched once, stored and decoded; tiles on disk are
+// never fetched; tiles nowhere are missing; hostile tiles are skipped with
+// one line; without a server address nothing is fetched.
+#include "TileCache.h"
+#include "TileFixture.h"
+
+#include "TestTempDir.h"
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
+using namespace tilvanetest;
+using Tilvane::TileCache;
+using Tilvane::TileKey;
+using State = Tilvane::TileCache::State;
+
+namespace {
+
+std::string readBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool solid(const Tilvane::TileImage& image, const QColor& colour)
+{
+    if (image.width != 256 || image.height != 256)
+        return false;
+    for (std::size_t i = 0; i < image.rgba.size(); i += 4)
+        if (image.rgba[i] != colour.red() || image.rgba[i + 1] != colour.green() || image.rgba[i + 2] != colour.blue())
+            return false;
+    return true;
+}
+
+class TileCacheTest : public testing::Test {
+protected:
+    testfs::TempDir served{"tilvane_served"};
+    testfs::TempDir tiles{"tilvane_tiles"};
+};
+
+TEST_F(TileCacheTest, MissingTilesAreFetchedOnceStoredAndDecoded)
+{
+    const TileKey a{3, 4, 2}, b{3, 5, 2}, absent{3, 6, 2};
+    const std::string servedA = writeTile(served.path(), a, tileColour(a));
+    writeTile(served.path(), b, tileColour(b));
+    TileServer server(served.path());
+    ASSERT_TRUE(server.started());
+
+    TileCache cache;
+    cache.setDirectory(tiles.path().string());
+    cache.setServer(server.address());
+    cache.request({a, b, absent});
+    const auto taken = drain(cache);
+
+    ASSERT_EQ(taken.size(), 2u);
+    for (const auto& [key, image] : taken) {
+        EXPECT_TRUE(key == a || key == b);
+        EXPECT_TRUE(solid(image, tileColour(key))) << key.x;
+        EXPECT_EQ(cache.state(key), State::Held);
+    }
+    EXPECT_EQ(cache.state(absent), State::Missing);
+    // Stored byte for byte in the tile directory's tree.
+    EXPECT_EQ(readBytes(cache.tilePath(a)), readBytes(servedA));
+    EXPECT_EQ(cache.tilePath(a), (tiles.path() / "3/4/2.png").string());
+
+    // Each tile was asked for once, naming the program.
+    std::vector<std::string> requests = server.requests();
+    std::sort(requests.begin(), requests.end());
+    EXPECT_EQ(requests, (std::vector<std::string>{"GET /3/4/2.png QARN/1.0 (map tiles)",
+                                                   "GET /3/5/2.png QARN/1.0 (map tiles)",
+                                                   "GET /3/6/2.png QARN/1.0 (map tiles)"}));
+
+    // Asked again: held and missing tiles are not fetched again.
+    cache.request({a, b, absent});
+    EXPECT_TRUE(drain(cache).empty());
+    // A new cache over the same directory reads the stored tiles.
+    TileCache second;
+    second.setDirectory(tiles.path().string());
+    second.setServer(server.address());
+    second.request({a, b});
+    EXPECT_EQ(drain(second).size(), 2u);
+    EXPECT_EQ(server.requests().size(), 3u);
+}
+
+TEST_F(TileCacheTest, WithoutAServerOnlyTheDirectoryIsRead)
+{
+    const TileKey onDisk{5, 17, 11}, notOnDisk{5, 18, 11};
+    writeTile(tiles.path(), onDisk, tileColour(onDisk));
+    TileCache cache;
+    cache.setDirectory(tiles.path().string());
+    EXPECT_EQ(cache.tileUrl(onDisk), "");
+    cache.request({onDisk, notOnDisk});
+    const auto taken = drain(cache);
+    ASSERT_EQ(taken.size(), 1u);
+    EXPECT_EQ(taken[0].first, onDisk);
+    EXPECT_TRUE(solid(taken[0].second, tileColour(onDisk)));
+    EXPECT_EQ(cache.state(notOnDisk), State::Missing);
+
+    // Released tiles can be loaded again.
+    cache.release(onDisk);
+    EXPECT_EQ(cache.state(onDisk), State::Unknown);
+    cache.request({onDisk});
+    EXPECT_EQ(drain(cache).size(), 1u);
+}
+
+TEST_F(TileCacheTest, HostileTilesAreSkippedWithOneLineAndNotReadAgain)
+{
+    const TileKey broken{2, 1, 1}, tooLarge{2, 2, 1};
+    const std::string good = readBytes(writeTile(tiles.path(), broken, Qt::red));
+    std::ofstream(tiles.path() / "2/1/1.png", std::ios::binary) << good.substr(0, good.size() / 3);
+    QImage large(2048, 16, QImage::Format_RGB888);
+    large.fill(Qt::blue);
+    std::filesystem::create_directories(tiles.path() / "2/2");
+    ASSERT_TRUE(large.save(QString::fromStdString((tiles.path() / "2/2/1.png").string())));
+
+    TileCache cache;
+    cache.setDirectory(tiles.path().string());
+    testing::internal::CaptureStdout();
+    cache.request({broken, tooLarge});
+    EXPECT_TRUE(drain(cache).empty());
+    const std::string out = testing::internal::GetCapturedStdout();
+    testing::internal::CaptureStdout();
+    cache.request({broken, tooLarge});
+    EXPECT_TRUE(drain(cache).empty());
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+
+    EXPECT_EQ(cache.state(broken), State::Refused);
+    EXPECT_EQ(cache.state(tooLarge), State::Refused);
+    // One line of ours per tile (the image reader may add its own).
+    std::size_t ours = 0;
+    for (std::size_t at = out.find("TilvaneMap: tile "); at != std::string::npos; at = out.find("TilvaneMap: tile ", at + 1))
+        ++ours;
+    EXPECT_EQ(ours, 2u) << out;
+    EXPECT_NE(out.find("2/1/1.png skipped: not decoded"), std::string::npos) << out;
+    EXPECT_NE(out.find("2/2/1.png skipped: image of 2048 x 16 pixels"), std::string::npos) << out;
+}
+
+TEST_F(TileCacheTest, AServerAddressThatIsNotPlainHttpIsRefused)
+{
+    struct Case {
+        const char* address;
+        const char* kept;
+    } cases[] = {
+        {"", ""},
+        {"http://127.0.0.1:1/tiles", "http://127.0.0.1:1/tiles/"},
+        {"https://tiles.invalid/", ""},
+        {"ftp://tiles.invalid/", ""},
+        {"127.0.0.1/tiles", ""},
+    };
+    for (const Case& c : cases) {
+        TileCache cache;
+        testing::internal::CaptureStdout();
+        cache.setServer(c.address);
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(cache.server(), c.kept) << c.address;
+        EXPECT_EQ(out.empty(), std::string(c.kept) == c.address || std::string(c.kept) == std::string(c.address) + "/")
+            << c.address << ": " << out;
+    }
+}
+
+TEST_F(TileCacheTest, ANewRequestReplacesWhatWasQueuedAndInvalidKeysAreIgnored)
+{
+    // Nothing to load anywhere: what the workers took up ends missing,
+    // the rest of the first request is forgotten.
+    TileCache cache;
+    cache.setDirectory(tiles.path().string());
+    std::vector<TileKey> many;
+    for (int x = 0; x < 256; ++x)
+        many.push_back({8, x, 0});
+    cache.request(many);
+    cache.request({{8, 0, 1}, {3, 9, 0}, {-1, 0, 0}, {20, 0, 0}});
+    drain(cache);
+    EXPECT_EQ(cache.state({8, 0, 1}), State::Missing);
+    EXPECT_EQ(cache.state({3, 9, 0}), State::Unknown);
+    EXPECT_EQ(cache.state({20, 0, 0}), State::Unknown);
+    for (const TileKey& key : many)
+        EXPECT_TRUE(cache.state(key) == State::Missing || cache.state(key) == State::Unknown);
+}
+
+} // namespace
