@@ -300,34 +300,14 @@ Record& recordOf(ELEMENT_STRUCT* element)
 
 } // namespace
 
-bool fontAvailable(const char* family, int style, int size)
-{
-    if (!family || family[0] == '\0' || size < 1)
-        return false;
-    if (style != FNT_STYLE_PLAIN && style != FNT_STYLE_BOLD && style != FNT_STYLE_ITALIC &&
-        style != FNT_STYLE_BOLD_ITALIC)
-        return false;
-    const int styles = ftFamilyGetStyles(family);
-    if (styles <= 0 || (styles & style) == 0)
-        return false;
-    if (ftFamilyScalable(family) == 1)
-        return true;
-    int count = 0;
-    int* sizes = ftFamilyGetSizes(family, style, &count);
-    bool offered = false;
-    for (int i = 0; i < count && !offered; ++i)
-        offered = sizes[i] == size;
-    ftFree(sizes);
-    return offered;
-}
-
 FNT_FONT_STRUCT* blockFont(const ELEMENT_STRUCT* element, const char* family, int style, int size)
 {
-    if (fontAvailable(family, style, size))
-        return ftFontCreate(family, style, size);
-    logMsg(PX_LOG_WARNING, "loadFile: font \"%s\" style %d size %d of %s is not available\n", family, style, size,
-           element->name);
-    return nullptr;
+    // A size below 1 shows nothing (the element makes no font for it either).
+    FNT_FONT_STRUCT* font = size >= 1 ? ftFontCreate(family, style, size) : nullptr;
+    if (!font)
+        logMsg(PX_LOG_WARNING, "loadFile: font \"%s\" style %d size %d of %s is not available\n", family, style,
+               size, element->name);
+    return font;
 }
 
 void readBlock302(Load& load, ELEMENT_STRUCT* element)

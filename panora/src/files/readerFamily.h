@@ -92,12 +92,10 @@ void appendList(T** head, T* list)
 bool readDefinition(Load& load, ELEMENT_STRUCT** elements, DD_DATA_TYPE_STRUCT** sources,
                     VIEW_HEADER_STRUCT* header);
 
-// True when the font library can build a font of the family, style and
-// pixel size: a style the family has and, for a bitmap family, a size it
-// offers. Its catalogue must be made first (ftLibraryParseFonts).
-bool fontAvailable(const char* family, int style, int size);
-// A font handle for the record's font when it is available, else NULL
-// after one warning naming the element.
+// A font handle for the record's font from the font library, which stands
+// in the nearest face it has for a family, style or size it lacks; NULL
+// after one warning naming the element when the size is below 1 or the
+// library builds nothing (no GL context current).
 FNT_FONT_STRUCT* blockFont(const ELEMENT_STRUCT* element, const char* family, int style, int size);
 
 // Stipples, fill patterns and handles of every element at any depth, after
