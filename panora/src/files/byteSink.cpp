@@ -7,9 +7,9 @@ namespace viewfile {
 
 void ByteSink::i32(int32_t value)
 {
-    uint8_t word[4];
-    storeBig32(word, static_cast<uint32_t>(value));
-    m_bytes.insert(m_bytes.end(), word, word + 4);
+    const size_t at = m_bytes.size();
+    m_bytes.resize(at + 4);
+    storeBig32(m_bytes.data() + at, static_cast<uint32_t>(value));
 }
 
 void ByteSink::f32(float value)

@@ -24,6 +24,8 @@
 #include <cstring>
 #include <vector>
 
+#include <sys/stat.h>
+
 namespace viewfile {
 
 namespace {
@@ -196,6 +198,21 @@ bool readHeader(Cursor& in, const uint8_t* data, size_t size, Parsed& parsed)
     return true;
 }
 
+// The rest of the stream into `bytes`, in one allocation for a file whose
+// size is known; false on a read error.
+bool readRest(FILE* stream, std::vector<uint8_t>& bytes)
+{
+    struct stat info;
+    const long at = std::ftell(stream);
+    if (fstat(fileno(stream), &info) == 0 && S_ISREG(info.st_mode) && at >= 0 && info.st_size > at)
+        bytes.reserve(bytes.size() + static_cast<size_t>(info.st_size - at));
+    uint8_t chunk[65536];
+    size_t got;
+    while ((got = std::fread(chunk, 1, sizeof chunk, stream)) > 0)
+        bytes.insert(bytes.end(), chunk, chunk + got);
+    return std::ferror(stream) == 0;
+}
+
 // The whole file into memory: 0, the errno of a failed open (for the
 // caller to report), or -1 after logging a failed read.
 int readWholeFile(const char* function, const char* path, std::vector<uint8_t>& bytes)
@@ -203,11 +220,7 @@ int readWholeFile(const char* function, const char* path, std::vector<uint8_t>& 
     FILE* file = path ? std::fopen(path, "rb") : nullptr;
     if (!file)
         return path ? errno : EINVAL;
-    uint8_t chunk[65536];
-    size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
-        bytes.insert(bytes.end(), chunk, chunk + got);
-    const bool failed = std::ferror(file) != 0;
+    const bool failed = !readRest(file, bytes);
     std::fclose(file);
     if (!failed)
         return 0;
@@ -278,11 +291,7 @@ int readStream(const char* function, FILE* stream, const std::function<void(Curs
         return PX_FILE_ERR_OPEN;
     const long start = std::ftell(stream);
     std::vector<uint8_t> bytes;
-    uint8_t chunk[65536];
-    size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, stream)) > 0)
-        bytes.insert(bytes.end(), chunk, chunk + got);
-    if (std::ferror(stream)) {
+    if (!readRest(stream, bytes)) {
         logMsg(PX_LOG_ERROR, "%s: cannot read the stream\n", function);
         return PX_FILE_ERR_OPEN;
     }
