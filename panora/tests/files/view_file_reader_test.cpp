@@ -632,3 +632,37 @@ TEST(ViewFileStreams, RevisionReaderOnAnOpenFile)
     EXPECT_EQ(header.width, model.header.width);
     std::fclose(stream);
 }
+
+// dataSave_303 on an open stream writes the data block that ends the file
+// saveFile writes, and dataLoad_303 reads it back.
+TEST(ViewFileStreams, DataBlockOnAnOpenFile)
+{
+    Definition model;
+    for (const sampleview::Fixture& fixture : sampleview::fixtures())
+        if (std::string(fixture.name) == "sources")
+            fixture.build(model);
+    ASSERT_NE(model.sources, nullptr);
+    Files files;
+    files.save("sources.v", model);
+    const std::string whole = files.bytesOf("sources.v");
+
+    FILE* stream = std::tmpfile();
+    ASSERT_NE(stream, nullptr);
+    ASSERT_EQ(dataSave_303(model.sources, stream), 0);
+    const long size = std::ftell(stream);
+    ASSERT_GT(size, 4);
+    std::string block(size_t(size), '\0');
+    std::rewind(stream);
+    ASSERT_EQ(std::fread(&block[0], 1, block.size(), stream), block.size());
+    ASSERT_GE(whole.size(), block.size());
+    EXPECT_EQ(whole.substr(whole.size() - block.size()), block);
+
+    std::rewind(stream);
+    Definition read;
+    ASSERT_EQ(dataLoad_303(stream, &read.sources, 304), 0);
+    EXPECT_EQ(std::ftell(stream), size);
+    std::fclose(stream);
+    EXPECT_EQ(firstDifference(describe(nullptr, read.sources, model.header), describe(nullptr, model.sources, model.header)),
+              "");
+    EXPECT_EQ(dataSave_303(model.sources, nullptr), -1);
+}
