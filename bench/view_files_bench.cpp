@@ -11,6 +11,7 @@
 // pixels in the texture cache only.
 //
 //   bench_view_files
+#include "BenchSupport.h"
 #include "SampleViews.h"
 
 #include "files/viewFile.h"
@@ -20,7 +21,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -28,19 +28,15 @@
 #include <vector>
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using benchsupport::bestSeconds;
+using benchsupport::runAgainst;
 
-std::string folder()
+const std::string& folder()
 {
-    static const std::string dir = [] {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/view_files_bench_XXXXXX";
-        return mkdtemp(&pattern[0]) ? pattern : std::string(".");
-    }();
+    static const std::string dir = benchsupport::scratchFolder("view_files_bench");
     return dir;
 }
 
@@ -81,33 +77,6 @@ bool load(const std::string& path)
     return loadFile(path.c_str(), &definition.elements, &definition.sources, &definition.header) == 0;
 }
 
-// Best time of a few rounds of `work`, in seconds.
-template <typename Work>
-double bestSeconds(Work work, int repeats)
-{
-    double best = 1e300;
-    for (int round = 0; round < 3; ++round) {
-        const auto start = Clock::now();
-        for (int i = 0; i < repeats; ++i)
-            work();
-        best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count() / repeats);
-    }
-    return best;
-}
-
-template <typename Work>
-void run(benchmark::State& state, Work work, double baseline, const char* counter)
-{
-    double total = 0;
-    for (auto _ : state) {
-        const auto start = Clock::now();
-        work();
-        total += std::chrono::duration<double>(Clock::now() - start).count();
-    }
-    state.counters["baseline_us"] = baseline * 1e6;
-    state.counters[counter] = total / static_cast<double>(state.iterations()) / baseline;
-}
-
 void BM_LoadFile(benchmark::State& state)
 {
     const int count = static_cast<int>(state.range(0));
@@ -117,7 +86,7 @@ void BM_LoadFile(benchmark::State& state)
         state.SkipWithError("the generated file does not load");
         return;
     }
-    run(state, [&] { load(path); }, read, "per_read");
+    runAgainst(state, [&] { load(path); }, read, "per_read");
     state.SetLabel(std::to_string(count) + " elements (" + std::to_string(readAll(path).size() / 1024) +
                    " KiB) against reading the file into memory");
 }
@@ -141,7 +110,7 @@ void BM_SaveFile(benchmark::State& state)
             }
         },
         20);
-    run(state, [&] { saveFile(path.c_str(), definition.elements, definition.sources, &definition.header); }, write,
+    runAgainst(state, [&] { saveFile(path.c_str(), definition.elements, definition.sources, &definition.header); }, write,
         "per_write");
     std::remove(path.c_str());
     std::remove(raw.c_str());
@@ -154,7 +123,7 @@ void BM_LoadScaling(benchmark::State& state)
     const std::string& small = fileOf(1000);
     const std::string& large = fileOf(10000);
     const double one = bestSeconds([&] { load(small); }, 5);
-    run(state, [&] { load(large); }, one, "ten_to_one");
+    runAgainst(state, [&] { load(large); }, one, "ten_to_one");
     state.SetLabel("10,000 elements against 1,000");
 }
 BENCHMARK(BM_LoadScaling)->Unit(benchmark::kMillisecond);

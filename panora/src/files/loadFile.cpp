@@ -237,6 +237,31 @@ int reportFormat(const Cursor& in, const char* function, const char* name)
     return reportFault(function, name, in);
 }
 
+// Header, progress lines and revision dispatch of a load (`config`: of
+// loadConfigFile). The reader family, or NULL after logging, with the
+// result to return in `result`.
+const Family* startLoad(Cursor& in, const uint8_t* data, size_t size, bool config, const char* name, Parsed& parsed,
+                        int& result)
+{
+    const char* function = config ? "loadConfigFile" : "loadFile";
+    const bool known = readHeader(in, data, size, parsed);
+    if (in.fault() == Fault::Format) {
+        result = reportFormat(in, function, name);
+        return nullptr;
+    }
+    if (in.ok() || in.fault() == Fault::Revision) {
+        logMsg(PX_LOG_INFO, "%s", kDashes);
+        logMsg(PX_LOG_INFO, config ? "reading config from %s\n" : "reading view file from %s\n", name);
+        logMsg(PX_LOG_INFO, config ? "Version = %d.%02d\n" : "Version = %d.%d\n", parsed.major, parsed.minor);
+        logMsg(PX_LOG_INFO, "%s", kDashes);
+    }
+    if (!known) {
+        result = reportFault(function, name, in, parsed.revision);
+        return nullptr;
+    }
+    return parsed.family;
+}
+
 } // namespace
 
 int reportFault(const char* function, const char* name, const Cursor& in, long long revision)
@@ -324,18 +349,11 @@ int loadFileData(const unsigned char* data, size_t size, const char* name, ELEME
         name = "(memory)";
     Cursor in(data, size);
     Parsed parsed;
-    const bool known = readHeader(in, data, size, parsed);
-    if (in.fault() == Fault::Format)
-        return reportFormat(in, "loadFile", name);
-    if (in.ok() || in.fault() == Fault::Revision) {
-        logMsg(PX_LOG_INFO, "%s", kDashes);
-        logMsg(PX_LOG_INFO, "reading view file from %s\n", name);
-        logMsg(PX_LOG_INFO, "Version = %d.%d\n", parsed.major, parsed.minor);
-        logMsg(PX_LOG_INFO, "%s", kDashes);
-    }
-    if (!known)
-        return reportFault("loadFile", name, in, parsed.revision);
-    Load load{in, *parsed.family, static_cast<int>(parsed.revision), name};
+    int result = PX_FILE_OK;
+    const Family* family = startLoad(in, data, size, false, name, parsed, result);
+    if (!family)
+        return result;
+    Load load{in, *family, static_cast<int>(parsed.revision), name};
     if (!readDefinition(load, elements, sources, header))
         return reportFault("loadFile", name, in);
     postLoad(*elements);
@@ -370,19 +388,12 @@ int loadConfigFile(const char* path, VIEW_HEADER_STRUCT* header)
         return PX_FILE_ERR_OPEN;
     Cursor in(bytes.data(), bytes.size());
     Parsed parsed;
-    const bool known = readHeader(in, bytes.data(), bytes.size(), parsed);
-    if (in.fault() == Fault::Format)
-        return reportFormat(in, "loadConfigFile", path);
-    if (in.ok() || in.fault() == Fault::Revision) {
-        logMsg(PX_LOG_INFO, "%s", kDashes);
-        logMsg(PX_LOG_INFO, "reading config from %s\n", path);
-        logMsg(PX_LOG_INFO, "Version = %d.%02d\n", parsed.major, parsed.minor);
-        logMsg(PX_LOG_INFO, "%s", kDashes);
-    }
-    if (!known)
-        return reportFault("loadConfigFile", path, in, parsed.revision);
+    int result = PX_FILE_OK;
+    const Family* family = startLoad(in, bytes.data(), bytes.size(), true, path, parsed, result);
+    if (!family)
+        return result;
     VIEW_HEADER_STRUCT read = *header;
-    parsed.family->config(in, read);
+    family->config(in, read);
     if (!in.ok())
         return reportFault("loadConfigFile", path, in);
     *header = read;
