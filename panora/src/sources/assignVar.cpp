@@ -69,7 +69,7 @@ void bindAction(ELEMENT_STRUCT* element, ACTION_STRUCT* action, DD_DATA_TYPE_STR
 {
     action->value = action->value2 = nullptr;
     action->variable = nullptr;
-    action->filterValue = 0.0f;
+    action->filterValue = action->filterValue2 = 0.0f;
     getAB(&action->a, &action->b, action->scale.a0, action->scale.b0, action->scale.a1, action->scale.b1);
     getAB(&action->a2, &action->b2, action->scale2.a0, action->scale2.b0, action->scale2.a1, action->scale2.b1);
     freeRing(action->ring);

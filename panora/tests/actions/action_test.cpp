@@ -93,12 +93,21 @@ TEST(Action, NewThresholdDefaults)
     EXPECT_EQ(delTh(nullptr, nullptr), 0);
 }
 
+// The number of the process's first action, drawn before any test runs
+// (all cases may share one process).
+const int firstActionId = [] {
+    ACTION_STRUCT* action = createAction();
+    const int id = action->id;
+    delAction(nullptr, action);
+    return id;
+}();
+
 // Every action created draws the next number, a copy too (it then keeps its source's).
 TEST(Action, IdsCountEveryActionCreated)
 {
+    EXPECT_EQ(firstActionId, 0) << "the counter starts at 0 in a fresh process";
     ACTION_STRUCT* first = createAction();
     ACTION_STRUCT* second = createAction();
-    EXPECT_EQ(first->id, 0) << "the counter starts at 0 in a fresh process";
     EXPECT_EQ(second->id, first->id + 1);
     ACTION_STRUCT* copy = actionCopy(first);
     EXPECT_EQ(copy->id, first->id);
