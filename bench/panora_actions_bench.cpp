@@ -9,7 +9,7 @@
 //     pass over 100 graphs without actions ("per_empty").
 //
 //   xvfb-run -a bench_panora_actions
-#include "GlTestContext.h"
+#include "PanoraBench.h"
 #include "actions/runaction.h"
 #include "elements/elementType.h"
 #include "elements/graphCurve.h"
@@ -19,45 +19,21 @@
 #include "sources/runmode.h"
 #include "view/glLayer.h"
 
-#include <QGuiApplication>
-
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <random>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using namespace panorabench;
 
-constexpr int kSize = 512;
 constexpr int kElements = 10000;
 constexpr int kGraphs = 100;
 constexpr int kVariables = 16;
-
-std::unique_ptr<testgl::Context> g_context;
-
-testgl::Context* context(benchmark::State& state)
-{
-    if (!g_context && qApp) {
-        g_context = std::make_unique<testgl::Context>(kSize, kSize);
-        if (g_context->valid()) {
-            g_context->usePixelProjection();
-            pkSetColorFactor(1, 1, 1, 1);
-            pkSetLineScale(1);
-        }
-    }
-    if (!g_context || !g_context->valid()) {
-        state.SkipWithError("no GL context (run under a display, e.g. xvfb-run -a)");
-        return nullptr;
-    }
-    return g_context.get();
-}
 
 // A source of double variables "v0" ... with changing values.
 DD_DATA_TYPE_STRUCT* makeSource()
@@ -142,32 +118,6 @@ ELEMENT_STRUCT* makeRect(std::mt19937& random)
     return e;
 }
 
-// Best time of a few rounds of a frame, in seconds.
-template <typename Frame>
-double secondsPer(Frame frame, int frames)
-{
-    double best = 1e300;
-    for (int round = 0; round < 3; ++round) {
-        const auto start = Clock::now();
-        for (int i = 0; i < frames; ++i)
-            frame();
-        best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count() / frames);
-    }
-    return best;
-}
-
-template <typename Frame>
-void run(benchmark::State& state, Frame frame, double baseline, const char* counter)
-{
-    double total = 0;
-    for (auto _ : state) {
-        const auto start = Clock::now();
-        frame();
-        total += std::chrono::duration<double>(Clock::now() - start).count();
-    }
-    state.counters["baseline_us"] = baseline * 1e6;
-    state.counters[counter] = total / static_cast<double>(state.iterations()) / baseline;
-}
 
 void BM_TenThousandElementsWithActions(benchmark::State& state)
 {
@@ -249,14 +199,5 @@ BENCHMARK(BM_DataPassSamplingHundredGraphs)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    std::unique_ptr<QGuiApplication> app;
-    if (std::getenv("DISPLAY"))
-        app = std::make_unique<QGuiApplication>(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    g_context.reset();
-    return 0;
+    return panorabench::benchMain(argc, argv);
 }

@@ -76,25 +76,35 @@ void labelFormat(char (&format)[32], float spacing, float lo, float hi)
     std::snprintf(format, sizeof format, "%%%d.%df", width, decimals);
 }
 
-// The automatic parameters shared by both axes: t units of data per line.
-struct AutoStep {
-    float p, m;
-};
-bool autoStep(float lo, float hi, float length, float perLine, AutoStep& step)
+// The automatic parameters of both axes: `perLine` units of the plot per
+// line; the step 1, 2, 5 or 10 times a power of ten by the mantissa's
+// thresholds (compared in double: the x axis's are no floats); the x
+// axis's reference on the lattice.
+int autoPara(float* space, float* ref, int* sub, float lo, float hi, float length, float perLine,
+             const double (&thresholds)[3], bool refOnLattice)
 {
+    if (!space || !ref || !sub)
+        return -1;
+    *ref = 0.0f;
     const float range = hi - lo;
     const float t = range / (length / perLine);
-    if (!std::isfinite(range) || range == 0.0f || !std::isfinite(t) || t > range)
-        return false;
+    if (!std::isfinite(range) || range == 0.0f || !std::isfinite(t) || t > range) {
+        *space = -1.0f;
+        return 0;
+    }
     const float e = std::log10(std::fabs(t));
+    float p = 1.0f;
     if (e > 1.0f)
-        step.p = std::pow(10.0f, std::trunc(e));
-    else if (e >= 0.0f)
-        step.p = 1.0f;
-    else
-        step.p = std::pow(10.0f, std::trunc(e - 1.0f));
-    step.m = t / step.p;
-    return std::isfinite(step.m);
+        p = std::pow(10.0f, std::trunc(e));
+    else if (e < 0.0f)
+        p = std::pow(10.0f, std::trunc(e - 1.0f));
+    const double m = t / p; // the quotient of floats
+    const float factor = m < thresholds[0] ? 1.0f : (m < thresholds[1] ? 2.0f : (m < thresholds[2] ? 5.0f : 10.0f));
+    *space = factor * p;
+    *sub = factor == 2.0f ? 4 : 5;
+    if (refOnLattice)
+        *ref = *space;
+    return 0;
 }
 
 GRAPH_STRUCT* graphOf(ELEMENT_STRUCT* element)
@@ -223,36 +233,14 @@ int getPre(float a, float b)
 
 int PGraphGetAutoParaY(float* space, float* ref, int* sub, float lo, float hi, float length)
 {
-    if (!space || !ref || !sub)
-        return -1;
-    AutoStep step{};
-    *ref = 0.0f;
-    if (!autoStep(lo, hi, length, 20.0f, step)) {
-        *space = -1.0f;
-        return 0;
-    }
-    const float factor = step.m < 1.0f ? 1.0f : (step.m < 2.0f ? 2.0f : (step.m < 5.0f ? 5.0f : 10.0f));
-    *space = factor * step.p;
-    *sub = factor == 2.0f ? 4 : 5;
-    return 0;
+    static const double thresholds[3] = {1.0, 2.0, 5.0};
+    return autoPara(space, ref, sub, lo, hi, length, 20.0f, thresholds, false);
 }
 
 int PGraphGetAutoParaX(float* space, float* ref, int* sub, float lo, float hi, float length)
 {
-    if (!space || !ref || !sub)
-        return -1;
-    AutoStep step{};
-    if (!autoStep(lo, hi, length, 50.0f, step)) {
-        *space = -1.0f;
-        *ref = 0.0f;
-        return 0;
-    }
-    const double m = step.m;
-    const float factor = m < 1.1 ? 1.0f : (m < 2.1 ? 2.0f : (m < 5.1 ? 5.0f : 10.0f));
-    *space = factor * step.p;
-    *sub = factor == 2.0f ? 4 : 5;
-    *ref = *space;
-    return 0;
+    static const double thresholds[3] = {1.1, 2.1, 5.1};
+    return autoPara(space, ref, sub, lo, hi, length, 50.0f, thresholds, true);
 }
 
 int graphSetAttr(ELEMENT_STRUCT* element)

@@ -263,6 +263,29 @@ private:
     GLint m_shadeModel = GL_SMOOTH;
 };
 
+// The shown samples as one curve in the plot's frame, the n-th sample of
+// ring slot `slot` at x = xOf(n, slot). Returns the number of samples and
+// the colour the curve set last.
+template <class XOf>
+int drawCurve(const GRAPH_STRUCT& g, const ACTION_STRUCT& a, XOf xOf, float (&last)[3])
+{
+    double sy, oy;
+    yAxis(g, sy, oy);
+    const GRAPH_RING& r = a.ring2;
+    const int held = heldSamples(r);
+    zuPushMatrix();
+    glTranslatef(-g.width / 2.0f, -g.height / 2.0f, 0.0f);
+    zuLineStipple(1, 0xFFFF);
+    {
+        Curve curve(g, a, sy, oy);
+        for (int n = 0, slot = r.head; n < held; ++n, slot = nextSlot(r, slot))
+            curve.add(n, r.y[slot], xOf(n, slot), sy * r.y[slot] + oy);
+        std::memcpy(last, curve.colour(), sizeof last);
+    }
+    zuPopMatrix();
+    return held;
+}
+
 // The plot rectangle as the scissor box, from the current matrices.
 void clipToPlot(const GRAPH_STRUCT& g)
 {
@@ -413,19 +436,8 @@ int drawGraphValue(GRAPH_STRUCT* g, ACTION_STRUCT* a)
     g->xmax = g->xmin + float(g->samples) / g->rate;
     const double sx = double(g->width) / std::fabs(double(g->xmax) - double(g->xmin));
     const double step = 1.0 / double(g->rate);
-    double sy, oy;
-    yAxis(*g, sy, oy);
-    zuPushMatrix();
-    glTranslatef(-g->width / 2.0f, -g->height / 2.0f, 0.0f);
-    zuLineStipple(1, 0xFFFF);
-    {
-        Curve curve(*g, *a, sy, oy);
-        const GRAPH_RING& r = a->ring2;
-        const int held = heldSamples(r);
-        for (int n = 0, slot = r.head; n < held; ++n, slot = nextSlot(r, slot))
-            curve.add(n, r.y[slot], n * step * sx, sy * r.y[slot] + oy);
-    }
-    zuPopMatrix();
+    float last[3];
+    drawCurve(*g, *a, [&](int n, int) { return n * step * sx; }, last);
     return 0;
 }
 
@@ -436,20 +448,10 @@ int drawGraphValueX(GRAPH_STRUCT* g, ACTION_STRUCT* a)
     const double sx = double(g->width) / std::fabs(double(g->xmax) - double(g->xmin));
     const double ox = -sx * g->xmin;
     const GRAPH_RING& r = a->ring2;
-    const int held = heldSamples(r);
     float marker[3];
+    const int held = drawCurve(*g, *a, [&](int, int slot) { return sx * r.x[slot] + ox; }, marker);
     double sy, oy;
     yAxis(*g, sy, oy);
-    zuPushMatrix();
-    glTranslatef(-g->width / 2.0f, -g->height / 2.0f, 0.0f);
-    zuLineStipple(1, 0xFFFF);
-    {
-        Curve curve(*g, *a, sy, oy);
-        for (int n = 0, slot = r.head; n < held; ++n, slot = nextSlot(r, slot))
-            curve.add(n, r.y[slot], sx * r.x[slot] + ox, sy * r.y[slot] + oy);
-        std::memcpy(marker, curve.colour(), sizeof marker);
-    }
-    zuPopMatrix();
     if (held == 0)
         return 0;
     // The newest sample, kept on the plot's edge when it lies outside.

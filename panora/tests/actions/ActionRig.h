@@ -3,6 +3,7 @@
 // a list of elements, bound by the runtime's own binding step, with typed
 // access to the variables' values.
 #include "elements/element.h"
+#include "elements/poly.h"
 #include "sources/assignVar.h"
 #include "sources/dataType.h"
 #include "util/dlist.h"
@@ -11,7 +12,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <string>
+#include <utility>
 
 namespace actiontest {
 
@@ -97,6 +100,19 @@ inline TH_STRUCT* threshold(TH_GROUP& group, float low, int value, float r = 0, 
     t->b = b;
     appendTh(&group.list, t);
     return t;
+}
+
+// Appends the points to a polyline's or polygon's record and builds its handles.
+inline void addPoints(ELEMENT_STRUCT* element, std::initializer_list<std::pair<float, float>> points)
+{
+    auto* poly = static_cast<POLY_STRUCT*>(element->typeRecord);
+    for (auto [x, y] : points) {
+        COORD_STRUCT* point = createCoord();
+        point->x = x;
+        point->y = y;
+        appendCoord(&poly->points, point);
+    }
+    element->setPickSticky(element);
 }
 
 } // namespace actiontest

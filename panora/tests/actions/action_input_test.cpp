@@ -93,8 +93,11 @@ TEST(PointerInput, EventSequencesWriteTheVariable)
         put(v, c.start);
         for (size_t i = 0; i < c.events.size(); ++i) {
             const Event& ev = c.events[i];
+            const double before = get<double>(v);
+            v->dirty = 0;
             EXPECT_EQ(doActionInput(ev.kind, ev.button, e, ev.x, ev.y), 0);
             EXPECT_NEAR(get<double>(v), ev.expected, 1e-4) << "after event " << i;
+            EXPECT_EQ(v->dirty, get<double>(v) != before ? 1 : 0) << "dirty after event " << i;
         }
     }
 }

@@ -3,6 +3,7 @@
 #include "actions/action.h"
 
 #include "ModelTestSupport.h"
+#include "actions/ActionRig.h"
 
 #include <gtest/gtest.h>
 
@@ -14,15 +15,7 @@ namespace {
 
 TH_STRUCT* addThreshold(TH_GROUP& group, float low, int value, float r, float g, float b)
 {
-    TH_STRUCT* threshold = createTh();
-    threshold->low = low;
-    threshold->high = low + 10;
-    threshold->value = value;
-    threshold->r = r;
-    threshold->g = g;
-    threshold->b = b;
-    appendTh(&group.list, threshold);
-    return threshold;
+    return actiontest::threshold(group, low, value, r, g, b, low + 10);
 }
 
 std::vector<float> lows(const TH_GROUP& group)

@@ -260,14 +260,7 @@ TEST_F(ActionGl, PathMoveFollowsThePolyline)
     VARIABLE_STRUCT* v = rig.variable("v", PX_VALUE_FLOAT);
     ELEMENT_STRUCT* path = rig.element(ELEMENT_POLYLINE);
     std::snprintf(path->name, sizeof path->name, "%s", "path");
-    auto* poly = static_cast<POLY_STRUCT*>(path->typeRecord);
-    for (auto [x, y] : std::vector<std::pair<float, float>>{{0, 0}, {100, 0}, {100, 100}}) {
-        COORD_STRUCT* point = createCoord();
-        point->x = x;
-        point->y = y;
-        appendCoord(&poly->points, point);
-    }
-    path->setPickSticky(path);
+    addPoints(path, {{0, 0}, {100, 0}, {100, 100}});
     ELEMENT_STRUCT* e = rig.element(ELEMENT_RECT);
     e->x = 10;
     e->y = 20;
@@ -347,13 +340,7 @@ TEST_F(ActionGl, FillActionsRebuildForChangesWorthAUnit)
     VARIABLE_STRUCT* v = rig.variable("v", PX_VALUE_DOUBLE);
     ELEMENT_STRUCT* polygon = rig.element(ELEMENT_POLYGON);
     auto* poly = static_cast<POLY_STRUCT*>(polygon->typeRecord);
-    for (auto [x, y] : std::vector<std::pair<float, float>>{{0, 0}, {50, 0}, {50, 200}, {0, 200}}) {
-        COORD_STRUCT* point = createCoord();
-        point->x = x;
-        point->y = y;
-        appendCoord(&poly->points, point);
-    }
-    polygon->setPickSticky(polygon);
+    addPoints(polygon, {{0, 0}, {50, 0}, {50, 200}, {0, 200}});
     ELEMENT_STRUCT* rect = rig.element(ELEMENT_RECT);
     rig.action(polygon, ACTION_FILL_UP, "v");
     rig.action(rect, ACTION_FILL_UP, "v");

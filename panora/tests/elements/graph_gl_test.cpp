@@ -5,6 +5,7 @@
 #include "DrawFixture.h"
 
 #include "CommaLocale.h"
+#include "FontLibrary.h"
 #include "TestTempDir.h"
 #include "actions/ActionRig.h"
 #include "elements/graphCurve.h"
@@ -19,17 +20,6 @@
 using namespace drawtest;
 
 namespace {
-
-// The font library started with its compiled-in faces, quiet.
-struct FontLibrary {
-    FontLibrary()
-    {
-        ftSetDebugLevel(0);
-        ftLibraryInit();
-        ftLibraryParseFonts();
-    }
-    ~FontLibrary() { ftLibraryFree(); }
-};
 
 class GraphDraw : public DrawTest {
 protected:

@@ -169,8 +169,9 @@ TEST(GraphAxes, LatticeOfGridLinesAndTicks)
         SCOPED_TRACE(testing::Message() << c.space << " from " << c.ref << " on " << c.lo << ".." << c.hi);
         const GraphLattice lattice = graphLattice(c.space, c.ref, c.lo, c.hi, c.kind);
         EXPECT_EQ(lattice.count, c.count);
-        if (c.count > 0)
+        if (c.count > 0) {
             EXPECT_DOUBLE_EQ(lattice.first, c.first);
+        }
     }
 }
 
