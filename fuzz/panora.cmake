@@ -7,6 +7,7 @@ target_link_libraries(panora_fuzz_seeds PRIVATE Panora)
 add_custom_command(
   OUTPUT ${QARN_FUZZ_CORPUS}/base64/plain-128 ${QARN_FUZZ_CORPUS}/path/path-0
          ${QARN_FUZZ_CORPUS}/expression/typical-0 ${QARN_FUZZ_CORPUS}/pshm/table-2
+         ${QARN_FUZZ_CORPUS}/format/format-0
   COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0
           $<TARGET_FILE:panora_fuzz_seeds> ${QARN_FUZZ_CORPUS}
   DEPENDS panora_fuzz_seeds
@@ -14,7 +15,8 @@ add_custom_command(
   VERBATIM)
 add_custom_target(panora_fuzz_seeds_written
   DEPENDS ${QARN_FUZZ_CORPUS}/base64/plain-128 ${QARN_FUZZ_CORPUS}/path/path-0
-          ${QARN_FUZZ_CORPUS}/expression/typical-0 ${QARN_FUZZ_CORPUS}/pshm/table-2)
+          ${QARN_FUZZ_CORPUS}/expression/typical-0 ${QARN_FUZZ_CORPUS}/pshm/table-2
+          ${QARN_FUZZ_CORPUS}/format/format-0)
 
 qarn_add_fuzzer(base64_fuzzer
   SOURCES base64_fuzzer.cpp
@@ -39,6 +41,13 @@ qarn_add_fuzzer(pshm_fuzzer
   SOURCES pshm_fuzzer.cpp
   LIBS Panora
   CORPUS ${QARN_FUZZ_CORPUS}/pshm
+  CORPUS_DEPENDS panora_fuzz_seeds_written)
+# Text action formats from view files: the check and the print with the
+# argument the conversion takes.
+qarn_add_fuzzer(action_format_fuzzer
+  SOURCES action_format_fuzzer.cpp
+  LIBS Panora
+  CORPUS ${QARN_FUZZ_CORPUS}/format
   CORPUS_DEPENDS panora_fuzz_seeds_written)
 # The image element's picture loaders: declared sizes against the bytes that
 # follow. Seeds from fuzz/seeds/make_image_pixel_seeds.py.
