@@ -8,7 +8,7 @@
 //     ("per_fixed").
 //
 //   xvfb-run -a bench_panora_shapes
-#include "GlTestContext.h"
+#include "PanoraBench.h"
 #include "elements/button.h"
 #include "elements/circle.h"
 #include "elements/elementType.h"
@@ -17,44 +17,19 @@
 #include "elements/slider.h"
 #include "view/glLayer.h"
 
-#include <QGuiApplication>
-
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
-#include <memory>
 #include <random>
 #include <vector>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using namespace panorabench;
 
-constexpr int kSize = 512;
 constexpr int kElements = 10000;
-
-std::unique_ptr<testgl::Context> g_context;
-
-testgl::Context* context(benchmark::State& state)
-{
-    if (!g_context && qApp) {
-        g_context = std::make_unique<testgl::Context>(kSize, kSize);
-        if (g_context->valid()) {
-            g_context->usePixelProjection();
-            pkSetColorFactor(1, 1, 1, 1);
-            pkSetLineScale(1);
-            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        }
-    }
-    if (!g_context || !g_context->valid()) {
-        state.SkipWithError("no GL context (run under a display, e.g. xvfb-run -a)");
-        return nullptr;
-    }
-    return g_context.get();
-}
 
 void addPoint(POLY_STRUCT* poly, float x, float y)
 {
@@ -141,33 +116,6 @@ void drawElement(ELEMENT_STRUCT* e)
     glPopMatrix();
 }
 
-// Best time of a few rounds of a frame, in seconds.
-template <typename Frame>
-double secondsPerFrame(Frame frame, int frames)
-{
-    double best = 1e300;
-    for (int round = 0; round < 3; ++round) {
-        const auto start = Clock::now();
-        for (int i = 0; i < frames; ++i)
-            frame();
-        best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count() / frames);
-    }
-    return best;
-}
-
-template <typename Frame>
-void run(benchmark::State& state, Frame frame, double baseline, const char* counter)
-{
-    double total = 0;
-    for (auto _ : state) {
-        const auto start = Clock::now();
-        frame();
-        total += std::chrono::duration<double>(Clock::now() - start).count();
-    }
-    state.counters["baseline_us"] = baseline * 1e6;
-    state.counters[counter] = total / static_cast<double>(state.iterations()) / baseline;
-}
-
 void emptyFrame()
 {
     glClear(GL_COLOR_BUFFER_BIT);
@@ -182,8 +130,8 @@ void BM_TenThousandShapes(benchmark::State& state)
     ELEMENT_STRUCT* list = nullptr;
     for (int i = 0; i < kElements; ++i)
         elementAppend(makeElement(i, random), &list);
-    const double empty = secondsPerFrame(emptyFrame, 50);
-    run(
+    const double empty = bestSeconds(emptyFrame, 50);
+    runAgainst(
         state,
         [&] {
             glClear(GL_COLOR_BUFFER_BIT);
@@ -211,9 +159,9 @@ void BM_FillLevelEveryFrame(benchmark::State& state)
     poly->level = 0.5f;
     polyCreateFillCoordUp(e);
     polyMakeList(poly, 1);
-    const double fixed = secondsPerFrame(frame, 200);
+    const double fixed = bestSeconds(frame, 200);
     int step = 0;
-    run(
+    runAgainst(
         state,
         [&] {
             poly->level = float(step++ % 100) / 100;
@@ -232,14 +180,5 @@ BENCHMARK(BM_FillLevelEveryFrame)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    std::unique_ptr<QGuiApplication> app;
-    if (std::getenv("DISPLAY"))
-        app = std::make_unique<QGuiApplication>(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    g_context.reset();
-    return 0;
+    return panorabench::benchMain(argc, argv);
 }

@@ -7,6 +7,7 @@ target_link_libraries(panora_fuzz_seeds PRIVATE Panora)
 add_custom_command(
   OUTPUT ${QARN_FUZZ_CORPUS}/base64/plain-128 ${QARN_FUZZ_CORPUS}/path/path-0
          ${QARN_FUZZ_CORPUS}/expression/typical-0 ${QARN_FUZZ_CORPUS}/pshm/table-2
+         ${QARN_FUZZ_CORPUS}/format/format-0
   COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0
           $<TARGET_FILE:panora_fuzz_seeds> ${QARN_FUZZ_CORPUS}
   DEPENDS panora_fuzz_seeds
@@ -14,7 +15,8 @@ add_custom_command(
   VERBATIM)
 add_custom_target(panora_fuzz_seeds_written
   DEPENDS ${QARN_FUZZ_CORPUS}/base64/plain-128 ${QARN_FUZZ_CORPUS}/path/path-0
-          ${QARN_FUZZ_CORPUS}/expression/typical-0 ${QARN_FUZZ_CORPUS}/pshm/table-2)
+          ${QARN_FUZZ_CORPUS}/expression/typical-0 ${QARN_FUZZ_CORPUS}/pshm/table-2
+          ${QARN_FUZZ_CORPUS}/format/format-0)
 
 qarn_add_fuzzer(base64_fuzzer
   SOURCES base64_fuzzer.cpp
@@ -40,9 +42,34 @@ qarn_add_fuzzer(pshm_fuzzer
   LIBS Panora
   CORPUS ${QARN_FUZZ_CORPUS}/pshm
   CORPUS_DEPENDS panora_fuzz_seeds_written)
+# Text action formats from view files: the check and the print with the
+# argument the conversion takes.
+qarn_add_fuzzer(action_format_fuzzer
+  SOURCES action_format_fuzzer.cpp
+  LIBS Panora
+  CORPUS ${QARN_FUZZ_CORPUS}/format
+  CORPUS_DEPENDS panora_fuzz_seeds_written)
 # The image element's picture loaders: declared sizes against the bytes that
 # follow. Seeds from fuzz/seeds/make_image_pixel_seeds.py.
 qarn_add_fuzzer(image_pixels_fuzzer
   SOURCES image_pixels_fuzzer.cpp
   LIBS Panora
   CORPUS ${CMAKE_SOURCE_DIR}/fuzz/seeds/image_pixels)
+
+# The binary view file reader. Seeds from the sample-view generator: every
+# fixture, a generated definition, groups nested 64 and 65 deep, cut copies
+# and hand-made hostile files (huge counts, sizes and lengths, unknown codes
+# and revisions).
+add_custom_command(
+  OUTPUT ${QARN_FUZZ_CORPUS}/viewfile/groups
+  COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0
+          $<TARGET_FILE:sampleview> --seeds ${QARN_FUZZ_CORPUS}/viewfile
+  DEPENDS sampleview
+  COMMENT "Writing the view file fuzzing seeds"
+  VERBATIM)
+add_custom_target(view_file_fuzz_seeds DEPENDS ${QARN_FUZZ_CORPUS}/viewfile/groups)
+qarn_add_fuzzer(view_file_fuzzer
+  SOURCES view_file_fuzzer.cpp
+  LIBS Panora
+  CORPUS ${QARN_FUZZ_CORPUS}/viewfile
+  CORPUS_DEPENDS view_file_fuzz_seeds)

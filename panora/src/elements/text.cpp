@@ -2,6 +2,7 @@
 
 #include "elements/drawStyle.h"
 #include "elements/elementType.h"
+#include "elements/fontChoice.h"
 #include "elements/record.h"
 #include "elements/rect.h"
 #include "elements/utility.h"
@@ -126,26 +127,6 @@ void remeasure(ELEMENT_STRUCT* element, TEXT_STRUCT& t)
     textSetPickSticky(element);
 }
 
-// The size a fixed-size family offers nearest to `asked` (the first of
-// equally near ones); `asked` itself for a scalable or unknown family.
-int nearestSize(const char* family, int style, int asked)
-{
-    int count = 0;
-    int* sizes = ftFamilyGetSizes(family, style, &count);
-    int best = asked;
-    long bestDistance = 100000;
-    for (int i = 0; sizes && i < count; ++i) {
-        const long distance = std::labs(long(sizes[i]) - long(asked));
-        if (distance < bestDistance) {
-            bestDistance = distance;
-            best = sizes[i];
-        }
-    }
-    if (sizes)
-        ftFree(sizes);
-    return best;
-}
-
 void setIdentity(float (&m)[4])
 {
     m[0] = m[3] = 1.0f;
@@ -239,7 +220,7 @@ void editTextStyle(ELEMENT_STRUCT* element, TEXT_STRUCT& t, int code, EDIT_VALUE
         break;
     case EDIT_FONT_SIZE: {
         terminate(t);
-        const int size = nearestSize(t.fontFamily, t.fontStyle, value->value);
+        const int size = fontNearestSize(t.fontFamily, t.fontStyle, value->value);
         value->value = size;
         if (t.fontSize >= 1) {
             const float f = float(size) / float(t.fontSize);
@@ -261,16 +242,8 @@ void editTextStyle(ELEMENT_STRUCT* element, TEXT_STRUCT& t, int code, EDIT_VALUE
         if (!value->string)
             break;
         std::snprintf(t.fontFamily, sizeof t.fontFamily, "%.63s", value->string);
-        const int styles = ftFamilyGetStyles(t.fontFamily);
-        if (styles > 0 && (styles & t.fontStyle) == 0) {
-            for (int style : {FNT_STYLE_PLAIN, FNT_STYLE_BOLD, FNT_STYLE_ITALIC, FNT_STYLE_BOLD_ITALIC}) {
-                if (styles & style) {
-                    t.fontStyle = style;
-                    break;
-                }
-            }
-        }
-        t.fontSize = nearestSize(t.fontFamily, t.fontStyle, t.fontSize);
+        t.fontStyle = fontStyleOf(t.fontFamily, t.fontStyle);
+        t.fontSize = fontNearestSize(t.fontFamily, t.fontStyle, t.fontSize);
         replaceFont(t);
         if (!t.fontScalable) {
             setIdentity(t.matrix);
