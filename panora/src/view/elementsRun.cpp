@@ -33,7 +33,9 @@ void advanceBlinkClocks()
 {
     const double now = apiGetTime();
     for (int i = 0; i < 8; ++i) {
-        if (now - blinkClocks[i].toggled > kBlinkHalfPeriod[i]) {
+        // A clock set back (a wall clock stepped back) turns at once rather
+        // than holding still until it is back where it was.
+        if (now - blinkClocks[i].toggled > kBlinkHalfPeriod[i] || now < blinkClocks[i].toggled) {
             blinkClocks[i].on = !blinkClocks[i].on;
             blinkClocks[i].toggled = now;
         }

@@ -358,3 +358,19 @@ TEST(ViewThread, ElapsedFollowsTheClockTheTestSets)
     EXPECT_EQ(pxViewStop(view.get()), 0);
     testhost::useWallClock();
 }
+
+TEST(ViewDrawWithoutContext, PathsRefuseBeforeDrawing)
+{
+    ViewPtr view = makeView(0, 0, 10, 10);
+    EXPECT_EQ(pxViewDrawPlane(view.get(), 0), -3);
+    EXPECT_EQ(pxViewDrawPlane_Direct(view.get(), 0), -3);
+    EXPECT_EQ(pxViewDrawWindow(view.get()), -3);
+    EXPECT_EQ(pxViewDrawPlane(nullptr, 2), 0) << "mode 2 always answers 0";
+    EXPECT_EQ(pxViewDrawPlane(nullptr, 0), -1);
+    WINDOW_STRUCT* window = pxWindowCreate();
+    EXPECT_EQ(pxViewDraw(window, view.get(), 0, 0, 1), -3);
+    EXPECT_EQ(pxViewDraw(nullptr, view.get(), 0, 0, 1), -1);
+    window->magic = 0;
+    EXPECT_EQ(pxViewDraw(window, view.get(), 0, 0, 1), -2);
+    pxFree(window);
+}
