@@ -47,9 +47,11 @@ public:
     void setLogLevel(eLogLevel level);
     void setProfile(bool on) { m_profile = on; }
 
-    // For tests: what the next draws do.
-    int forceFrames() const { return m_forceFrames; }
+    // Takes a definition built in memory (owned from then on) in place of
+    // a loaded one, as load does with one read from a file.
+    void useView(VIEW_STRUCT* view) { replaceView(view); }
     VIEW_STRUCT* view() const { return m_view; }
+    int forceFrames() const { return m_forceFrames; }
 
 private:
     template <class Work>

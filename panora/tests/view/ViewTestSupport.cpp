@@ -78,6 +78,12 @@ ELEMENT_STRUCT* group(const std::vector<ELEMENT_STRUCT*>& members)
     return element;
 }
 
+ELEMENT_STRUCT* named(ELEMENT_STRUCT* element, const char* name)
+{
+    std::snprintf(element->name, sizeof element->name, "%s", name);
+    return element;
+}
+
 ELEMENT_STRUCT* append(VIEW_STRUCT* view, ELEMENT_STRUCT* element)
 {
     elementAppend(element, &view->elements);

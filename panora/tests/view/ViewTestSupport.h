@@ -32,6 +32,8 @@ ELEMENT_STRUCT* filledRect(float xmin, float ymin, float xmax, float ymax, Rgb f
 ELEMENT_STRUCT* scissor(float xmin, float ymin, float xmax, float ymax);
 // A group of the members in order (their positions made relative to it).
 ELEMENT_STRUCT* group(const std::vector<ELEMENT_STRUCT*>& members);
+// Names the element.
+ELEMENT_STRUCT* named(ELEMENT_STRUCT* element, const char* name);
 // Appends at the top level of the view.
 ELEMENT_STRUCT* append(VIEW_STRUCT* view, ELEMENT_STRUCT* element);
 
