@@ -10,6 +10,7 @@
 #include "PanoraTestHost.h"
 #include "elements/line.h"
 #include "elements/rect.h"
+#include "view/PlexaViewImpl.h"
 #include "view/pxDraw.h"
 #include "view/pxQuery.h"
 #include "view/pxWindow.h"
@@ -17,6 +18,7 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <functional>
@@ -622,4 +624,61 @@ TEST_F(ViewDraw, DrawWindowUsesTheCallersProjectionAsItIs)
     EXPECT_EQ(pxViewDrawWindow(view.get()), 0);
     expectNoGlError("caller's state");
     expectBox(ink(), box(60, 60, 70, 70), "no translation, no zoom, no background");
+}
+
+// The class as the instrument page uses it: started animated, background
+// off, each paint fitting the view into the widget and drawing it.
+TEST_F(ViewDraw, ClassDrawsAsTheInstrumentPageDoes)
+{
+    ViewPtr view = makeView(0, 0, 400, 200, kBlue);
+    append(view.get(), filledRect(100, 50, 200, 150, kGreen));
+    addVariable(addSource(view.get(), INTERNAL_DATA), "N1", PX_VALUE_DOUBLE);
+    bind(view.get());
+    Plexa2D::PlexaViewImpl panel;
+    panel.useView(view.release());
+    ASSERT_TRUE(panel.startView(true));
+    panel.setBackgroundMode(false);
+    for (int paint = 0; paint < 3; ++paint) {
+        EXPECT_TRUE(panel.setVar("N1", double(paint)));
+        clear(kRed);
+        glPushMatrix();
+        const double scale = std::min(128.0 / panel.width(), 128.0 / panel.height());
+        glScaled(scale, scale, 1.0);
+        EXPECT_TRUE(panel.draw(true));
+        glPopMatrix();
+        expectNoGlError("class draw");
+        // 400 x 200 units into 128 pixels: 0.32 pixels a unit.
+        expectBox(ink(kRed), box(32, 16, 64, 48), "the element, scaled to fit, no background");
+    }
+    EXPECT_TRUE(panel.stopView());
+}
+
+TEST_F(ViewDraw, ClassRendersTheTextureForForcedFramesOnly)
+{
+    ViewPtr view = makeView(0, 0, 64, 64);
+    DD_DATA_TYPE_STRUCT* source = addSource(view.get(), INTERNAL_DATA);
+    bind(view.get());
+    Plexa2D::PlexaViewImpl panel;
+    panel.useView(view.release());
+    passes::slowMs = 0;
+    // Without the thread every traversal makes one data pass: the passes
+    // count the renders.
+    auto passesOf = [&](bool force) {
+        source->Run = passes::run;
+        const int before = passes::runs;
+        EXPECT_TRUE(panel.draw(force));
+        return passes::runs - before;
+    };
+    ASSERT_TRUE(panel.startView(false));
+    panel.setRenderMode(Plexa2D::RENDER_TEXTURE);
+    std::vector<int> renders;
+    for (int i = 0; i < 6; ++i)
+        renders.push_back(passesOf(false));
+    EXPECT_EQ(renders, (std::vector<int>{1, 1, 1, 1, 0, 0})) << "four draws after a start, then the cache";
+    EXPECT_EQ(passesOf(true), 1) << "a forced draw renders";
+    panel.setRenderMode(Plexa2D::RENDER_DIRECT);
+    EXPECT_EQ(passesOf(false), 1);
+    EXPECT_EQ(passesOf(true), 1);
+    EXPECT_EQ(panel.forceFrames(), 3 - 9) << "every draw counts down";
+    expectNoGlError("texture renders of the class");
 }
