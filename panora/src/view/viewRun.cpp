@@ -17,7 +17,7 @@
 
 // The graphs' reset to a view time; weak, so the runtime links and runs
 // before the graph sampling exists.
-extern "C" int resetAllGraphs(ELEMENT_STRUCT* elements, float time) __attribute__((weak));
+extern "C" int resetAllGraphs(ELEMENT_STRUCT* elements, double time) __attribute__((weak));
 
 namespace {
 
@@ -25,7 +25,7 @@ constexpr auto kPassPause = std::chrono::milliseconds(10);
 // How long a stop waits for the thread's pass before it says so in the log.
 constexpr auto kStopPatience = std::chrono::milliseconds(500);
 
-void resetGraphs(VIEW_STRUCT* view, float time)
+void resetGraphs(VIEW_STRUCT* view, double time)
 {
     if (resetAllGraphs)
         resetAllGraphs(view->elements, time);

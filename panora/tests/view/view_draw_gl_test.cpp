@@ -682,3 +682,14 @@ TEST_F(ViewDraw, ClassRendersTheTextureForForcedFramesOnly)
     EXPECT_EQ(panel.forceFrames(), 3 - 9) << "every draw counts down";
     expectNoGlError("texture renders of the class");
 }
+
+TEST_F(ViewDraw, CheckErrorPrintsAndClearsPendingErrors)
+{
+    glEnable(0x1234); // no such capability
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(checkError(), 0);
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(printed.rfind("[elementsRun:39]  ", 0), 0u) << printed;
+    EXPECT_NE(printed.find("failed with error invalid enumerant"), std::string::npos) << printed;
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}

@@ -9,6 +9,7 @@
 #include "TestTempDir.h"
 #include "sources/dataType.h"
 #include "util/log.h"
+#include "view/elementsRun.h"
 #include "view/pxDraw.h"
 #include "view/pxObj.h"
 #include "view/pxQuery.h"
@@ -373,4 +374,27 @@ TEST(ViewDrawWithoutContext, PathsRefuseBeforeDrawing)
     window->magic = 0;
     EXPECT_EQ(pxViewDraw(window, view.get(), 0, 0, 1), -2);
     pxFree(window);
+}
+
+TEST(ColourIndex, ComponentsAreHeldWithinTheTable)
+{
+    std::vector<uint32_t> table(21 * 21 * 21);
+    for (size_t i = 0; i < table.size(); ++i)
+        table[i] = uint32_t(i);
+    EXPECT_EQ(getFastRGBcolor(1, 1, 1), 0u) << "a zero table until one is set";
+    setRgbColorIndex(table.data());
+    struct Row {
+        float r, g, b;
+        uint32_t index;
+    } rows[] = {
+        {0, 0, 0, 0},
+        {1, 1, 1, 20 * 441 + 20 * 21 + 20},
+        {0.5f, 0.25f, 0.05f, 10 * 441 + 5 * 21 + 1},
+        {1.5f, -1.0f, 0.5f, 20 * 441 + 0 + 10},     // held within 0..1
+        {NAN, 1e30f, -INFINITY, 0 + 20 * 21 + 0},
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(getFastRGBcolor(r.r, r.g, r.b), r.index) << r.r << " " << r.g << " " << r.b;
+    setRgbColorIndex(nullptr);
+    EXPECT_EQ(getFastRGBcolor(1, 1, 1), 0u) << "NULL brings the zero table back";
 }
