@@ -12,45 +12,9 @@ namespace Plexa2D {
 
 namespace {
 
-template <class T>
-void put(void* value, T v)
-{
-    std::memcpy(value, &v, sizeof v);
-}
-
-template <class T>
-T read(const void* value)
-{
-    T v;
-    std::memcpy(&v, value, sizeof v);
-    return v;
-}
-
 bool isNumber(int type)
 {
     return type >= PX_VALUE_FLOAT && type <= PX_VALUE_UINT64;
-}
-
-// The low bits of v that the integer type holds.
-void storeBits(void* value, int type, uint64_t v)
-{
-    switch (type) {
-    case PX_VALUE_INT8:
-    case PX_VALUE_UINT8:
-        put(value, static_cast<uint8_t>(v));
-        break;
-    case PX_VALUE_INT16:
-    case PX_VALUE_UINT16:
-        put(value, static_cast<uint16_t>(v));
-        break;
-    case PX_VALUE_INT32:
-    case PX_VALUE_UINT32:
-        put(value, static_cast<uint32_t>(v));
-        break;
-    default:
-        put(value, v);
-        break;
-    }
 }
 
 int64_t integerOf(const void* value, int type)
@@ -60,19 +24,19 @@ int64_t integerOf(const void* value, int type)
     case PX_VALUE_DOUBLE:
         return pxiDoubleToInt64(pxiValueToDouble(value, type));
     case PX_VALUE_INT8:
-        return read<int8_t>(value);
+        return pxiGet<int8_t>(value);
     case PX_VALUE_UINT8:
-        return read<uint8_t>(value);
+        return pxiGet<uint8_t>(value);
     case PX_VALUE_INT16:
-        return read<int16_t>(value);
+        return pxiGet<int16_t>(value);
     case PX_VALUE_UINT16:
-        return read<uint16_t>(value);
+        return pxiGet<uint16_t>(value);
     case PX_VALUE_INT32:
-        return read<int32_t>(value);
+        return pxiGet<int32_t>(value);
     case PX_VALUE_UINT32:
-        return read<uint32_t>(value);
+        return pxiGet<uint32_t>(value);
     default:
-        return read<int64_t>(value);
+        return pxiGet<int64_t>(value);
     }
 }
 
@@ -226,11 +190,11 @@ bool PlexaViewImpl::setVar(const std::string& name, long value)
 {
     return withVariable(name, [value](VARIABLE_STRUCT& v) {
         if (v.type == PX_VALUE_FLOAT)
-            put(v.value, static_cast<float>(value));
+            pxiPut(v.value, static_cast<float>(value));
         else if (v.type == PX_VALUE_DOUBLE)
-            put(v.value, static_cast<double>(value));
+            pxiPut(v.value, static_cast<double>(value));
         else if (isNumber(v.type))
-            storeBits(v.value, v.type, static_cast<uint64_t>(value));
+            pxiStoreBits(v.value, v.type, static_cast<uint64_t>(value));
     });
 }
 

@@ -109,26 +109,6 @@ bool blinkShows(const ELEMENT_ATTR_STRUCT& attr)
     return blinkClocks[attr.blinkRate - 1].on;
 }
 
-bool drawnByType(int type)
-{
-    switch (type) {
-    case ELEMENT_GRAPH:
-    case ELEMENT_RECT:
-    case ELEMENT_POLYLINE:
-    case ELEMENT_POLYGON:
-    case ELEMENT_CIRCLE:
-    case ELEMENT_ARC:
-    case ELEMENT_TEXT:
-    case ELEMENT_LINE:
-    case ELEMENT_IMAGE:
-    case ELEMENT_BUTTON:
-    case ELEMENT_SLIDER:
-        return true;
-    default:
-        return false;
-    }
-}
-
 void drawSlot(ELEMENT_STRUCT* element, RENDER_PARAM_STRUCT* params, float xOffset, float yOffset)
 {
     const PX_ELEMENT_TYPE* type = elementType(element->type);
@@ -214,7 +194,7 @@ void drawElement(ELEMENT_STRUCT* element, int runMode, int halt, int clipEnabled
     } else if (element->type == ELEMENT_SCISSOR) {
         if (runMode == 0 && !clipEnabled)
             drawSlot(element, params, 0.0f, 0.0f);
-    } else if (drawnByType(element->type)) {
+    } else if (pxiIsPlainType(element->type)) {
         drawSlot(element, params, xOffset, yOffset);
         if (runMode != 0)
             drawRunSlot(element, params);
@@ -271,6 +251,26 @@ int drawUserElements(ELEMENT_STRUCT* list, ELEMENT_ATTR_STRUCT* parentAttr, int 
         glDepthRange(0.0, 1.0);
     zuFinish();
     return 0;
+}
+
+int pxiIsPlainType(int type)
+{
+    switch (type) {
+    case ELEMENT_GRAPH:
+    case ELEMENT_RECT:
+    case ELEMENT_POLYLINE:
+    case ELEMENT_POLYGON:
+    case ELEMENT_CIRCLE:
+    case ELEMENT_ARC:
+    case ELEMENT_TEXT:
+    case ELEMENT_LINE:
+    case ELEMENT_IMAGE:
+    case ELEMENT_BUTTON:
+    case ELEMENT_SLIDER:
+        return 1;
+    default:
+        return 0;
+    }
 }
 
 int checkError(void)

@@ -33,6 +33,10 @@ struct RENDER_PARAM_STRUCT {
 int drawUserElements(ELEMENT_STRUCT* list, ELEMENT_ATTR_STRUCT* parentAttr, int runMode, int halt, int clipEnabled,
                      RENDER_PARAM_STRUCT* params, int stencilLevel);
 
+// 1 for the element types that draw themselves from their own record and
+// style (every type but the group, the scissor and codes without a type).
+int pxiIsPlainType(int type);
+
 // Clip geometry of every group with a scissor member (at any depth): clipOn,
 // the clip rectangle in window pixels for a view drawn at screen (x0, y0)
 // from drawing origin (ox, oy) at `zoom`, and the clip quad's corners in

@@ -3,6 +3,31 @@
 
 #include "view/recordArray.h"
 
+namespace {
+
+// The range a0..a1 onto b0..b1 and the coefficients of that line.
+int setScale(ACTION_SCALE& scale, float& a, float& b, float a0, float a1, float b0, float b1)
+{
+    scale = ACTION_SCALE{a0, a1, b0, b1};
+    getAB(&a, &b, a0, b0, a1, b1);
+    return PX_OK;
+}
+
+int copyScale(const ACTION_SCALE& scale, float* a0, float* a1, float* b0, float* b1)
+{
+    if (a0)
+        *a0 = scale.a0;
+    if (a1)
+        *a1 = scale.a1;
+    if (b0)
+        *b0 = scale.b0;
+    if (b1)
+        *b1 = scale.b1;
+    return PX_OK;
+}
+
+} // namespace
+
 extern "C" {
 
 ACTION_STRUCT** pxActionGetAll(ELEMENT_STRUCT* element, int* count)
@@ -40,33 +65,12 @@ int pxActionEnable(ACTION_STRUCT* action, int enable)
 
 int pxActionSetScale(ACTION_STRUCT* action, float a0, float a1, float b0, float b1)
 {
-    if (!action)
-        return PX_ERR_NULL;
-    action->scale = ACTION_SCALE{a0, a1, b0, b1};
-    getAB(&action->a, &action->b, a0, b0, a1, b1);
-    return PX_OK;
+    return action ? setScale(action->scale, action->a, action->b, a0, a1, b0, b1) : PX_ERR_NULL;
 }
 
 int pxActionSetScale2(ACTION_STRUCT* action, float a0, float a1, float b0, float b1)
 {
-    if (!action)
-        return PX_ERR_NULL;
-    action->scale2 = ACTION_SCALE{a0, a1, b0, b1};
-    getAB(&action->a2, &action->b2, a0, b0, a1, b1);
-    return PX_OK;
-}
-
-static int copyScale(const ACTION_SCALE& scale, float* a0, float* a1, float* b0, float* b1)
-{
-    if (a0)
-        *a0 = scale.a0;
-    if (a1)
-        *a1 = scale.a1;
-    if (b0)
-        *b0 = scale.b0;
-    if (b1)
-        *b1 = scale.b1;
-    return PX_OK;
+    return action ? setScale(action->scale2, action->a2, action->b2, a0, a1, b0, b1) : PX_ERR_NULL;
 }
 
 int pxActionGetScale(ACTION_STRUCT* action, float* a0, float* a1, float* b0, float* b1)

@@ -13,6 +13,7 @@
 #include "elements/text.h"
 #include "sources/valueConvert.h"
 #include "util/alloc.h"
+#include "view/elementsRun.h"
 #include "view/pickTest.h"
 
 #include <cstdlib>
@@ -197,25 +198,10 @@ void exchangeGraph(const Exchange& x, OBJ_ATTR_STRUCT& a, GRAPH_STRUCT& g)
 int exchangeStyle(ELEMENT_STRUCT& element, OBJ_ATTR_STRUCT& a, const Exchange& x)
 {
     void* record = element.typeRecord;
-    switch (element.type) {
-    case ELEMENT_GROUP:
-    case ELEMENT_SCISSOR:
+    if (element.type == ELEMENT_GROUP || element.type == ELEMENT_SCISSOR)
         return PX_OK;
-    case ELEMENT_GRAPH:
-    case ELEMENT_RECT:
-    case ELEMENT_POLYLINE:
-    case ELEMENT_POLYGON:
-    case ELEMENT_CIRCLE:
-    case ELEMENT_ARC:
-    case ELEMENT_TEXT:
-    case ELEMENT_LINE:
-    case ELEMENT_IMAGE:
-    case ELEMENT_BUTTON:
-    case ELEMENT_SLIDER:
-        break;
-    default:
+    if (!pxiIsPlainType(element.type))
         return PX_ERR_NULL;
-    }
     if (!record)
         return PX_OK;
     switch (element.type) {

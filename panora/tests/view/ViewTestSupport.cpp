@@ -1,5 +1,6 @@
 #include "ViewTestSupport.h"
 
+#include "ModelTestSupport.h"
 #include "elements/rect.h"
 #include "elements/scissor.h"
 #include "sources/dataType.h"
@@ -39,18 +40,14 @@ void bind(VIEW_STRUCT* view)
 
 ELEMENT_STRUCT* filledRect(float xmin, float ymin, float xmax, float ymax, Rgb fill, float alpha)
 {
-    ELEMENT_STRUCT* element = elementCreate(ELEMENT_RECT);
-    EXPECT_NE(element, nullptr);
+    ELEMENT_STRUCT* element = modeltest::makeRect(xmin, ymin, xmax, ymax);
     auto* rect = static_cast<RECT_STRUCT*>(element->typeRecord);
-    const float xs[4] = {xmin, xmin, xmax, xmax}, ys[4] = {ymin, ymax, ymax, ymin};
-    std::memcpy(rect->x, xs, sizeof xs);
-    std::memcpy(rect->y, ys, sizeof ys);
     rect->stroke = 0;
     rect->fill = 1;
     rect->antialias = 0;
     const float colour[4] = {fill.r, fill.g, fill.b, alpha};
     std::memcpy(rect->fillColor, colour, sizeof colour);
-    EXPECT_EQ(element->setPickSticky(element), 0);
+    EXPECT_EQ(rectSetAttr(element), 0);
     return element;
 }
 
