@@ -1,6 +1,7 @@
 #include "view/pxView.h"
 
 #include "Lettrix.h"
+#include "files/viewFile.h"
 #include "sources/assignVar.h"
 #include "sources/dataType.h"
 #include "sources/loadDataSources.h"
@@ -15,13 +16,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <new>
-
-// The binary view file reader; weak, so the runtime links and runs (with
-// definitions built in memory) before it exists. Without it nothing loads.
-extern "C" int loadFile(const char* path, ELEMENT_STRUCT** elements, DD_DATA_TYPE_STRUCT** sources,
-                        VIEW_HEADER_STRUCT* header) __attribute__((weak));
-extern "C" int loadFileData(const unsigned char* data, size_t size, const char* name, ELEMENT_STRUCT** elements,
-                            DD_DATA_TYPE_STRUCT** sources, VIEW_HEADER_STRUCT* header) __attribute__((weak));
 
 namespace {
 
@@ -148,10 +142,6 @@ VIEW_STRUCT* pxViewLoad(const char* path)
 {
     if (!path)
         return nullptr;
-    if (!loadFile) {
-        logMsg(PX_LOG_ERROR, "pxViewLoad: no view file reader\n");
-        return nullptr;
-    }
     VIEW_STRUCT* view = pxiViewCreate();
     if (!view)
         return nullptr;
@@ -162,10 +152,6 @@ VIEW_STRUCT* pxViewLoadData(const unsigned char* buffer, int size)
 {
     if (!buffer || size < 0)
         return nullptr;
-    if (!loadFileData) {
-        logMsg(PX_LOG_ERROR, "pxViewLoadData: no view file reader\n");
-        return nullptr;
-    }
     VIEW_STRUCT* view = pxiViewCreate();
     if (!view)
         return nullptr;

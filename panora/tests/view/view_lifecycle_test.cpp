@@ -7,7 +7,9 @@
 #include "ModelTestSupport.h"
 #include "PanoraTestHost.h"
 #include "TestTempDir.h"
+#include "files/viewFile.h"
 #include "sources/dataType.h"
+#include "view/PlexaViewImpl.h"
 #include "util/log.h"
 #include "view/elementsRun.h"
 #include "view/pxDraw.h"
@@ -22,6 +24,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <string>
 #include <thread>
@@ -397,4 +401,60 @@ TEST(ColourIndex, ComponentsAreHeldWithinTheTable)
         EXPECT_EQ(getFastRGBcolor(r.r, r.g, r.b), r.index) << r.r << " " << r.g << " " << r.b;
     setRgbColorIndex(nullptr);
     EXPECT_EQ(getFastRGBcolor(1, 1, 1), 0u) << "NULL brings the zero table back";
+}
+
+// A definition written by the binary writer, loaded from the file and from
+// its bytes: both give the same view.
+TEST(ViewLoad, FromAFileAndFromItsBytesAlike)
+{
+    testfs::TempDir folder("panora_view_load");
+    const fs::path path = folder.path() / "panel.v";
+    {
+        ViewPtr built = makeView(10, 20, 300, 150, {0.25f, 0.5f, 0.75f});
+        append(built.get(), named(filledRect(30, 40, 60, 80, {1, 0, 0}), "lamp"));
+        append(built.get(), group({named(filledRect(100, 40, 120, 60, {0, 1, 0}), "member")}));
+        DD_DATA_TYPE_STRUCT* source = addSource(built.get(), INTERNAL_DATA);
+        addVariable(source, "N1", PX_VALUE_DOUBLE, "12.5");
+        addVariable(source, "Label", PX_VALUE_STRING);
+        ASSERT_EQ(saveFile(path.c_str(), built->elements, built->dataSources, &built->header), 0);
+    }
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ViewPtr fromFile(pxViewLoad(path.c_str()));
+    ViewPtr fromBytes(pxViewLoadData(bytes.data(), int(bytes.size())));
+    ASSERT_NE(fromFile, nullptr);
+    ASSERT_NE(fromBytes, nullptr);
+    for (VIEW_STRUCT* view : {fromFile.get(), fromBytes.get()}) {
+        EXPECT_EQ(pxViewWidth(view), 300);
+        EXPECT_EQ(pxViewPosX(view), 160);
+        EXPECT_EQ(view->header.g, 0.5f);
+        EXPECT_EQ(view->state, PX_STOPPED);
+        EXPECT_EQ(view->zoom, 1.0f);
+        EXPECT_EQ(view->backgroundMode, 1);
+        int count = 0;
+        ELEMENT_STRUCT** all = pxObjGetAll(view, &count);
+        ASSERT_EQ(count, 3);
+        EXPECT_STREQ(pxObjName(all[0]), "lamp");
+        EXPECT_STREQ(pxObjName(all[2]), "member");
+        EXPECT_FLOAT_EQ(pxObjX(all[0]), 45.0f);
+        pxFree(all);
+        EXPECT_STREQ(pxDataSourceName(view->dataSources), "Internal Data") << "bound to its driver";
+        ASSERT_EQ(pxViewStart(view), 0);
+        char text[256];
+        ASSERT_EQ(pxVarGetStr(view, "N1", text), 0);
+        EXPECT_STREQ(text, "12.500000") << "the default written at start";
+        EXPECT_EQ(pxViewStop(view), 0);
+    }
+    EXPECT_EQ(pxViewLoad(nullptr), nullptr);
+    EXPECT_EQ(pxViewLoad((folder.path() / "missing.v").c_str()), nullptr);
+    const unsigned char garbage[] = "VIEW FILE but nothing after it";
+    EXPECT_EQ(pxViewLoadData(garbage, int(sizeof garbage)), nullptr);
+    EXPECT_EQ(pxViewLoadData(bytes.data(), -1), nullptr);
+    EXPECT_EQ(pxViewLoadData(nullptr, 10), nullptr);
+    Plexa2D::PlexaViewImpl panel;
+    EXPECT_TRUE(panel.load(path.string()));
+    EXPECT_TRUE(panel.load(const_cast<unsigned char*>(bytes.data()), unsigned(bytes.size())));
+    EXPECT_EQ(panel.width(), 300.0);
+    EXPECT_FALSE(panel.load(path.string() + ".missing"));
+    EXPECT_EQ(panel.width(), 0.0) << "a failed load leaves no view";
 }
