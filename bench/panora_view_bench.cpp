@@ -9,6 +9,7 @@
 //     store of the same names ("per_map").
 //
 //   xvfb-run -a bench_panora_view
+#include "BenchSupport.h"
 #include "GlTestContext.h"
 #include "elements/rect.h"
 #include "elements/scissor.h"
@@ -21,7 +22,6 @@
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -31,8 +31,6 @@
 #include <vector>
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 constexpr int kSize = 512;
 constexpr int kRectangles = 2000;
@@ -133,33 +131,6 @@ void plainFrame(const std::vector<Box>& boxes)
     glFinish();
 }
 
-// Best time of a few rounds, in seconds per call.
-template <typename Work>
-double secondsPer(Work work, int calls)
-{
-    double best = 1e300;
-    for (int round = 0; round < 3; ++round) {
-        const auto start = Clock::now();
-        for (int i = 0; i < calls; ++i)
-            work();
-        best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count() / calls);
-    }
-    return best;
-}
-
-template <typename Work>
-void run(benchmark::State& state, Work work, double baseline, const char* counter)
-{
-    double total = 0;
-    for (auto _ : state) {
-        const auto start = Clock::now();
-        work();
-        total += std::chrono::duration<double>(Clock::now() - start).count();
-    }
-    state.counters["baseline_us"] = baseline * 1e6;
-    state.counters[counter] = total / static_cast<double>(state.iterations()) / baseline;
-}
-
 void BM_DirectPathFrame(benchmark::State& state)
 {
     if (!context(state))
@@ -168,8 +139,8 @@ void BM_DirectPathFrame(benchmark::State& state)
     const bool clipped = state.range(0) != 0;
     VIEW_STRUCT* view = generatedPanel(boxes, clipped);
     pxViewStart(view);
-    const double plain = secondsPer([&] { plainFrame(boxes); }, 20);
-    run(
+    const double plain = benchsupport::bestSeconds([&] { plainFrame(boxes); }, 20);
+    benchsupport::runAgainst(
         state,
         [&] {
             glClear(GL_COLOR_BUFFER_BIT);
@@ -215,7 +186,7 @@ void BM_SetVarByName(benchmark::State& state)
     for (const std::string& name : names)
         map[name] = 0.0;
     double value = 0.0;
-    const double baseline = secondsPer(
+    const double baseline = benchsupport::bestSeconds(
         [&] {
             for (const std::string& name : names)
                 map.find(name)->second = value;
@@ -223,7 +194,7 @@ void BM_SetVarByName(benchmark::State& state)
             value += 1.0;
         },
         200);
-    run(
+    benchsupport::runAgainst(
         state,
         [&] {
             for (const std::string& name : names)
