@@ -64,3 +64,10 @@ qarn_add_fuzzer(view_file_fuzzer
   LIBS Panora
   CORPUS ${QARN_FUZZ_CORPUS}/viewfile
   CORPUS_DEPENDS view_file_fuzz_seeds)
+# Views run on the same seeds: loaded from memory, started, a few data passes
+# and pointer events, stopped and freed, without GL.
+qarn_add_fuzzer(view_run_fuzzer
+  SOURCES view_run_fuzzer.cpp
+  LIBS Panora
+  CORPUS ${QARN_FUZZ_CORPUS}/viewfile
+  CORPUS_DEPENDS view_file_fuzz_seeds)
