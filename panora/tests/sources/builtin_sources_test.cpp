@@ -218,7 +218,8 @@ TEST(AutoData, EditingHostCallbacks)
 TEST(ConstantData, ValueTextsInEveryCycle)
 {
     testfs::TempDir scratch;
-    ASSERT_TRUE(testlocale::useCommaLocale(scratch.path().string()));
+    const testlocale::CommaLocale comma(scratch.path().string());
+    ASSERT_TRUE(comma.active());
     struct Case {
         int type;
         const char* text;

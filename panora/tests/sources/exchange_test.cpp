@@ -163,7 +163,8 @@ TEST(VariableBinding, ActionsBindAtStart)
 TEST(VariableBinding, DefaultsAreWrittenOnceThroughSet)
 {
     testfs::TempDir scratch;
-    ASSERT_TRUE(testlocale::useCommaLocale(scratch.path().string())) << "decimal comma locale";
+    const testlocale::CommaLocale comma(scratch.path().string());
+    ASSERT_TRUE(comma.active()) << "decimal comma locale";
     struct Case {
         int type;
         const char* text;
