@@ -2,34 +2,7 @@
 // reached, the grid stippled by GL's line stipple.
 #include "WidgetGraph.h"
 
-#include <GL/gl.h>
-
-namespace {
-
-void glColor(const QARN::GraphColor& c, float alpha = 1.f)
-{
-    glColor4f(c.r, c.g, c.b, alpha);
-}
-
-void line(double x0, double y0, double x1, double y1)
-{
-    glBegin(GL_LINES);
-    glVertex2f(static_cast<float>(x0), static_cast<float>(y0));
-    glVertex2f(static_cast<float>(x1), static_cast<float>(y1));
-    glEnd();
-}
-
-void fill(double x0, double y0, double x1, double y1)
-{
-    glBegin(GL_QUADS);
-    glVertex2f(static_cast<float>(x0), static_cast<float>(y0));
-    glVertex2f(static_cast<float>(x1), static_cast<float>(y0));
-    glVertex2f(static_cast<float>(x1), static_cast<float>(y1));
-    glVertex2f(static_cast<float>(x0), static_cast<float>(y1));
-    glEnd();
-}
-
-} // namespace
+#include "GraphGl.h"
 
 WidgetGraph::WidgetGraph(QWidget* parent)
     : WidgetGraphBase(parent)
@@ -41,8 +14,8 @@ WidgetGraph::~WidgetGraph() = default;
 void WidgetGraph::drawBackground()
 {
     const QARN::GraphModel& m = m_model;
-    glColor(m.backColor);
-    fill(m.plotX, m.plotY, m.plotX + m.plotWidth, m.plotY + m.plotHeight);
+    graphgl::color(m.backColor);
+    graphgl::quad(m.plotX, m.plotY, m.plotX + m.plotWidth, m.plotY + m.plotHeight, GL_QUADS);
 }
 
 void WidgetGraph::beginAxis(Axis, unsigned int)
@@ -52,16 +25,16 @@ void WidgetGraph::beginAxis(Axis, unsigned int)
 
 void WidgetGraph::addTick(double x0, double y0, double x1, double y1, const QARN::GraphColor& color)
 {
-    glColor(color);
-    line(x0, y0, x1, y1);
+    graphgl::color(color);
+    graphgl::line(x0, y0, x1, y1);
 }
 
 void WidgetGraph::addGridLine(double x0, double y0, double x1, double y1)
 {
-    glColor(m_model.gridColor);
+    graphgl::color(m_model.gridColor);
     glEnable(GL_LINE_STIPPLE);
     glLineStipple(1, 0xAAAA);
-    line(x0, y0, x1, y1);
+    graphgl::line(x0, y0, x1, y1);
     glDisable(GL_LINE_STIPPLE);
 }
 
@@ -71,7 +44,7 @@ void WidgetGraph::drawCurve(unsigned int slot, const std::vector<QARN::GraphVert
                             const std::vector<QARN::GraphVertex>& dots)
 {
     clipToPlot(true);
-    glColor(m_model.slot(slot)->color);
+    graphgl::color(m_model.slot(slot)->color);
     glLineWidth(1.f);
     glBegin(GL_LINE_STRIP);
     for (const QARN::GraphVertex& v : strip)
@@ -85,7 +58,7 @@ void WidgetGraph::drawSpan(double x0, double x1)
 {
     const QARN::GraphModel& m = m_model;
     glColor4f(1.f, 1.f, 0.f, 0.3f);
-    fill(x0, m.plotY, x1, m.plotY + m.plotHeight);
+    graphgl::quad(x0, m.plotY, x1, m.plotY + m.plotHeight, GL_QUADS);
 }
 
 void WidgetGraph::drawCursorTimeLine(double x)
@@ -93,7 +66,7 @@ void WidgetGraph::drawCursorTimeLine(double x)
     const QARN::GraphModel& m = m_model;
     glLineWidth(2.f);
     glColor4f(1.f, 0.f, 1.f, 1.f);
-    line(x, m.plotY - 10, x, m.plotY + m.plotHeight);
+    graphgl::line(x, m.plotY - 10, x, m.plotY + m.plotHeight);
     glLineWidth(1.f);
 }
 
@@ -101,6 +74,6 @@ void WidgetGraph::drawCursorValueLine(double y, const QARN::GraphColor& color)
 {
     const QARN::GraphModel& m = m_model;
     glLineWidth(1.f);
-    glColor(color);
-    line(m.plotX - 10, y, m.plotX + m.plotWidth, y);
+    graphgl::color(color);
+    graphgl::line(m.plotX - 10, y, m.plotX + m.plotWidth, y);
 }

@@ -5,33 +5,17 @@
 // and through a painter.
 #include "WidgetGraphBase.h"
 
+#include "GraphGl.h"
 #include "GraphScale.h"
 
 #include <QFontMetrics>
 #include <QOpenGLPaintDevice>
 #include <QPainter>
 
-#include <GL/gl.h>
-
 #include <algorithm>
 #include <cstdio>
 
 namespace {
-
-void glColor(const QARN::GraphColor& c, float alpha = 1.f)
-{
-    glColor4f(c.r, c.g, c.b, alpha);
-}
-
-void quad(double x0, double y0, double x1, double y1, GLenum mode)
-{
-    glBegin(mode);
-    glVertex2f(static_cast<float>(x0), static_cast<float>(y0));
-    glVertex2f(static_cast<float>(x1), static_cast<float>(y0));
-    glVertex2f(static_cast<float>(x1), static_cast<float>(y1));
-    glVertex2f(static_cast<float>(x0), static_cast<float>(y1));
-    glEnd();
-}
 
 QColor textColor(const QARN::GraphColor& c)
 {
@@ -110,7 +94,7 @@ void WidgetGraphBase::drawDots(const std::vector<QARN::GraphVertex>& dots)
 {
     if (dots.empty())
         return;
-    glColor(QARN::graphContrastColor(m_model.backColor));
+    graphgl::color(QARN::graphContrastColor(m_model.backColor));
     glPointSize(4.f);
     glBegin(GL_POINTS);
     for (const QARN::GraphVertex& v : dots)
@@ -362,10 +346,10 @@ void WidgetGraphBase::drawLabels()
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glColor4f(1.f, 1.f, 1.f, 0.9f);
-        quad(left, bottom, right, top, GL_QUADS);
+        graphgl::quad(left, bottom, right, top, GL_QUADS);
         glColor4f(0.6f, 0.6f, 0.6f, 1.f);
         glLineWidth(1.f);
-        quad(left, bottom, right, top, GL_LINE_LOOP);
+        graphgl::quad(left, bottom, right, top, GL_LINE_LOOP);
     }
 
     const double x = m.plotX + 5;
@@ -399,10 +383,7 @@ void WidgetGraphBase::drawMover()
     glDisable(GL_LINE_STIPPLE);
     glLineWidth(5.f);
     glColor4f(0.f, 1.f, 1.f, 1.f);
-    glBegin(GL_LINES);
-    glVertex2f(static_cast<float>(m.plotX), static_cast<float>(y));
-    glVertex2f(static_cast<float>(m.plotX + m.plotWidth), static_cast<float>(y));
-    glEnd();
+    graphgl::line(m.plotX, y, m.plotX + m.plotWidth, y);
     glLineWidth(1.f);
     double lo = 0.0;
     double hi = 0.0;

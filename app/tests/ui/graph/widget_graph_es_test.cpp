@@ -3,6 +3,7 @@
 // a fresh widget's first paint), and where its GL objects go.
 #include <GL/glew.h>
 
+#include "GraphTestLayout.h"
 #include "WidgetGraphES.h"
 
 #include <QApplication>
@@ -25,13 +26,7 @@
 
 namespace {
 
-constexpr int kWidth = 400;
-constexpr int kHeight = 300;
-// After the first paint: plot from x 80 to 400 and GL y 20 to 300.
-constexpr int kPlotX = 80;
-constexpr int kPlotWidth = 320;
-constexpr int kPlotY = 20;
-constexpr int kPlotHeight = 280;
+using namespace graphtest;
 
 // Pixels that differ between two images of one size.
 int differingPixels(const QImage& a, const QImage& b)
@@ -80,12 +75,6 @@ void feed(WidgetGraphBase& graph, unsigned int slot, double from, double to, dou
         graph.putValue(slot, value, false);
     }
     graph.recalcFrameBuffer();
-}
-
-void sendMouse(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held)
-{
-    QMouseEvent event(type, QPointF(at), button, held, Qt::NoModifier);
-    QApplication::sendEvent(w, &event);
 }
 
 class GraphEsTest : public ::testing::Test {
@@ -390,37 +379,28 @@ struct NameLog {
     std::vector<std::pair<GLuint, QOpenGLContext*>> arraysDeleted;
 };
 NameLog g_log;
+// Both kinds of name are made and deleted through entry points of one shape.
 PFNGLGENBUFFERSPROC realGenBuffers;
 PFNGLDELETEBUFFERSPROC realDeleteBuffers;
-PFNGLGENVERTEXARRAYSPROC realGenVertexArrays;
-PFNGLDELETEVERTEXARRAYSPROC realDeleteVertexArrays;
+PFNGLGENBUFFERSPROC realGenVertexArrays;
+PFNGLDELETEBUFFERSPROC realDeleteVertexArrays;
 
-void GLAPIENTRY spyGenBuffers(GLsizei n, GLuint* names)
+// Logs each name `real` makes, with the context current then.
+template <PFNGLGENBUFFERSPROC* real, std::map<GLuint, QOpenGLContext*> NameLog::*made>
+void GLAPIENTRY spyGen(GLsizei n, GLuint* names)
 {
-    realGenBuffers(n, names);
+    (*real)(n, names);
     for (GLsizei i = 0; i < n; ++i)
-        g_log.buffersMade[names[i]] = QOpenGLContext::currentContext();
+        (g_log.*made)[names[i]] = QOpenGLContext::currentContext();
 }
 
-void GLAPIENTRY spyDeleteBuffers(GLsizei n, const GLuint* names)
+// Logs each name `real` deletes, with the context current then.
+template <PFNGLDELETEBUFFERSPROC* real, std::vector<std::pair<GLuint, QOpenGLContext*>> NameLog::*deleted>
+void GLAPIENTRY spyDelete(GLsizei n, const GLuint* names)
 {
     for (GLsizei i = 0; i < n; ++i)
-        g_log.buffersDeleted.emplace_back(names[i], QOpenGLContext::currentContext());
-    realDeleteBuffers(n, names);
-}
-
-void GLAPIENTRY spyGenVertexArrays(GLsizei n, GLuint* names)
-{
-    realGenVertexArrays(n, names);
-    for (GLsizei i = 0; i < n; ++i)
-        g_log.arraysMade[names[i]] = QOpenGLContext::currentContext();
-}
-
-void GLAPIENTRY spyDeleteVertexArrays(GLsizei n, const GLuint* names)
-{
-    for (GLsizei i = 0; i < n; ++i)
-        g_log.arraysDeleted.emplace_back(names[i], QOpenGLContext::currentContext());
-    realDeleteVertexArrays(n, names);
+        (g_log.*deleted).emplace_back(names[i], QOpenGLContext::currentContext());
+    (*real)(n, names);
 }
 
 // Wraps GLEW's entry points, which the SDK's batches call, while it lives.
@@ -433,10 +413,10 @@ struct NameSpy {
         realDeleteBuffers = __glewDeleteBuffers;
         realGenVertexArrays = __glewGenVertexArrays;
         realDeleteVertexArrays = __glewDeleteVertexArrays;
-        __glewGenBuffers = spyGenBuffers;
-        __glewDeleteBuffers = spyDeleteBuffers;
-        __glewGenVertexArrays = spyGenVertexArrays;
-        __glewDeleteVertexArrays = spyDeleteVertexArrays;
+        __glewGenBuffers = spyGen<&realGenBuffers, &NameLog::buffersMade>;
+        __glewDeleteBuffers = spyDelete<&realDeleteBuffers, &NameLog::buffersDeleted>;
+        __glewGenVertexArrays = spyGen<&realGenVertexArrays, &NameLog::arraysMade>;
+        __glewDeleteVertexArrays = spyDelete<&realDeleteVertexArrays, &NameLog::arraysDeleted>;
     }
     ~NameSpy()
     {

@@ -2,6 +2,7 @@
 // pointer, wheel and key gestures. Every case runs on the fixed-function
 // widget and on the one drawn through the SDK's batches: what they share
 // must behave the same in both.
+#include "GraphTestLayout.h"
 #include "WidgetGraph.h"
 #include "WidgetGraphES.h"
 
@@ -22,29 +23,12 @@
 
 namespace {
 
-constexpr int kWidth = 400;
-constexpr int kHeight = 300;
-// After the first paint: plot from x 80 to 400 and GL y 20 to 300.
-constexpr int kPlotX = 80;
-constexpr int kPlotWidth = 320;
-constexpr int kPlotY = 20;
-constexpr int kPlotHeight = 280;
+using namespace graphtest;
 
 bool isColor(QRgb p, int r, int g, int b, int tolerance = 40)
 {
     return std::abs(qRed(p) - r) <= tolerance && std::abs(qGreen(p) - g) <= tolerance &&
            std::abs(qBlue(p) - b) <= tolerance;
-}
-
-// Rows of the image (top-down) in which a pixel of the colour appears at
-// column x.
-std::vector<int> rowsWith(const QImage& image, int x, const std::function<bool(QRgb)>& match)
-{
-    std::vector<int> rows;
-    for (int y = 0; y < image.height(); ++y)
-        if (match(image.pixel(x, y)))
-            rows.push_back(y);
-    return rows;
 }
 
 int topDown(double glY)
@@ -245,12 +229,9 @@ TYPED_TEST(GraphWidgetTest, CursorAndMarkerAreDrawnWhereTheyStand)
     EXPECT_TRUE(rowsWith(image, kPlotX + kPlotWidth / 2, magenta).empty());
 
     // A left drag from 50 s to 75 s marks the span in translucent yellow.
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(kPlotX + 160, 100), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&this->graph, &press);
-    QMouseEvent move(QEvent::MouseMove, QPointF(kPlotX + 240, 100), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&this->graph, &move);
-    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(kPlotX + 240, 100), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(&this->graph, &release);
+    sendMouse(&this->graph, QEvent::MouseButtonPress, {kPlotX + 160, 100}, Qt::LeftButton, Qt::LeftButton);
+    sendMouse(&this->graph, QEvent::MouseMove, {kPlotX + 240, 100}, Qt::NoButton, Qt::LeftButton);
+    sendMouse(&this->graph, QEvent::MouseButtonRelease, {kPlotX + 240, 100}, Qt::LeftButton, Qt::NoButton);
     EXPECT_DOUBLE_EQ(this->graph.model().markerStart, 50);
     EXPECT_DOUBLE_EQ(this->graph.model().markerEnd, 75);
     image = this->graph.grabFramebuffer();
@@ -301,13 +282,6 @@ TYPED_TEST(GraphWidgetTest, LegendBoxInSingleGraphMode)
 }
 
 // --- gestures ------------------------------------------------------------------
-
-void sendMouse(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held,
-               Qt::KeyboardModifiers mods = Qt::NoModifier)
-{
-    QMouseEvent event(type, QPointF(at), button, held, mods);
-    QApplication::sendEvent(w, &event);
-}
 
 void sendWheel(QWidget* w, QPoint at, int delta, Qt::KeyboardModifiers mods = Qt::NoModifier)
 {
