@@ -291,7 +291,7 @@ TEST(GlHandler, FailedStartBuildsNothingAndDrawsNothing)
 TEST(GlHandler, DriverIsAskedForErrorMessagesOnly)
 {
     testgl::Context gl;
-    stdoutOf([] { GlHandler::instance(); });
+    stdoutOf([] { freshHandler(); });
     ASSERT_TRUE(glIsEnabled(GL_DEBUG_OUTPUT));
 
     static std::vector<GLenum> seen;
