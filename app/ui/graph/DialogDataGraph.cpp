@@ -6,7 +6,7 @@
 #include "ImageHandler.h"
 #include "Profile.h"
 #include "RecordData.h"
-#include "WidgetGraphES.h"
+#include "WidgetGraph.h"
 
 #include <QButtonGroup>
 #include <QFileDialog>
@@ -43,7 +43,7 @@ QIcon embeddedIcon(const void* record)
     return pixmap ? QIcon(*pixmap) : QIcon();
 }
 
-void applyColor(WidgetGraphBase* graph, void (WidgetGraphBase::*setter)(float, float, float), const QString& name)
+void applyColor(WidgetGraph* graph, void (WidgetGraph::*setter)(float, float, float), const QString& name)
 {
     const QColor c(name);
     (graph->*setter)(static_cast<float>(c.redF()), static_cast<float>(c.greenF()), static_cast<float>(c.blueF()));
@@ -72,14 +72,12 @@ DialogDataGraph::DialogDataGraph(QWidget* parent)
 
     QWidget* toolBar = createToolBar();
 
-    // The widget on the SDK's batches: a repaint of an unchanged frame
-    // copies its layer, a tenth of the fixed-function widget's redraw.
-    mGraph = new WidgetGraphES(this);
+    mGraph = new WidgetGraph(this);
     mGraph->setMaxParameters(kSlots);
     mGraph->setDisplayMode(DisplaySplit);
     mGraph->setGraphMode(GraphManual);
-    connect(mGraph, &WidgetGraphBase::signalManMode, this, &DialogDataGraph::slotManMode);
-    connect(mGraph, &WidgetGraphBase::signalCursor, this, &DialogDataGraph::signalCursor);
+    connect(mGraph, &WidgetGraph::signalManMode, this, &DialogDataGraph::slotManMode);
+    connect(mGraph, &WidgetGraph::signalCursor, this, &DialogDataGraph::signalCursor);
 
     auto* layout = new QGridLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -319,11 +317,11 @@ void DialogDataGraph::slotGraphSetup()
     mGraph->setDisplayMode(static_cast<eDisplayMode>(d.displayMode));
     mGraph->setGraphMode(static_cast<eGraphMode>(d.graphMode));
     mGraph->setCursorMode(static_cast<eCursorMode>(d.cursorMode));
-    applyColor(mGraph, &WidgetGraphBase::setBackColor, d.backColor);
+    applyColor(mGraph, &WidgetGraph::setBackColor, d.backColor);
     mGraph->activateGrid(d.gridOn);
-    applyColor(mGraph, &WidgetGraphBase::setGridColor, d.gridColor);
-    applyColor(mGraph, &WidgetGraphBase::setLabelColor, d.labelColor);
-    applyColor(mGraph, &WidgetGraphBase::setLabelBackColor, d.labelBackColor);
+    applyColor(mGraph, &WidgetGraph::setGridColor, d.gridColor);
+    applyColor(mGraph, &WidgetGraph::setLabelColor, d.labelColor);
+    applyColor(mGraph, &WidgetGraph::setLabelBackColor, d.labelBackColor);
     mGraph->activateCursor(d.cursorOn);
     mGraph->activateLegend(d.legendOn);
     mGraph->setAutoScaleY(d.autoscaleOn);

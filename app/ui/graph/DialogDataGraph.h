@@ -11,7 +11,7 @@
 
 class QAbstractButton;
 class QButtonGroup;
-class WidgetGraphBase;
+class WidgetGraph;
 
 namespace QARN {
 
@@ -35,7 +35,7 @@ public:
     void setTime(double t);
 
     // For the data window and tests.
-    WidgetGraphBase* graph() const { return mGraph; }
+    WidgetGraph* graph() const { return mGraph; }
     GraphData& graphData() { return mGraphData; }
     DialogGraphSetup* setupDialog() const { return mSetup; }
     QAbstractButton* commandButton(int id) const;
@@ -63,7 +63,7 @@ private:
     RecordData* mRecord = nullptr;
     DialogGraphSetup* mSetup = nullptr;
     QButtonGroup* mButtons = nullptr;
-    WidgetGraphBase* mGraph = nullptr;
+    WidgetGraph* mGraph = nullptr;
 };
 
 } // namespace QARN
