@@ -218,8 +218,8 @@ TEST(AutoData, EditingHostCallbacks)
 TEST(ConstantData, ValueTextsInEveryCycle)
 {
     testfs::TempDir scratch;
-    const testlocale::CommaLocale comma(scratch.path().string());
-    ASSERT_TRUE(comma.active());
+    testlocale::CommaLocale commaLocale(scratch.path().string());
+    ASSERT_TRUE(commaLocale.active());
     struct Case {
         int type;
         const char* text;
