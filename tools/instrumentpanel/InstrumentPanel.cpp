@@ -282,12 +282,12 @@ std::string panelText(const char* utf8)
 
 void buildPanel(Panel& panel)
 {
-    panel.x = panel.y = 0.0f;
-    panel.width = kViewWidth;
-    panel.height = kViewHeight;
-    panel.background[0] = kPageColour.r;
-    panel.background[1] = kPageColour.g;
-    panel.background[2] = kPageColour.b;
+    panel.header = VIEW_HEADER_STRUCT{};
+    panel.header.width = kViewWidth;
+    panel.header.height = kViewHeight;
+    panel.header.r = kPageColour.r;
+    panel.header.g = kPageColour.g;
+    panel.header.b = kPageColour.b;
 
     DD_DATA_TYPE_STRUCT* source = addInternalSource(panel);
     for (const SampleParameter& p : samplecard::kSampleParameters) {

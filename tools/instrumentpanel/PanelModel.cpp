@@ -2,6 +2,7 @@
 
 #include "elements/coord.h"
 #include "elements/poly.h"
+#include "files/viewFile.h"
 #include "sources/dataType.h"
 
 #include <cstring>
@@ -118,6 +119,11 @@ VARIABLE_STRUCT* addVariable(DD_DATA_TYPE_STRUCT* source, int valueType, const s
     setField(variable->name, name);
     setField(variable->defaultValue, defaultValue);
     return variable;
+}
+
+int savePanel(const Panel& panel, const std::string& path)
+{
+    return saveFile(path.c_str(), panel.elements, panel.sources, &panel.header);
 }
 
 } // namespace instrumentpanel

@@ -9,6 +9,7 @@
 // is filled in, so whatever was built is freed with the panel.
 #include "actions/action.h"
 #include "elements/element.h"
+#include "files/viewHeader.h"
 #include "sources/pxdDriver.h"
 
 #include <cstddef>
@@ -21,8 +22,7 @@ namespace instrumentpanel {
 struct Panel {
     ELEMENT_STRUCT* elements = nullptr;
     DD_DATA_TYPE_STRUCT* sources = nullptr;
-    float x = 0.0f, y = 0.0f, width = 0.0f, height = 0.0f;
-    float background[3] = {0.0f, 0.0f, 0.0f};
+    VIEW_HEADER_STRUCT header{};
 
     Panel() = default;
     Panel(const Panel&) = delete;
@@ -75,5 +75,8 @@ VARIABLE_STRUCT* addVariable(DD_DATA_TYPE_STRUCT* source, int valueType, const s
                              const std::string& defaultValue);
 
 void setColour(float (&colour)[4], Rgba value);
+
+// Writes the panel as a binary view file: 0, or saveFile's failure.
+int savePanel(const Panel& panel, const std::string& path);
 
 } // namespace instrumentpanel

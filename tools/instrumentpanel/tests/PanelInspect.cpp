@@ -1,6 +1,13 @@
 #include "PanelInspect.h"
 
+#include "InstrumentPanel.h"
+#include "TestPaths.h"
+
+#include "files/viewFile.h"
+
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 
 namespace panelinspect {
 
@@ -15,6 +22,39 @@ void collect(ELEMENT_STRUCT* first, std::vector<ELEMENT_STRUCT*>& out)
 }
 
 } // namespace
+
+std::string shippedPanelPath()
+{
+    return testpaths::binaryDir() + "/resources/views/instruments.v";
+}
+
+bool makePanel(Origin origin, instrumentpanel::Panel& panel)
+{
+    if (origin == Origin::Built) {
+        instrumentpanel::buildPanel(panel);
+        return true;
+    }
+    const std::string path = shippedPanelPath();
+    const int result = loadFile(path.c_str(), &panel.elements, &panel.sources, &panel.header);
+    EXPECT_EQ(result, 0) << path << ": build the instrument_panel target";
+    return result == 0;
+}
+
+std::string fileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::string originName(const testing::TestParamInfo<Origin>& info)
+{
+    return info.param == Origin::Built ? "Built" : "Loaded";
+}
+
+void PrintTo(Origin origin, std::ostream* out)
+{
+    *out << (origin == Origin::Built ? "built" : "loaded");
+}
 
 std::vector<ELEMENT_STRUCT*> allElements(ELEMENT_STRUCT* first)
 {

@@ -3,15 +3,32 @@
 // tree flattened, lookups by name, and the value an action produces under
 // the runtime's rules (the range's coefficients, the clamp, the threshold
 // band it selects).
+#include "PanelModel.h"
+
 #include "actions/action.h"
 #include "elements/element.h"
 #include "sources/pxdDriver.h"
+
+#include <gtest/gtest.h>
 
 #include <map>
 #include <string>
 #include <vector>
 
 namespace panelinspect {
+
+// Where the panel comes from: the generator's builder in this process, or
+// the file the build wrote beside the program.
+enum class Origin { Built, Loaded };
+std::string shippedPanelPath();
+// Fills an empty panel from its origin; false (after a test failure) when
+// the file cannot be loaded.
+bool makePanel(Origin origin, instrumentpanel::Panel& panel);
+// The bytes of a file ("" when it cannot be read).
+std::string fileBytes(const std::string& path);
+// "Built" or "Loaded", for test names and messages.
+std::string originName(const testing::TestParamInfo<Origin>& info);
+void PrintTo(Origin origin, std::ostream* out);
 
 // Every element, each group followed by its members at any depth.
 std::vector<ELEMENT_STRUCT*> allElements(ELEMENT_STRUCT* first);

@@ -17,8 +17,9 @@
 #include <sstream>
 #include <stdexcept>
 
-// The panel as the generator builds it, checked in memory against the
-// sample parameter table and the runtime's rules for actions.
+// The panel as the generator builds it in memory and as the build's file
+// holds it, checked against the sample parameter table and the runtime's
+// rules for actions.
 using namespace instrumentpanel;
 using namespace panelinspect;
 using samplecard::SampleParameter;
@@ -27,9 +28,9 @@ namespace {
 
 constexpr int kMetric = 0, kImperial = 1;
 
-class InstrumentPanelModel : public testing::Test {
+class InstrumentPanelModel : public testing::TestWithParam<Origin> {
 protected:
-    void SetUp() override { buildPanel(panel); }
+    void SetUp() override { ASSERT_TRUE(makePanel(GetParam(), panel)); }
 
     ELEMENT_STRUCT* gaugeGroup(const PanelGauge& g) { return find(panel.elements, std::string(g.parameter->viewId) + "_GAUGE"); }
 
@@ -85,7 +86,7 @@ const float kGreen[3] = {0.0f, 192.0f / 255.0f, 0.0f}, kAmber[3] = {1.0f, 208.0f
 
 } // namespace
 
-TEST_F(InstrumentPanelModel, HoldsOneInternalSourceWithAValueAndAStateForEveryViewId)
+TEST_P(InstrumentPanelModel, HoldsOneInternalSourceWithAValueAndAStateForEveryViewId)
 {
     ASSERT_NE(panel.sources, nullptr);
     EXPECT_EQ(panel.sources->next, nullptr);
@@ -115,7 +116,7 @@ TEST_F(InstrumentPanelModel, HoldsOneInternalSourceWithAValueAndAStateForEveryVi
     }
 }
 
-TEST_F(InstrumentPanelModel, EveryActionNamesAVariableOfItsBuiltInSources)
+TEST_P(InstrumentPanelModel, EveryActionNamesAVariableOfItsBuiltInSources)
 {
     for (const DD_DATA_TYPE_STRUCT* s = panel.sources; s; s = s->next)
         EXPECT_TRUE(s->type >= 1 && s->type <= 6) << "source type " << s->type << " needs a plug-in";
@@ -137,12 +138,12 @@ TEST_F(InstrumentPanelModel, EveryActionNamesAVariableOfItsBuiltInSources)
     EXPECT_GT(actions, int(kPanelGaugeCount) * 3);
 }
 
-TEST_F(InstrumentPanelModel, StartsWithAFullSizeBackground)
+TEST_P(InstrumentPanelModel, StartsWithAFullSizeBackground)
 {
-    EXPECT_EQ(panel.x, 0.0f);
-    EXPECT_EQ(panel.y, 0.0f);
-    EXPECT_EQ(panel.width, kViewWidth);
-    EXPECT_EQ(panel.height, kViewHeight);
+    EXPECT_EQ(panel.header.x, 0.0f);
+    EXPECT_EQ(panel.header.y, 0.0f);
+    EXPECT_EQ(panel.header.width, kViewWidth);
+    EXPECT_EQ(panel.header.height, kViewHeight);
     ELEMENT_STRUCT* first = panel.elements;
     ASSERT_NE(first, nullptr);
     ASSERT_EQ(first->type, ELEMENT_RECT);
@@ -155,12 +156,13 @@ TEST_F(InstrumentPanelModel, StartsWithAFullSizeBackground)
         EXPECT_TRUE((r->x[i] == 0.0f || r->x[i] == kViewWidth) && (r->y[i] == 0.0f || r->y[i] == kViewHeight));
     EXPECT_EQ(r->fill, 1);
     EXPECT_EQ(r->stroke, 0);
-    for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(r->fillColor[i], panel.background[i]);
+    EXPECT_EQ(r->fillColor[0], panel.header.r);
+    EXPECT_EQ(r->fillColor[1], panel.header.g);
+    EXPECT_EQ(r->fillColor[2], panel.header.b);
     EXPECT_EQ(r->fillColor[3], 1.0f);
 }
 
-TEST_F(InstrumentPanelModel, EveryGaugeIsAGroupWithDialValueAndLabel)
+TEST_P(InstrumentPanelModel, EveryGaugeIsAGroupWithDialValueAndLabel)
 {
     for (const PanelGauge& g : kPanelGauges) {
         const std::string id = g.parameter->viewId;
@@ -181,7 +183,7 @@ TEST_F(InstrumentPanelModel, EveryGaugeIsAGroupWithDialValueAndLabel)
     }
 }
 
-TEST_F(InstrumentPanelModel, MovingPartsSweepTheRangeInEachUnitSystem)
+TEST_P(InstrumentPanelModel, MovingPartsSweepTheRangeInEachUnitSystem)
 {
     for (const PanelGauge& g : kPanelGauges) {
         const std::string id = g.parameter->viewId;
@@ -226,7 +228,7 @@ TEST_F(InstrumentPanelModel, MovingPartsSweepTheRangeInEachUnitSystem)
     }
 }
 
-TEST_F(InstrumentPanelModel, StateColoursTheMovingPartsGreenAmberRed)
+TEST_P(InstrumentPanelModel, StateColoursTheMovingPartsGreenAmberRed)
 {
     const float* const expected[3] = {kGreen, kAmber, kRed};
     for (const PanelGauge& g : kPanelGauges) {
@@ -248,7 +250,7 @@ TEST_F(InstrumentPanelModel, StateColoursTheMovingPartsGreenAmberRed)
     }
 }
 
-TEST_F(InstrumentPanelModel, NeedlesTurnAboutTheDialCentre)
+TEST_P(InstrumentPanelModel, NeedlesTurnAboutTheDialCentre)
 {
     int needles = 0;
     for (const PanelGauge& g : kPanelGauges) {
@@ -278,7 +280,7 @@ TEST_F(InstrumentPanelModel, NeedlesTurnAboutTheDialCentre)
     EXPECT_GT(needles, 0);
 }
 
-TEST_F(InstrumentPanelModel, ValueTextsPrintTheRowsDecimals)
+TEST_P(InstrumentPanelModel, ValueTextsPrintTheRowsDecimals)
 {
     const double samples[] = {0.0, 1234.5678, 7.25, -3.5};
     for (const PanelGauge& g : kPanelGauges) {
@@ -310,7 +312,7 @@ TEST_F(InstrumentPanelModel, ValueTextsPrintTheRowsDecimals)
     EXPECT_STREQ(got, "12");
 }
 
-TEST_F(InstrumentPanelModel, UnitLabelsFollowTheUnitSystem)
+TEST_P(InstrumentPanelModel, UnitLabelsFollowTheUnitSystem)
 {
     for (const PanelGauge& g : kPanelGauges) {
         const SampleParameter& p = *g.parameter;
@@ -330,7 +332,7 @@ TEST_F(InstrumentPanelModel, UnitLabelsFollowTheUnitSystem)
     }
 }
 
-TEST_F(InstrumentPanelModel, TextsAreAsciiInAScalableFamily)
+TEST_P(InstrumentPanelModel, TextsAreAsciiInAScalableFamily)
 {
     std::set<std::string> names;
     for (ELEMENT_STRUCT* e : allElements(panel.elements)) {
@@ -350,7 +352,7 @@ TEST_F(InstrumentPanelModel, TextsAreAsciiInAScalableFamily)
     }
 }
 
-TEST_F(InstrumentPanelModel, CirclesCarryTheirSizeInTheMatrix)
+TEST_P(InstrumentPanelModel, CirclesCarryTheirSizeInTheMatrix)
 {
     int circles = 0;
     for (ELEMENT_STRUCT* e : allElements(panel.elements)) {
@@ -370,7 +372,7 @@ TEST_F(InstrumentPanelModel, CirclesCarryTheirSizeInTheMatrix)
     EXPECT_GT(circles, int(kPanelGaugeCount));
 }
 
-TEST_F(InstrumentPanelModel, DialsStayInsideThePageApartFromEachOther)
+TEST_P(InstrumentPanelModel, DialsStayInsideThePageApartFromEachOther)
 {
     struct Disc {
         std::string name;
@@ -407,6 +409,8 @@ TEST_F(InstrumentPanelModel, DialsStayInsideThePageApartFromEachOther)
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(, InstrumentPanelModel, testing::Values(Origin::Built, Origin::Loaded), originName);
 
 TEST(InstrumentPanelBuild, TwoBuildsInOneProcessNumberEverythingAlike)
 {

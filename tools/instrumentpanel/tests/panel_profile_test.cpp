@@ -6,18 +6,20 @@
 #include <gtest/gtest.h>
 
 // Every variable the instrument page sets, with the view ids read from the
-// profile that ships with the program: a profile that drifts from the
-// panel fails here.
+// profile that ships with the program, in the panel as built and as the
+// build's file holds it: a profile that drifts from the panel fails here.
 using namespace instrumentpanel;
 
-TEST(InstrumentPanelProfile, EveryVariableThePageSetsExists)
+class InstrumentPanelProfile : public testing::TestWithParam<panelinspect::Origin> {};
+
+TEST_P(InstrumentPanelProfile, EveryVariableThePageSetsExists)
 {
     QARN::Profile profile;
     const QString path = QString::fromStdString(testpaths::binaryDir() + "/sample/Profile.xml");
     ASSERT_TRUE(profile.loadProfile(path)) << path.toStdString() << ": build the sample_profile target";
 
     Panel panel;
-    buildPanel(panel);
+    ASSERT_TRUE(panelinspect::makePanel(GetParam(), panel));
     const auto vars = panelinspect::variables(panel.sources);
     auto expectVariable = [&](const std::string& name, int type) {
         auto it = vars.find(name);
@@ -42,3 +44,7 @@ TEST(InstrumentPanelProfile, EveryVariableThePageSetsExists)
     expectVariable("VARIANT", PX_VALUE_INT32);
     expectVariable("UNIT", PX_VALUE_INT32);
 }
+
+INSTANTIATE_TEST_SUITE_P(, InstrumentPanelProfile,
+                         testing::Values(panelinspect::Origin::Built, panelinspect::Origin::Loaded),
+                         panelinspect::originName);
