@@ -71,5 +71,6 @@ add_custom_target(view_file_fuzz_seeds DEPENDS ${QARN_FUZZ_CORPUS}/viewfile/grou
 qarn_add_fuzzer(view_file_fuzzer
   SOURCES view_file_fuzzer.cpp
   LIBS Panora
-  CORPUS ${QARN_FUZZ_CORPUS}/viewfile
+  CORPUS ${QARN_FUZZ_CORPUS}/viewfile ${QARN_INSTRUMENT_PANEL}
   CORPUS_DEPENDS view_file_fuzz_seeds)
+add_dependencies(view_file_fuzzer_replay instrument_panel) # the shipped instrument panel is a seed too
