@@ -21,19 +21,6 @@ TEXT_STRUCT* textOf(ELEMENT_STRUCT* element)
     return static_cast<TEXT_STRUCT*>(element->typeRecord);
 }
 
-// w x h of `text` as the font library measures it in a fresh handle.
-void measured(const char* family, int style, int size, const char* text, float& w, float& h)
-{
-    FNT_FONT_STRUCT* font = ftFontCreate(family, style, size);
-    ASSERT_NE(font, nullptr) << family << " " << size;
-    std::string copy = text;
-    int metric[2] = {0, 0};
-    ASSERT_EQ(ftFontStringMetric(font, copy.data(), metric), 0);
-    w = float(metric[0]);
-    h = float(metric[1]);
-    ftFontFree(font);
-}
-
 class TextConvert : public drawtest::DrawTest {
 protected:
     // A text element as an old reader fills it, before conversion.
@@ -100,7 +87,7 @@ TEST_F(TextConvert, FontNumbersGiveCourierStyleAndSize)
 TEST_F(TextConvert, AlignedPointMovesToTheBoxCentre)
 {
     float w = 0, h = 0;
-    measured("Courier [fixed]", FNT_STYLE_PLAIN, 14, "Speed", w, h);
+    ASSERT_TRUE(lettrixtest::measureText("Courier [fixed]", FNT_STYLE_PLAIN, 14, "Speed", w, h));
     ASSERT_GT(w, 0.0f);
     ASSERT_GT(h, 0.0f);
     struct Row {
@@ -159,7 +146,7 @@ TEST_F(TextConvert, OldVectorCornersBecomeAnchorAndMatrix)
 {
     const char* text = "Fuel";
     float w = 0, h = 0;
-    measured("Arial", FNT_STYLE_PLAIN, 30, text, w, h);
+    ASSERT_TRUE(lettrixtest::measureText("Arial", FNT_STYLE_PLAIN, 30, text, w, h));
     ASSERT_GT(w, 0.0f);
     struct Row {
         float degrees, sx, sy, cx, cy;
