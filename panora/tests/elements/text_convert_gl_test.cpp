@@ -57,6 +57,10 @@ TEST_F(TextConvert, FontNumbersGiveCourierStyleAndSize)
         {35, FNT_STYLE_BOLD_ITALIC, 25},  {37, FNT_STYLE_ITALIC, 34}, {39, FNT_STYLE_BOLD_ITALIC, 34},
         {40, FNT_STYLE_BOLD, 22},         {-1, FNT_STYLE_BOLD, 22},
     };
+    // A draw clears the flag that edits set; a conversion does not set it.
+    ELEMENT_STRUCT* drawn = oldText("Oil", 100, 50, 9);
+    drawText(textOf(drawn), &drawn->attr, 0, nullptr);
+    freeElement(drawn);
     for (const Row& row : rows) {
         ELEMENT_STRUCT* element = oldText("Oil", 100, 50, 9);
         TEXT_STRUCT* t = textOf(element);
