@@ -163,7 +163,8 @@ TEST(VariableBinding, ActionsBindAtStart)
 TEST(VariableBinding, DefaultsAreWrittenOnceThroughSet)
 {
     testfs::TempDir scratch;
-    ASSERT_TRUE(testlocale::useCommaLocale(scratch.path().string())) << "decimal comma locale";
+    testlocale::CommaLocale commaLocale(scratch.path().string());
+    ASSERT_TRUE(commaLocale.active()) << "decimal comma locale";
     struct Case {
         int type;
         const char* text;
@@ -318,6 +319,7 @@ TEST(ExchangeCycle, ACycleAllocatesNothing)
     view.load();
     view.start();
     view.cycle(2);
+    sampled.clear();
     sampled.reserve(100);
     ASSERT_EQ(sourcetest::allocationsDuring([] {
                   void* volatile block = std::malloc(16);
