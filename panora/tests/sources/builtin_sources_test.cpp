@@ -218,7 +218,8 @@ TEST(AutoData, EditingHostCallbacks)
 TEST(ConstantData, ValueTextsInEveryCycle)
 {
     testfs::TempDir scratch;
-    ASSERT_TRUE(testlocale::useCommaLocale(scratch.path().string()));
+    testlocale::CommaLocale commaLocale(scratch.path().string());
+    ASSERT_TRUE(commaLocale.active());
     struct Case {
         int type;
         const char* text;

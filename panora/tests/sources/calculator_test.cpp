@@ -100,7 +100,8 @@ TEST(Calculator, ResultsInEveryValueType)
         {PX_VALUE_STRING, "1e300", textBytes(fixedDigits(1e300).substr(0, 255))},
     };
     testfs::TempDir scratch;
-    ASSERT_TRUE(testlocale::useCommaLocale(scratch.path().string())) << "results in C form whatever the locale";
+    testlocale::CommaLocale commaLocale(scratch.path().string());
+    ASSERT_TRUE(commaLocale.active()) << "results in C form whatever the locale";
     View view;
     DD_DATA_TYPE_STRUCT* calculator = view.addSource(6);
     std::vector<VARIABLE_STRUCT*> variables;
@@ -120,7 +121,8 @@ TEST(Calculator, ResultsInEveryValueType)
 TEST(Calculator, ReadsVariablesOfEveryType)
 {
     testfs::TempDir scratch;
-    ASSERT_TRUE(testlocale::useCommaLocale(scratch.path().string()));
+    testlocale::CommaLocale commaLocale(scratch.path().string());
+    ASSERT_TRUE(commaLocale.active());
     View view;
     DD_DATA_TYPE_STRUCT* internal = view.addSource(5);
     view.addVariable(internal, "text", PX_VALUE_STRING, {}, "2.5");

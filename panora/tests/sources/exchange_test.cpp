@@ -163,7 +163,8 @@ TEST(VariableBinding, ActionsBindAtStart)
 TEST(VariableBinding, DefaultsAreWrittenOnceThroughSet)
 {
     testfs::TempDir scratch;
-    ASSERT_TRUE(testlocale::useCommaLocale(scratch.path().string())) << "decimal comma locale";
+    testlocale::CommaLocale commaLocale(scratch.path().string());
+    ASSERT_TRUE(commaLocale.active()) << "decimal comma locale";
     struct Case {
         int type;
         const char* text;
