@@ -1,0 +1,33 @@
+// XML view files on arbitrary bytes: whatever is read is written back as
+// XML and freed; the sanitizers and the leak checker watch.
+#include "ScratchFile.h"
+
+#include "files/viewFileXml.h"
+#include "sources/dataType.h"
+
+namespace {
+
+constexpr std::size_t kMaxInput = 1 << 20;
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    // The font library and the picture lookups speak on standard output.
+    static const bool quiet = std::freopen("/dev/null", "w", stdout) != nullptr;
+    (void)quiet;
+    if (size > kMaxInput)
+        return 0;
+    const std::string in = scratchInput(data, size);
+    if (in.empty())
+        return 0;
+    ELEMENT_STRUCT* elements = nullptr;
+    DD_DATA_TYPE_STRUCT* sources = nullptr;
+    XmlViewPage page;
+    if (loadViewXml(in.c_str(), &elements, &sources, &page, nullptr) == 0)
+        saveViewXml(scratchOutput().c_str(), elements, sources, page);
+    elementDeleteAll(&elements);
+    while (sources)
+        delDataType(&sources, sources, 0);
+    return 0;
+}
