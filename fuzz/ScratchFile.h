@@ -26,10 +26,15 @@ inline const std::string& scratchFolder()
     return folder;
 }
 
-// The input as the file "in" of the folder; its path, or "" when it could
-// not be written.
-inline std::string scratchInput(const std::uint8_t* data, std::size_t size)
+// The input as the file "in" of the folder; its path, or "" for an input
+// above maxSize or one that could not be written. Standard output, where
+// the readers speak, goes to /dev/null.
+inline std::string scratchInput(const std::uint8_t* data, std::size_t size, std::size_t maxSize)
 {
+    static const bool quiet = std::freopen("/dev/null", "w", stdout) != nullptr;
+    (void)quiet;
+    if (size > maxSize)
+        return std::string();
     const std::string path = scratchFolder() + "/in";
     FILE* file = std::fopen(path.c_str(), "wb");
     if (!file)

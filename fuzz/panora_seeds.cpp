@@ -9,6 +9,8 @@
 // unclosed parentheses), deep and with long names. pshm/: shared-memory
 // segments with variable tables of every type code, counts beyond the
 // segment or negative, names without their NUL, cut tables, bare blocks.
+#include "SeedFile.h"
+
 #include "util/Base64.h"
 
 #include <cstdint>
@@ -23,13 +25,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-bool writeSeed(const fs::path& folder, const std::string& name, const std::string& bytes)
-{
-    std::ofstream out(folder / name, std::ios::binary);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(out);
-}
 
 std::string encode(const std::vector<unsigned char>& bytes, int groupsPerLine)
 {

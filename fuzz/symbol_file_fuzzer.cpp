@@ -13,11 +13,7 @@ constexpr std::size_t kMaxInput = 1 << 20;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static const bool quiet = std::freopen("/dev/null", "w", stdout) != nullptr;
-    (void)quiet;
-    if (size > kMaxInput)
-        return 0;
-    const std::string in = scratchInput(data, size);
+    const std::string in = scratchInput(data, size, kMaxInput);
     if (in.empty())
         return 0;
     ELEMENT_STRUCT* elements = nullptr;

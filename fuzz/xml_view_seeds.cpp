@@ -7,6 +7,8 @@
 // the children; paths; colours and numbers in odd forms.
 // symbol/: symbol files of every keyword, broken lines, long words and
 // chained polygon edges.
+#include "SeedFile.h"
+
 #include "elements/button.h"
 #include "elements/circle.h"
 #include "elements/coord.h"
@@ -31,13 +33,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-bool writeSeed(const fs::path& folder, const std::string& name, const std::string& bytes)
-{
-    std::ofstream out(folder / name, std::ios::binary);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(out);
-}
 
 ELEMENT_STRUCT* add(ELEMENT_STRUCT** list, int type, const char* name)
 {

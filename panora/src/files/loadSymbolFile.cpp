@@ -179,41 +179,49 @@ void SymbolReader::parameters(const char* text)
 // Words are read with a field width: at most 255 characters of a longer one.
 #define SYMBOL_WORD "%255s"
 
-void SymbolReader::vector(const char* text)
-{
+// The parameters of VEKTOR, RECHTECK, GEF. RECHTECK and POLYGON.
+struct Edge {
     int x1, y1, x2, y2, r, g, b;
     char word[256];
-    if (std::sscanf(text, "X1 %d Y1 %d X2 %d Y2 %d RGB-Farbe %d %d %d " SYMBOL_WORD, &x1, &y1, &x2, &y2, &r, &g, &b,
-                    word) != 8)
+
+    bool read(const char* text)
+    {
+        return std::sscanf(text, "X1 %d Y1 %d X2 %d Y2 %d RGB-Farbe %d %d %d " SYMBOL_WORD, &x1, &y1, &x2, &y2, &r,
+                           &g, &b, word) == 8;
+    }
+};
+
+void SymbolReader::vector(const char* text)
+{
+    Edge e;
+    if (!e.read(text))
         return;
     m_done = true;
     ELEMENT_STRUCT* element = member(ELEMENT_LINE);
     if (!element)
         return;
     auto* line = static_cast<LINE_STRUCT*>(element->typeRecord);
-    line->x1 = float(x1);
-    line->y1 = float(y1);
-    line->x2 = float(x2);
-    line->y2 = float(y2);
-    setLineStyle(line, lineStyleOf(word));
-    setRgb(line->color, r, g, b);
+    line->x1 = float(e.x1);
+    line->y1 = float(e.y1);
+    line->x2 = float(e.x2);
+    line->y2 = float(e.y2);
+    setLineStyle(line, lineStyleOf(e.word));
+    setRgb(line->color, e.r, e.g, e.b);
     built(element);
 }
 
 void SymbolReader::rectangle(const char* text, bool filled)
 {
-    int x1, y1, x2, y2, r, g, b;
-    char word[256];
-    if (std::sscanf(text, "X1 %d Y1 %d X2 %d Y2 %d RGB-Farbe %d %d %d " SYMBOL_WORD, &x1, &y1, &x2, &y2, &r, &g, &b,
-                    word) != 8)
+    Edge e;
+    if (!e.read(text))
         return;
     m_done = true;
     ELEMENT_STRUCT* element = member(ELEMENT_RECT);
     if (!element)
         return;
     auto* rect = static_cast<RECT_STRUCT*>(element->typeRecord);
-    const float xs[4] = {float(x1), float(x1), float(x2), float(x2)};
-    const float ys[4] = {float(y1), float(y2), float(y2), float(y1)};
+    const float xs[4] = {float(e.x1), float(e.x1), float(e.x2), float(e.x2)};
+    const float ys[4] = {float(e.y1), float(e.y2), float(e.y2), float(e.y1)};
     std::memcpy(rect->x, xs, sizeof xs);
     std::memcpy(rect->y, ys, sizeof ys);
     rect->lineWidth = 1.0f;
@@ -222,13 +230,13 @@ void SymbolReader::rectangle(const char* text, bool filled)
         setLineStyle(rect, 0);
         setColor(rect->strokeColor, 1.0f, 1.0f, 1.0f, 1.0f);
         rect->fill = 1;
-        setRgb(rect->fillColor, r, g, b);
+        setRgb(rect->fillColor, e.r, e.g, e.b);
         rect->antialias = 1;
     } else {
         rect->stroke = 1;
-        setLineStyle(rect, lineStyleOf(word));
-        setRgb(rect->strokeColor, r, g, b);
-        setRgb(rect->fillColor, r, g, b);
+        setLineStyle(rect, lineStyleOf(e.word));
+        setRgb(rect->strokeColor, e.r, e.g, e.b);
+        setRgb(rect->fillColor, e.r, e.g, e.b);
         rect->fill = 0;
         rect->antialias = 0;
     }
@@ -282,13 +290,11 @@ void SymbolReader::circle(const char* text, bool arc)
 
 void SymbolReader::polygonEdge(const char* text)
 {
-    int x1, y1, x2, y2, r, g, b;
-    char word[256];
-    if (std::sscanf(text, "X1 %d Y1 %d X2 %d Y2 %d RGB-Farbe %d %d %d " SYMBOL_WORD, &x1, &y1, &x2, &y2, &r, &g, &b,
-                    word) != 8)
+    Edge e;
+    if (!e.read(text))
         return;
     m_done = true;
-    if (!m_polygon || x1 != m_endX || y1 != m_endY) {
+    if (!m_polygon || e.x1 != m_endX || e.y1 != m_endY) {
         m_polygon = member(ELEMENT_POLYGON);
         if (!m_polygon)
             return;
@@ -296,19 +302,19 @@ void SymbolReader::polygonEdge(const char* text)
         p->stroke = 1;
         p->lineWidth = 3.0f;
         setLineStyle(p, 0);
-        setRgb(p->strokeColor, r, g, b);
-        setRgb(p->fillColor, r, g, b);
+        setRgb(p->strokeColor, e.r, e.g, e.b);
+        setRgb(p->fillColor, e.r, e.g, e.b);
         p->fill = 1;
         p->antialias = 1;
     }
     COORD_STRUCT* point = createCoord();
     if (!point)
         return;
-    point->x = float(x1);
-    point->y = float(y1);
+    point->x = float(e.x1);
+    point->y = float(e.y1);
     appendCoord(&static_cast<POLY_STRUCT*>(m_polygon->typeRecord)->points, point);
-    m_endX = x2;
-    m_endY = y2;
+    m_endX = e.x2;
+    m_endY = e.y2;
     built(m_polygon);
 }
 

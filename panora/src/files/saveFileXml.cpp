@@ -20,8 +20,10 @@
 
 #include <zlib.h>
 
+#include <climits>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <vector>
 
 namespace {
@@ -95,6 +97,26 @@ void saveImageOf(XmlElement& definition, IMAGE_STRUCT* image)
         saveImage(definition, texture->width, texture->height, texture->pixels, &image->bitmapId);
     else
         saveImage(definition, 0, 0, nullptr, &image->bitmapId);
+}
+
+// The zlib stream of the pixels in Base64; false when it cannot be made.
+bool packPicture(const unsigned char* rgba, std::size_t n, std::string& text)
+{
+    try {
+        uLongf packedSize = compressBound(static_cast<uLong>(n));
+        std::vector<unsigned char> packed(packedSize);
+        if (compress(packed.data(), &packedSize, rgba, static_cast<uLong>(n)) != Z_OK)
+            return false;
+        Base64 base64;
+        const int size = packedSize <= uLongf(INT_MAX) ? base64.getSize(static_cast<int>(packedSize)) : -1;
+        if (size < 0)
+            return false;
+        text.resize(static_cast<std::size_t>(size));
+        text.resize(static_cast<std::size_t>(base64.encode(packed.data(), &text[0], static_cast<int>(packedSize), 0)));
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
 }
 
 int nextId()
@@ -177,19 +199,8 @@ int saveImage(XmlElement& definition, int width, int height, const unsigned char
     *id = images[key] = nextId();
 
     std::string text;
-    if (n > 0) {
-        uLongf packedSize = compressBound(static_cast<uLong>(n));
-        std::vector<unsigned char> packed(packedSize);
-        if (compress(packed.data(), &packedSize, rgba, static_cast<uLong>(n)) == Z_OK) {
-            Base64 base64;
-            const int size = base64.getSize(static_cast<int>(packedSize));
-            if (size > 0) {
-                text.resize(static_cast<std::size_t>(size));
-                text.resize(static_cast<std::size_t>(
-                    base64.encode(packed.data(), &text[0], static_cast<int>(packedSize), 0)));
-            }
-        }
-    }
+    if (n > 0 && !packPicture(rgba, n, text))
+        xmlWriterState().failed = true;
     XmlElement element("bitmap");
     element.setAttributeString("name", "BitmapName");
     element.setAttributeInt("id", *id);
@@ -292,6 +303,7 @@ int saveViewXml(const char* fileName, ELEMENT_STRUCT* elements, DD_DATA_TYPE_STR
     XmlWriterState& state = xmlWriterState();
     XmlDocument document;
     state.uniquex = 1;
+    state.failed = false;
 
     XmlElement root("Plexa2D");
     const int release = PGet_releasenr();
@@ -330,5 +342,6 @@ int saveViewXml(const char* fileName, ELEMENT_STRUCT* elements, DD_DATA_TYPE_STR
     root.appendElement(geometry);
 
     document.appendElement(root);
-    return document.write(fileName) ? 0 : -1;
+    const bool written = document.write(fileName);
+    return written && !state.failed ? 0 : -1;
 }

@@ -14,6 +14,7 @@ struct XmlWriterState {
     std::map<Md5Hash, int> patterns;
     std::map<Md5Hash, int> images;
     std::map<std::string, int> fonts;
+    bool failed = false; // a picture could not be packed: the save fails
 };
 
 XmlWriterState& xmlWriterState();

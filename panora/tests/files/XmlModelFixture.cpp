@@ -244,6 +244,21 @@ void expectFillStyle(const Record* w, const Record* r)
     EXPECT_EQ(r->fillStyleId, w->fillStyleId);
 }
 
+// Outline and fill of a rectangle or circle: switches, width, colours
+// ("none" when switched off), smoothing, stipple and pattern.
+template <class Record>
+void expectShapeStyle(const Record* w, const Record* r)
+{
+    EXPECT_EQ(r->stroke, w->stroke != 0);
+    EXPECT_EQ(r->fill, w->fill != 0);
+    EXPECT_NUM(w->lineWidth, r->lineWidth);
+    expectColor(w->strokeColor, r->strokeColor, 4, "stroke", w->stroke == 0);
+    expectColor(w->fillColor, r->fillColor, 4, "fill", w->fill == 0);
+    EXPECT_EQ(r->antialias, w->antialias != 0);
+    expectStrokeStyle(w, r);
+    expectFillStyle(w, r);
+}
+
 // The parallelogram a document gives for four corners: P1, P2, P3 and
 // P1 + P3 - P2.
 void expectQuad(const float* wx, const float* wy, const float* rx, const float* ry)
@@ -387,14 +402,7 @@ void expectRecord(const ELEMENT_STRUCT* we, const ELEMENT_STRUCT* re)
         auto* w = static_cast<const RECT_STRUCT*>(wr);
         auto* r = static_cast<const RECT_STRUCT*>(rr);
         expectQuad(w->x, w->y, r->x, r->y);
-        EXPECT_EQ(r->stroke, w->stroke != 0);
-        EXPECT_EQ(r->fill, w->fill != 0);
-        EXPECT_NUM(w->lineWidth, r->lineWidth);
-        expectColor(w->strokeColor, r->strokeColor, 4, "stroke", w->stroke == 0);
-        expectColor(w->fillColor, r->fillColor, 4, "fill", w->fill == 0);
-        EXPECT_EQ(r->antialias, w->antialias != 0);
-        expectStrokeStyle(w, r);
-        expectFillStyle(w, r);
+        expectShapeStyle(w, r);
         break;
     }
     case ELEMENT_LINE: {
@@ -449,14 +457,7 @@ void expectRecord(const ELEMENT_STRUCT* we, const ELEMENT_STRUCT* re)
         EXPECT_NEAR(r->end, w->end, 1e-5);
         for (int i = 0; i < 4; ++i)
             EXPECT_NEAR(r->matrix[i], w->matrix[i], 1e-6);
-        EXPECT_EQ(r->stroke, w->stroke != 0);
-        EXPECT_EQ(r->fill, w->fill != 0);
-        EXPECT_NUM(w->lineWidth, r->lineWidth);
-        expectColor(w->strokeColor, r->strokeColor, 4, "stroke", w->stroke == 0);
-        expectColor(w->fillColor, r->fillColor, 4, "fill", w->fill == 0);
-        EXPECT_EQ(r->antialias, w->antialias != 0);
-        expectStrokeStyle(w, r);
-        expectFillStyle(w, r);
+        expectShapeStyle(w, r);
         break;
     }
     case ELEMENT_TEXT:
