@@ -284,7 +284,7 @@ int loadViewXml(const char* path, ELEMENT_STRUCT** elements, DD_DATA_TYPE_STRUCT
     if (pageRead)
         *pageRead = false;
     XmlDocument document;
-    if (!path || !document.read(path) || !document.root().valid()) {
+    if (!path || !elements || !sources || !document.read(path) || !document.root().valid()) {
         logMsg(PX_LOG_ERROR, "loadFileXml: cannot read %s\n", path ? path : "(null)");
         return -1;
     }

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -184,8 +185,12 @@ void fillSlot(DD_PARAMETER_STRUCT& slot, int value, const char* text)
 // switch is off is written "none" and reads back opaque white.
 void expectColor(const float* w, const float* r, int components, const std::string& what, bool off = false)
 {
-    for (int i = 0; i < components; ++i)
-        EXPECT_NEAR(r[i], off ? 1.0 : std::floor(double(w[i]) * 255.0) / 255.0, 1e-6) << what << " component " << i;
+    for (int i = 0; i < components; ++i) {
+        // The writer holds components to 0..1 (NaN gives 0).
+        const double scaled = double(w[i]) * 255.0;
+        const double byte = scaled > 0.0 ? std::floor(std::min(scaled, 255.0)) : 0.0;
+        EXPECT_NEAR(r[i], off ? 1.0 : byte / 255.0, 1e-6) << what << " component " << i;
+    }
 }
 
 bool near(double a, double b)
@@ -263,12 +268,17 @@ void expectShapeStyle(const Record* w, const Record* r)
 // P1 + P3 - P2.
 void expectQuad(const float* wx, const float* wy, const float* rx, const float* ry)
 {
+    // Six digits of the centre and sizes, six decimals of the unit sides.
+    double largest = 1.0;
+    for (int k = 1; k < 4; ++k)
+        largest = std::max({largest, std::fabs(double(wx[k])), std::fabs(double(wy[k]))});
+    const double tolerance = 4e-5 * largest;
     const double px0 = double(wx[1]) + wx[3] - wx[2], py0 = double(wy[1]) + wy[3] - wy[2];
-    EXPECT_NEAR(rx[0], px0, 1e-3);
-    EXPECT_NEAR(ry[0], py0, 1e-3);
+    EXPECT_NEAR(rx[0], px0, tolerance);
+    EXPECT_NEAR(ry[0], py0, tolerance);
     for (int k = 1; k < 4; ++k) {
-        EXPECT_NEAR(rx[k], wx[k], 1e-3) << "corner " << k;
-        EXPECT_NEAR(ry[k], wy[k], 1e-3) << "corner " << k;
+        EXPECT_NEAR(rx[k], wx[k], tolerance) << "corner " << k;
+        EXPECT_NEAR(ry[k], wy[k], tolerance) << "corner " << k;
     }
 }
 
@@ -453,8 +463,8 @@ void expectRecord(const ELEMENT_STRUCT* we, const ELEMENT_STRUCT* re)
         EXPECT_NUM(w->cy, r->cy);
         EXPECT_NUM(w->rx, r->rx);
         EXPECT_NUM(w->ry, r->ry);
-        EXPECT_NEAR(r->start, w->start, 1e-5);
-        EXPECT_NEAR(r->end, w->end, 1e-5);
+        EXPECT_NUM(w->start, r->start);
+        EXPECT_NUM(w->end, r->end);
         for (int i = 0; i < 4; ++i)
             EXPECT_NEAR(r->matrix[i], w->matrix[i], 1e-6);
         expectShapeStyle(w, r);
