@@ -8,6 +8,7 @@
 //     ("per_fixed").
 //
 //   xvfb-run -a bench_panora_shapes
+#include "BenchSupport.h"
 #include "GlTestContext.h"
 #include "elements/button.h"
 #include "elements/circle.h"
@@ -22,7 +23,6 @@
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -31,7 +31,8 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using benchsupport::bestSeconds;
+using benchsupport::runAgainst;
 
 constexpr int kSize = 512;
 constexpr int kElements = 10000;
@@ -141,33 +142,6 @@ void drawElement(ELEMENT_STRUCT* e)
     glPopMatrix();
 }
 
-// Best time of a few rounds of a frame, in seconds.
-template <typename Frame>
-double secondsPerFrame(Frame frame, int frames)
-{
-    double best = 1e300;
-    for (int round = 0; round < 3; ++round) {
-        const auto start = Clock::now();
-        for (int i = 0; i < frames; ++i)
-            frame();
-        best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count() / frames);
-    }
-    return best;
-}
-
-template <typename Frame>
-void run(benchmark::State& state, Frame frame, double baseline, const char* counter)
-{
-    double total = 0;
-    for (auto _ : state) {
-        const auto start = Clock::now();
-        frame();
-        total += std::chrono::duration<double>(Clock::now() - start).count();
-    }
-    state.counters["baseline_us"] = baseline * 1e6;
-    state.counters[counter] = total / static_cast<double>(state.iterations()) / baseline;
-}
-
 void emptyFrame()
 {
     glClear(GL_COLOR_BUFFER_BIT);
@@ -182,8 +156,8 @@ void BM_TenThousandShapes(benchmark::State& state)
     ELEMENT_STRUCT* list = nullptr;
     for (int i = 0; i < kElements; ++i)
         elementAppend(makeElement(i, random), &list);
-    const double empty = secondsPerFrame(emptyFrame, 50);
-    run(
+    const double empty = bestSeconds(emptyFrame, 50);
+    runAgainst(
         state,
         [&] {
             glClear(GL_COLOR_BUFFER_BIT);
@@ -211,9 +185,9 @@ void BM_FillLevelEveryFrame(benchmark::State& state)
     poly->level = 0.5f;
     polyCreateFillCoordUp(e);
     polyMakeList(poly, 1);
-    const double fixed = secondsPerFrame(frame, 200);
+    const double fixed = bestSeconds(frame, 200);
     int step = 0;
-    run(
+    runAgainst(
         state,
         [&] {
             poly->level = float(step++ % 100) / 100;

@@ -7,6 +7,7 @@
 // inflate of the same deflate bytes already in memory.
 // PNG: a 256 x 256 RGBA map tile read with PngReader; baseline: libpng's
 // simplified API reading the same file into RGBA.
+#include "BenchSupport.h"
 #include "FileSystem/ZipFile.h"
 #include "Image/PngReader.h"
 
@@ -21,17 +22,12 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
 
 namespace {
 
-std::string folder()
+const std::string& folder()
 {
-    static const std::string dir = [] {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/zolt_bench_XXXXXX";
-        return mkdtemp(&pattern[0]) ? pattern : std::string(".");
-    }();
+    static const std::string dir = benchsupport::scratchFolder("zolt_bench");
     return dir;
 }
 

@@ -5,6 +5,7 @@
 // getAltitude and getNormal (bicubic fit of 16 samples) on that tile, and
 // HeightMap's getAltitude and getNormal over four such tiles, the positions
 // jumping between them (each jump a new tile selection).
+#include "BenchSupport.h"
 #include "DtedWriter.h"
 #include "Geodetic/HeightMap.h"
 #include "Geodetic/TerrainTile.h"
@@ -17,20 +18,15 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
 
 namespace {
 
 constexpr int kSize = 1201;
 constexpr int kPositions = 4096;
 
-std::string folder()
+const std::string& folder()
 {
-    static const std::string dir = [] {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/zolt_terrain_bench_XXXXXX";
-        return mkdtemp(&pattern[0]) ? pattern : std::string(".");
-    }();
+    static const std::string dir = benchsupport::scratchFolder("zolt_terrain_bench");
     return dir;
 }
 

@@ -46,3 +46,21 @@ qarn_add_fuzzer(image_pixels_fuzzer
   SOURCES image_pixels_fuzzer.cpp
   LIBS Panora
   CORPUS ${CMAKE_SOURCE_DIR}/fuzz/seeds/image_pixels)
+
+# The binary view file reader. Seeds from the sample-view generator: every
+# fixture, a generated definition, groups nested 64 and 65 deep, cut copies
+# and hand-made hostile files (huge counts, sizes and lengths, unknown codes
+# and revisions).
+add_custom_command(
+  OUTPUT ${QARN_FUZZ_CORPUS}/viewfile/groups
+  COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0
+          $<TARGET_FILE:sampleview> --seeds ${QARN_FUZZ_CORPUS}/viewfile
+  DEPENDS sampleview
+  COMMENT "Writing the view file fuzzing seeds"
+  VERBATIM)
+add_custom_target(view_file_fuzz_seeds DEPENDS ${QARN_FUZZ_CORPUS}/viewfile/groups)
+qarn_add_fuzzer(view_file_fuzzer
+  SOURCES view_file_fuzzer.cpp
+  LIBS Panora
+  CORPUS ${QARN_FUZZ_CORPUS}/viewfile
+  CORPUS_DEPENDS view_file_fuzz_seeds)

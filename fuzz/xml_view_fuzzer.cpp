@@ -18,9 +18,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     ELEMENT_STRUCT* elements = nullptr;
     DD_DATA_TYPE_STRUCT* sources = nullptr;
-    XmlViewPage page;
-    if (loadViewXml(in.c_str(), &elements, &sources, &page, nullptr) == 0)
-        saveViewXml(scratchOutput().c_str(), elements, sources, page);
+    VIEW_HEADER_STRUCT header{};
+    if (loadFileXml(in.c_str(), &elements, &sources, &header) == 0)
+        saveFileXml(scratchOutput().c_str(), elements, sources, &header);
     elementDeleteAll(&elements);
     while (sources)
         delDataType(&sources, sources, 0);

@@ -39,6 +39,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(gl.valid());
+        // A new context for every case: the handler builds its programs in it.
+        ZOLT::OpenGL::GlHandler::resetForTests();
         ZOLT::OpenGL::GlHandler::instance();
         map.setWindowSize(kSize, kSize);
     }

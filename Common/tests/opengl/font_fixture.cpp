@@ -12,6 +12,8 @@ void FontPixelTest::SetUp()
 {
     gl = std::make_unique<testgl::Context>(kWidth, kHeight);
     ASSERT_TRUE(gl->valid());
+    // A new context for every case: the handler builds its programs in it.
+    ZOLT::OpenGL::GlHandler::resetForTests();
     handler = ZOLT::OpenGL::GlHandler::instance();
     clear();
 }

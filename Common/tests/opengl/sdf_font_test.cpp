@@ -31,6 +31,12 @@ protected:
     const char* data() const { return reinterpret_cast<const char*>(bytes.data()); }
     int count() const { return int(bytes.size()); }
     Box inkBox() { return zolttest::litBox(red(), kWidth, 128); }
+    // The atlas cache lives as long as the process, its textures in the
+    // context that made them: each case names its font after itself, so
+    // no case meets an atlas another case's context made.
+    const char* sans() const { return name.c_str(); }
+
+    std::string name = std::string("sans-") + testing::UnitTest::GetInstance()->current_test_info()->name();
 
     std::string path = zolttest::fontFile("DejaVuSans.ttf");
     std::vector<unsigned char> bytes = zolttest::fileBytes(path);
@@ -46,7 +52,7 @@ protected:
 TEST_F(SdfFontTest, FiftyPixelGlyphsCoverWhatFreeTypeCovers)
 {
     TextureFontSdf font;
-    ASSERT_TRUE(font.loadData("sans", data(), count(), 50));
+    ASSERT_TRUE(font.loadData(sans(), data(), count(), 50));
     const std::string text = "S&g";
     font.renderFont(20, 25, text, TextureFontSdf::LeftBaseline);
     const std::vector<uint8_t> lit = red();
@@ -79,9 +85,9 @@ TEST_F(SdfFontTest, OneAtlasPerNameScaledPerInstance)
 {
     const zolttest::LiveObjects before = zolttest::liveObjects();
     TextureFontSdf small, large;
-    ASSERT_TRUE(small.loadData("sans", data(), count(), 20));
+    ASSERT_TRUE(small.loadData(sans(), data(), count(), 20));
     const int texturesAfterFirst = zolttest::liveObjects().textures;
-    ASSERT_TRUE(large.loadData("sans", data(), count(), 40));
+    ASSERT_TRUE(large.loadData(sans(), data(), count(), 40));
     EXPECT_EQ(texturesAfterFirst, before.textures + 1);
     EXPECT_EQ(zolttest::liveObjects().textures, texturesAfterFirst);
     EXPECT_NE(small.texture(), 0u);
@@ -119,8 +125,8 @@ TEST_F(SdfFontTest, TheCacheOwnsTheAtlas)
 {
     auto first = std::make_unique<TextureFontSdf>();
     TextureFontSdf second;
-    ASSERT_TRUE(first->loadData("sans", data(), count(), 30));
-    ASSERT_TRUE(second.loadData("sans", data(), count(), 30));
+    ASSERT_TRUE(first->loadData(sans(), data(), count(), 30));
+    ASSERT_TRUE(second.loadData(sans(), data(), count(), 30));
     const unsigned int atlas = first->texture();
     first->clear();
     first.reset();
@@ -129,7 +135,7 @@ TEST_F(SdfFontTest, TheCacheOwnsTheAtlas)
     EXPECT_FALSE(inkBox().empty());
 
     TextureFontSdf third;
-    ASSERT_TRUE(third.loadData("sans", nullptr, 0, 30)) << "a cached name needs no bytes";
+    ASSERT_TRUE(third.loadData(sans(), nullptr, 0, 30)) << "a cached name needs no bytes";
     EXPECT_EQ(third.texture(), atlas);
     second.clear();
     third.clear();
@@ -164,15 +170,14 @@ TEST_F(SdfFontTest, SecondLoadStartsOver)
 {
     const std::vector<unsigned char> mono = zolttest::fileBytes(zolttest::fontFile("DejaVuSansMono.ttf"));
     TextureFontSdf font, reference;
-    ASSERT_TRUE(font.loadData("sans", data(), count(), 30));
-    const zolttest::LiveObjects sans = zolttest::liveObjects();
+    ASSERT_TRUE(font.loadData(sans(), data(), count(), 30));
+    const zolttest::LiveObjects one = zolttest::liveObjects();
     ASSERT_TRUE(font.loadData("mono", reinterpret_cast<const char*>(mono.data()), int(mono.size()), 30));
-    EXPECT_EQ(TextureFontSdf::mFontNames.at("sans"), 0u);
-    EXPECT_EQ(TextureFontSdf::mFontNames.at("mono"), 1u);
+    EXPECT_EQ(TextureFontSdf::mFontNames.at("mono"), TextureFontSdf::mFontNames.at(sans()) + 1);
     const zolttest::LiveObjects both = zolttest::liveObjects();
-    EXPECT_EQ(both.textures, sans.textures + 1) << "the mono atlas";
-    EXPECT_EQ(both.vertexArrays, sans.vertexArrays);
-    EXPECT_EQ(both.buffers, sans.buffers);
+    EXPECT_EQ(both.textures, one.textures + 1) << "the mono atlas";
+    EXPECT_EQ(both.vertexArrays, one.vertexArrays);
+    EXPECT_EQ(both.buffers, one.buffers);
 
     font.renderFont(10, 20, "mil", TextureFontSdf::LeftBaseline);
     const std::vector<uint8_t> drawn = red();
@@ -189,7 +194,7 @@ TEST_F(SdfFontTest, SecondLoadStartsOver)
 TEST_F(SdfFontTest, OutlineBandInItsColour)
 {
     TextureFontSdf font;
-    ASSERT_TRUE(font.loadData("sans", data(), count(), 50));
+    ASSERT_TRUE(font.loadData(sans(), data(), count(), 50));
     font.setOutlineColor(Vector4<float>(1, 0, 0, 1));
     auto outlined = [&](float width, int& lit, int& redOnly) {
         clear();
@@ -220,7 +225,7 @@ TEST_F(SdfFontTest, OutlineBandInItsColour)
 TEST_F(SdfFontTest, BakedTextAndItsOwnHeight)
 {
     TextureFontSdf font;
-    ASSERT_TRUE(font.loadData("sans", data(), count(), 25));
+    ASSERT_TRUE(font.loadData(sans(), data(), count(), 25));
     font.renderFont(20, 30, "Mix", TextureFontSdf::LeftBaseline);
     const std::vector<uint8_t> immediate = red();
     clear();

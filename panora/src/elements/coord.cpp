@@ -59,19 +59,3 @@ int coordCopyList(const COORD_STRUCT* source, COORD_STRUCT** copy)
     return 0;
 }
 
-CoordTail::CoordTail(COORD_STRUCT** list) : head(list), last(*list)
-{
-    while (last && last->next)
-        last = last->next;
-}
-
-void CoordTail::append(COORD_STRUCT* point)
-{
-    point->next = nullptr;
-    point->prev = last;
-    if (last)
-        last->next = point;
-    else
-        *head = point;
-    last = point;
-}

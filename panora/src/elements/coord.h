@@ -1,6 +1,7 @@
 #pragma once
 // The points of polylines and polygons.
 #include <stdint.h>
+#include "util/dlist.h"
 
 extern "C" {
 
@@ -28,12 +29,5 @@ void coordDeleteAll(COORD_STRUCT** head);
 // must be empty. On failure *copy is emptied again and -1 returned.
 int coordCopyList(const COORD_STRUCT* source, COORD_STRUCT** copy);
 
-// Appends to a point list whose last point it keeps, so building a long
-// list takes one pass (appendCoord walks the list every time).
-struct CoordTail {
-    COORD_STRUCT** head;
-    COORD_STRUCT* last;
-
-    explicit CoordTail(COORD_STRUCT** list);
-    void append(COORD_STRUCT* point);
-};
+// Appends to a point list in one pass (appendCoord walks the list every time).
+using CoordTail = pxlist::Tail<COORD_STRUCT>;

@@ -197,6 +197,24 @@ int txDelete(int id)
     return 0;
 }
 
+void txResetForTests(void)
+{
+    if (!txi.initialised)
+        return;
+    for (int id = 1; id < txi.nextId; ++id) {
+        TEXTURE_STRUCT* record = find(id);
+        if (!record)
+            continue;
+        mpiHashDelete(txi.table, static_cast<uint32_t>(id));
+        if (--record->refCount > 0)
+            continue;
+        std::free(record->pixels);
+        std::free(record);
+    }
+    mpiHashRemove(txi.table);
+    txi = TextureCache();
+}
+
 int txDraw(int id, const float x[4], const float y[4])
 {
     TEXTURE_STRUCT* record = find(id);

@@ -40,6 +40,11 @@ int txCopy(int id);
 // is left alone and logged, as it may name another texture there). Returns
 // 0, or -1 for an unknown or negative id.
 int txDelete(int id);
+// Tests only: forgets every picture (GL names are left to their contexts)
+// and the table, so the next txCreate starts again at id 1, as in a new
+// process. Test programs run many cases in one process; the runtime never
+// calls this.
+void txResetForTests(void);
 // Draws the picture on the quad of corners (x[k], y[k]), k = 0 to 3 in the
 // order lower-left, upper-left, upper-right, lower-right, tinted by the
 // current colour. Texturing is switched off again, blending left on.

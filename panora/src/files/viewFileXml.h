@@ -13,6 +13,7 @@
 #include "actions/action.h"
 #include "elements/element.h"
 #include "files/XmlHandler.h"
+#include "files/viewHeader.h"
 #include "sources/pxdDriver.h"
 
 #include <string>
@@ -26,6 +27,22 @@ struct XmlViewPage {
     float x = 0.0f, y = 0.0f, width = 0.0f, height = 0.0f;
     float color[3] = {0.0f, 0.0f, 0.0f};
 };
+
+extern "C" {
+
+// Reads an XML view file: appends its elements and data sources to the
+// lists and fills the header's rectangle and colour when the document has
+// a header. 0; -1 (one line at log level 1, nothing changed) when the file
+// cannot be read or parsed or nests groups too deeply.
+int loadFileXml(const char* path, ELEMENT_STRUCT** elements, DD_DATA_TYPE_STRUCT** sources,
+                VIEW_HEADER_STRUCT* header);
+// Writes the definition as an XML view file named `fileName` (which also
+// goes into the document's header). 0, or -1 when the file could not be
+// written completely.
+int saveFileXml(const char* fileName, ELEMENT_STRUCT* elements, DD_DATA_TYPE_STRUCT* sources,
+                VIEW_HEADER_STRUCT* header);
+
+} // extern "C"
 
 // ------------------------------------------------------------ the writer
 

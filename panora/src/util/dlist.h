@@ -30,6 +30,31 @@ int append(T** head, T* record)
     return 0;
 }
 
+// Appends to a list whose last record it keeps, so building a list of n
+// records takes n steps (append walks the list every time). Nothing else
+// may change the list while a Tail appends to it.
+template <class T>
+struct Tail {
+    T** head;
+    T* last;
+
+    explicit Tail(T** list) : head(list), last(list ? *list : nullptr)
+    {
+        while (last && last->next)
+            last = last->next;
+    }
+    void append(T* record)
+    {
+        record->next = nullptr;
+        record->prev = last;
+        if (last)
+            last->next = record;
+        else
+            *head = record;
+        last = record;
+    }
+};
+
 // False when there is nothing more to do for an insert: no record or head
 // address, or an empty list, which the record now starts with both links NULL.
 template <class T>

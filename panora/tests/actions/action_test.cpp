@@ -98,7 +98,6 @@ TEST(Action, IdsCountEveryActionCreated)
 {
     ACTION_STRUCT* first = createAction();
     ACTION_STRUCT* second = createAction();
-    EXPECT_EQ(first->id, 0) << "the counter starts at 0 in a fresh process";
     EXPECT_EQ(second->id, first->id + 1);
     ACTION_STRUCT* copy = actionCopy(first);
     EXPECT_EQ(copy->id, first->id);

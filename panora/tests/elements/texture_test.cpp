@@ -44,9 +44,16 @@ struct Stream {
     FILE* file;
 };
 
+// Every case starts from an empty cache, as in a new process.
+class TextureCache : public testing::Test {
+protected:
+    void SetUp() override { txResetForTests(); }
+};
+class ImageLoad : public TextureCache {};
+
 } // namespace
 
-TEST(TextureCache, IdsStartAtOneAndAreNeverReused)
+TEST_F(TextureCache, IdsStartAtOneAndAreNeverReused)
 {
     const std::vector<uint8_t> a = picture(2, 3), b = picture(5, 1);
     EXPECT_EQ(txData(1), nullptr) << "nothing before the first picture";
@@ -77,7 +84,7 @@ TEST(TextureCache, IdsStartAtOneAndAreNeverReused)
 }
 
 // Copies share the record: the picture lives while any id names it.
-TEST(TextureCache, CopiesShareOnePictureUntilTheLastIdGoes)
+TEST_F(TextureCache, CopiesShareOnePictureUntilTheLastIdGoes)
 {
     const std::vector<uint8_t> rgba = picture(3, 2);
     ASSERT_EQ(txCreate(3, 2, rgba.data()), 1);
@@ -106,7 +113,7 @@ TEST(TextureCache, CopiesShareOnePictureUntilTheLastIdGoes)
 
 // Sizes whose byte count a 32-bit product would wrap: refused before any
 // allocation, as are NULL pixels and empty sizes. No id is used up.
-TEST(TextureCache, RefusesWhatItCannotHold)
+TEST_F(TextureCache, RefusesWhatItCannotHold)
 {
     const std::vector<uint8_t> rgba = picture(1, 1);
     struct Case {
@@ -130,7 +137,7 @@ TEST(TextureCache, RefusesWhatItCannotHold)
 }
 
 // Each allocation of a create failing in turn: -1, nothing kept, no id used.
-TEST(TextureCache, FailedAllocationsKeepNothing)
+TEST_F(TextureCache, FailedAllocationsKeepNothing)
 {
     const std::vector<uint8_t> rgba = picture(4, 4);
     ASSERT_EQ(txCreate(4, 4, rgba.data()), 1) << "the table exists from here";
@@ -153,7 +160,7 @@ TEST(TextureCache, FailedAllocationsKeepNothing)
 }
 
 // Without a context the texture waits for the first draw, with a warning.
-TEST(TextureCache, DefersTheTextureWithoutAContext)
+TEST_F(TextureCache, DefersTheTextureWithoutAContext)
 {
     setLogLevel(PX_LOG_WARNING);
     modeltest::takeLog();
@@ -172,7 +179,7 @@ TEST(TextureCache, DefersTheTextureWithoutAContext)
 // stream or a refused size leaves texture -1. A size from a damaged file
 // cannot make the loader allocate beyond what the stream holds (the
 // sanitizer would report an allocation of the declared 8 GiB).
-TEST(ImageLoad, StreamsGiveTheCacheItsPictures)
+TEST_F(ImageLoad, StreamsGiveTheCacheItsPictures)
 {
     IMAGE_STRUCT* image = createImage();
     image->pixelWidth = 2;
@@ -231,7 +238,7 @@ TEST(ImageLoad, StreamsGiveTheCacheItsPictures)
 }
 
 // Deleting an image element releases its id.
-TEST(ImageLoad, DeletingTheElementReleasesItsTexture)
+TEST_F(ImageLoad, DeletingTheElementReleasesItsTexture)
 {
     const std::vector<uint8_t> rgba = picture(1, 1);
     ELEMENT_STRUCT* element = elementCreate(ELEMENT_IMAGE);

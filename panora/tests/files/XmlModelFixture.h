@@ -31,7 +31,9 @@ void buildRichModel(Model& model);
 // sliders left out, arcs read as circles, numbers to six digits, colours to
 // eight bits, actions and thresholds as the document keeps them. Font
 // handles, textures' ids and handles are not compared; pictures by pixels.
-void expectSameAsWritten(const ELEMENT_STRUCT* written, const ELEMENT_STRUCT* read);
+// The definition ids the writer numbered (and graph fonts) are compared
+// unless `ids` is false: a binary file keeps neither.
+void expectSameAsWritten(const ELEMENT_STRUCT* written, const ELEMENT_STRUCT* read, bool ids = true);
 void expectSameSources(const DD_DATA_TYPE_STRUCT* written, const DD_DATA_TYPE_STRUCT* read);
 
 // Elements of a list at any depth, in document order.

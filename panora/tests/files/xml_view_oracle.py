@@ -79,7 +79,9 @@ def main():
             if name == "matrix" and not MATRIX.match(value):
                 fault("%s matrix %r" % (element.tag, value))
         if element.tag in ELEMENTS | {"path"}:
-            refers(element, "stroke-style", "stroke")
+            # A picture's stroke attributes are fixed values, not references.
+            if not (element.tag == "rect" and element.get("bitmap") is not None):
+                refers(element, "stroke-style", "stroke")
             refers(element, "fill-style", "pattern")
             refers(element, "font", "font")
             refers(element, "grid-style", "stroke")

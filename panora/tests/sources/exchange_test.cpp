@@ -319,6 +319,7 @@ TEST(ExchangeCycle, ACycleAllocatesNothing)
     view.load();
     view.start();
     view.cycle(2);
+    sampled.clear();
     sampled.reserve(100);
     ASSERT_EQ(sourcetest::allocationsDuring([] {
                   void* volatile block = std::malloc(16);

@@ -9,6 +9,7 @@
 #include "FrameEncoder.h"
 #include "MapMotion.h"
 #include "MapPosition.h"
+#include "OpenGL/GlHandler.h"
 #include "Profile.h"
 #include "TestPaths.h"
 #include "TilvaneMap.h"
@@ -35,6 +36,9 @@ protected:
     {
         ASSERT_TRUE(home.isValid());
         setenv("HOME", home.path().toUtf8().constData(), 1);
+        // Each case's window has a context of its own: the shader programs
+        // are built again in it, as in a new process.
+        ZOLT::OpenGL::GlHandler::resetForTests();
         const QString base = QString::fromStdString(testpaths::binaryDir()) + "/sample";
         Profile& profile = Profile::instance();
         ASSERT_TRUE(profile.loadProfile(base + "/Profile.xml")) << "build the sample_profile target first";
@@ -49,7 +53,9 @@ protected:
         ASSERT_TRUE(card.loadCycle(1, 0));
         ASSERT_FALSE(record().flightPath.empty());
 
-        samplecard::Simulator sim(samplecard::sampleCycles()[1]);
+        // The simulator keeps a reference to its plan: the plans must outlive it.
+        const auto plans = samplecard::sampleCycles();
+        samplecard::Simulator sim(plans[1]);
         samplecard::EngineState s{};
         while (sim.step(samplecard::kStep, s))
             model.push_back(s);

@@ -7,6 +7,7 @@
 
 #include "EmbeddedImage.h"
 #include "EmbeddedImages.h"
+#include "OpenGL/GlHandler.h"
 #include "TilvaneMap.h"
 
 #include <QApplication>
@@ -92,6 +93,9 @@ protected:
         // The settings and tiles of this test only.
         ASSERT_TRUE(home.isValid());
         setenv("HOME", home.path().toUtf8().constData(), 1);
+        // Each case's widget has a context of its own: the shader programs
+        // are built again in it, as in a new process.
+        ZOLT::OpenGL::GlHandler::resetForTests();
         widget = std::make_unique<WidgetMap>(nullptr, context);
         widget->resize(kWidth, kHeight);
         widget->show();
@@ -198,11 +202,15 @@ TEST_F(MapWidget, ANewPathIsDrawnInRedAndFittedWithTwentyPercentMargin)
         ASSERT_TRUE(widget->tileMap().latLong2Window(record.flightPath[i].latitude, record.flightPath[i].longitude, x, y));
         left = std::min(left, x);
         right = std::max(right, x);
+        // The line ends square at its first and last point, so the pixel
+        // holding an end point may lie just beyond it: probe the inner ones.
+        if (i == 0 || i + 1 == record.flightPath.size())
+            continue;
         const QPoint at = windowToImage(x, y);
         ++points;
         red += isRed(image.pixel(at));
     }
-    EXPECT_GE(red, points - 1);
+    EXPECT_EQ(red, points);
     // The longitudes decide here: the path spans 1/1.2 of the width, centred.
     EXPECT_NEAR((right - left) / kWidth, 1.0 / 1.2, 0.01);
     EXPECT_NEAR((right + left) / 2, kWidth / 2.0, 2.0);

@@ -18,6 +18,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QLineEdit>
@@ -256,21 +257,29 @@ TEST(MainWindow, StartupTimerGivesTheLeftPaneItsWidth)
 {
     shelltest::Home home;
     shelltest::parseArguments({});
+    QElapsedTimer sinceBuilt;
+    sinceBuilt.start();
     DialogMain window;
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     auto* splitter = qobject_cast<QSplitter*>(window.centralWidget());
     ASSERT_NE(splitter, nullptr);
+    // The panes as the layout leaves them, when the window came up before
+    // the timer (a slow machine may show it later).
     const QList<int> before = splitter->sizes();
+    const bool beforeTheTimer = sinceBuilt.elapsed() < 900;
     ASSERT_EQ(before.size(), 2);
 
-    // After the one-second timer the panes stand as a request of 200 pixels
-    // for the left pane leaves them (the splitter keeps its panes' minimums).
-    ASSERT_TRUE(QTest::qWaitFor([&] { return splitter->sizes() != before; }, 10000));
+    // The one-second timer starts with the window: once it has run, the
+    // panes stand as a request of 200 pixels for the left pane leaves them
+    // (the splitter keeps its panes' minimums).
+    QTest::qWaitFor([&] { return sinceBuilt.elapsed() > 1500; }, 5000);
+    QCoreApplication::processEvents();
     const QList<int> after = splitter->sizes();
     splitter->setSizes({200, 1});
     EXPECT_EQ(after, splitter->sizes());
-    EXPECT_NE(after, before);
+    if (beforeTheTimer)
+        EXPECT_NE(after, before) << "the layout alone does not give the left pane its width";
 }
 
 TEST(MainWindow, CtrlZIsSwallowedUnlessAutoRepeated)

@@ -1,0 +1,124 @@
+// The binary view file reader on arbitrary bytes, into lists that already
+// hold an element and a data source. A refused file must leave the lists
+// and the header as they were; an accepted one is appended behind them,
+// and writing what was read must give a file that reads back and writes
+// again to the same bytes.
+#include "elements/element.h"
+#include "files/viewFile.h"
+#include "sources/dataType.h"
+#include "util/log.h"
+
+#include "Lettrix.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr std::size_t kMaxInput = 1 << 22;
+
+void check(bool condition)
+{
+    if (!condition)
+        __builtin_trap();
+}
+
+struct Scratch {
+    std::string folder;
+    std::string file;
+    Scratch()
+    {
+        char pattern[] = "/tmp/view_file_fuzzer.XXXXXX";
+        check(mkdtemp(pattern) != nullptr);
+        folder = pattern;
+        file = folder + "/written.v";
+    }
+    ~Scratch()
+    {
+        std::remove(file.c_str());
+        rmdir(folder.c_str());
+    }
+};
+
+const std::string& scratchFile()
+{
+    static Scratch scratch;
+    return scratch.file;
+}
+
+std::vector<uint8_t> readAll(const std::string& path)
+{
+    std::vector<uint8_t> bytes;
+    FILE* file = std::fopen(path.c_str(), "rb");
+    check(file != nullptr);
+    uint8_t chunk[65536];
+    size_t got;
+    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
+        bytes.insert(bytes.end(), chunk, chunk + got);
+    std::fclose(file);
+    return bytes;
+}
+
+struct Lists {
+    ELEMENT_STRUCT* elements = nullptr;
+    DD_DATA_TYPE_STRUCT* sources = nullptr;
+    VIEW_HEADER_STRUCT header{};
+    ~Lists()
+    {
+        elementDeleteAll(&elements);
+        while (sources)
+            delDataType(&sources, sources, 0);
+    }
+};
+
+// Writes the lists (without the elements and sources in front of `first`)
+// and returns the file's bytes.
+std::vector<uint8_t> written(ELEMENT_STRUCT* first, DD_DATA_TYPE_STRUCT* firstSource, const VIEW_HEADER_STRUCT& header)
+{
+    check(saveFile(scratchFile().c_str(), first, firstSource, &header) == 0);
+    return readAll(scratchFile());
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
+{
+    static const bool quiet = [] {
+        setLogLevel(0);
+        ftSetDebugLevel(0);
+        return true;
+    }();
+    (void)quiet;
+    if (size > kMaxInput)
+        return 0;
+
+    Lists lists;
+    ELEMENT_STRUCT* before = elementCreate(ELEMENT_LINE);
+    check(before != nullptr);
+    elementAppend(before, &lists.elements);
+    DD_DATA_TYPE_STRUCT* source = createDataType(1);
+    check(source != nullptr);
+    appendDataType(&lists.sources, source);
+    std::memset(&lists.header, 0x5a, sizeof lists.header);
+    const VIEW_HEADER_STRUCT header = lists.header;
+
+    const int result = loadFileData(data, size, "fuzz", &lists.elements, &lists.sources, &lists.header);
+    check(lists.elements == before && lists.sources == source);
+    if (result != 0) {
+        check(result < 0);
+        check(before->next == nullptr && source->next == nullptr);
+        check(std::memcmp(&header, &lists.header, sizeof header) == 0);
+        return 0;
+    }
+
+    const std::vector<uint8_t> first = written(before->next, source->next, lists.header);
+    Lists again;
+    check(loadFileData(first.data(), first.size(), "written", &again.elements, &again.sources, &again.header) == 0);
+    check(written(again.elements, again.sources, again.header) == first);
+    return 0;
+}

@@ -1,0 +1,74 @@
+#pragma once
+// The checked cursor every binary view file reader reads through: big-endian
+// numbers and text fields from a block of bytes, never past its end. The
+// first fault is kept with the offset where the faulty field starts; every
+// read after it gives 0 and reads nothing, so a record's fields can be read
+// in a row and the fault tested once after them.
+#include <stddef.h>
+#include <stdint.h>
+
+namespace viewfile {
+
+// Why a file could not be read: the result the load returns and the reason
+// its log line gives.
+#define PX_FILE_FAULTS(X)                                              \
+    X(None, 0, "no fault")                                             \
+    X(Format, -1, "wrong file format")                                 \
+    X(Revision, -2, "revision not supported")                          \
+    X(Truncated, -3, "file ends early")                                \
+    X(TextLength, -3, "text length out of range")                      \
+    X(Count, -3, "count larger than the bytes left")                   \
+    X(ImageSize, -3, "image size out of range")                        \
+    X(Depth, -3, "groups nested deeper than 64")                       \
+    X(Memory, -4, "out of memory")
+
+enum class Fault {
+#define PX_FILE_FAULT_ENUM(name, result, reason) name,
+    PX_FILE_FAULTS(PX_FILE_FAULT_ENUM)
+#undef PX_FILE_FAULT_ENUM
+};
+
+int faultResult(Fault fault);
+const char* faultReason(Fault fault);
+
+class Cursor {
+public:
+    // `base` is the file offset of data[0], for the fault offsets.
+    Cursor(const uint8_t* data, size_t size, size_t base = 0);
+
+    bool ok() const { return m_fault == Fault::None; }
+    Fault fault() const { return m_fault; }
+    size_t faultOffset() const { return m_faultOffset; }
+    // Offset in the file of the next byte.
+    size_t offset() const { return m_base + m_pos; }
+    size_t left() const { return ok() ? m_size - m_pos : 0; }
+    size_t consumed() const { return m_pos; }
+
+    int32_t i32();
+    float f32();
+    void floats(float* values, int n);
+    // n bytes, or NULL (a Truncated fault) when fewer are left.
+    const uint8_t* take(size_t n);
+    void skip(size_t n) { take(n); }
+    // A char[n] field: n bytes, byte n-1 forced to NUL.
+    void field(char* destination, size_t n);
+    // A text(n) field into a buffer of `capacity` bytes: an int32 n of 1 to
+    // capacity, then n bytes; byte n-1 forced to NUL.
+    void text(char* destination, size_t capacity);
+    // A count of records of at least `smallest` bytes each: below 1 gives 0;
+    // more than the bytes left can hold is a Count fault.
+    int32_t count(size_t smallest);
+    // Keeps the first fault (at `at`, the start of the faulty field); false.
+    bool fail(Fault fault, size_t at);
+    bool fail(Fault fault) { return fail(fault, offset()); }
+
+private:
+    const uint8_t* m_data;
+    size_t m_size;
+    size_t m_pos = 0;
+    size_t m_base;
+    Fault m_fault = Fault::None;
+    size_t m_faultOffset = 0;
+};
+
+} // namespace viewfile

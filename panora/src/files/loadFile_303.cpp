@@ -1,0 +1,258 @@
+// The reader family of revisions 3.03 and 3.04: config block with reserved
+// words, text(n) name and id, the type blocks of 3.02, the action record
+// with limit and visibility fields, and the data block with default values
+// and length-prefixed variable parameters.
+#include "files/viewFile.h"
+
+#include "actions/action.h"
+#include "files/readerFamily.h"
+#include "files/recordSizes.h"
+#include "sources/dataType.h"
+#include "util/alloc.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace viewfile {
+
+namespace {
+
+// At least this many slots are made for every source and variable.
+constexpr int kMinimumSlots = 10;
+
+void config303(Cursor& in, VIEW_HEADER_STRUCT& header)
+{
+    header.x = in.f32();
+    header.y = in.f32();
+    header.width = in.f32();
+    header.height = in.f32();
+    header.r = in.f32();
+    header.g = in.f32();
+    header.b = in.f32();
+    in.skip(kReservedConfigBytes);
+}
+
+void names303(Cursor& in, ELEMENT_STRUCT* element)
+{
+    char name[kNameBytes];
+    char id[kIdBytes];
+    in.text(element ? element->name : name, kNameBytes);
+    in.text(element ? element->id : id, kIdBytes);
+}
+
+void readScale(Cursor& in, ACTION_SCALE& scale)
+{
+    scale.a0 = in.f32();
+    scale.a1 = in.f32();
+    scale.b0 = in.f32();
+    scale.b1 = in.f32();
+}
+
+void readThresholds(Cursor& in, TH_GROUP& group)
+{
+    group.min = in.f32();
+    group.max = in.f32();
+    const int32_t count = in.count(kThresholdBytes);
+    pxlist::Tail<TH_STRUCT> list(&group.list);
+    for (int32_t i = 0; i < count && in.ok(); ++i) {
+        TH_STRUCT* threshold = createTh();
+        if (!threshold) {
+            in.fail(Fault::Memory);
+            return;
+        }
+        list.append(threshold);
+        threshold->low = in.f32();
+        threshold->high = in.f32();
+        threshold->value = in.i32();
+        threshold->r = in.f32();
+        threshold->g = in.f32();
+        threshold->b = in.f32();
+    }
+}
+
+void readAction(Cursor& in, ACTION_STRUCT& action)
+{
+    action.id = in.i32();
+    action.type = in.i32();
+    in.field(action.varName, sizeof action.varName);
+    in.field(action.varName2, sizeof action.varName2);
+    readScale(in, action.scale);
+    action.limit = in.i32();
+    readScale(in, action.scale2);
+    action.a = in.f32();
+    action.b = in.f32();
+    action.a2 = in.f32();
+    action.b2 = in.f32();
+    action.pivot = in.i32();
+    in.field(action.format, sizeof action.format);
+    action.filter = in.i32();
+    action.filterTime = in.f32();
+    action.mouseButton = in.i32();
+    action.mouseAction = in.i32();
+    action.mouseMode = in.i32();
+    action.mouseNoLoop = in.i32();
+    action.mouseInc = in.f32();
+    action.mouseMin = in.f32();
+    action.mouseMax = in.f32();
+    action.mouseHiddenActive = in.i32();
+    in.field(action.polyline, sizeof action.polyline);
+    action.noThreshold = in.i32();
+    action.visibleValue = in.i32();
+    in.skip(kReservedActionBytes);
+    for (TH_GROUP ACTION_STRUCT::*group : kThresholdGroups)
+        readThresholds(in, action.*group);
+}
+
+void actions303(Cursor& in, ACTION_STRUCT** head)
+{
+    const int32_t count = in.count(kSmallestAction);
+    pxlist::Tail<ACTION_STRUCT> list(head);
+    for (int32_t i = 0; i < count && in.ok(); ++i) {
+        ACTION_STRUCT* action = createAction();
+        if (!action) {
+            in.fail(Fault::Memory);
+            return;
+        }
+        list.append(action);
+        readAction(in, *action);
+    }
+}
+
+// A variable parameter: value, length L and L bytes; the slot's buffer
+// grows to L only when L exceeds it, so reading what was written keeps its size.
+void readVariableParameter(Cursor& in, DD_PARAMETER_STRUCT& slot)
+{
+    slot.value = in.i32();
+    const size_t at = in.offset();
+    const int32_t length = in.i32();
+    if (!in.ok())
+        return;
+    if (length < 1 || static_cast<size_t>(length) > in.left()) {
+        in.fail(Fault::TextLength, at);
+        return;
+    }
+    if (length > slot.size) {
+        auto* grown = static_cast<char*>(pxiAlloc(static_cast<size_t>(length)));
+        if (!grown) {
+            in.fail(Fault::Memory, at);
+            return;
+        }
+        std::free(slot.text);
+        slot.text = grown;
+        slot.size = length;
+    }
+    in.field(slot.text, static_cast<size_t>(length));
+}
+
+void readVariables(Cursor& in, DD_DATA_TYPE_STRUCT& source, int32_t q)
+{
+    const int32_t count = in.count(kSmallestVariable + kSmallestVariableParameter * static_cast<size_t>(q));
+    pxlist::Tail<VARIABLE_STRUCT> list(&source.var);
+    for (int32_t i = 0; i < count && in.ok(); ++i) {
+        VARIABLE_STRUCT* variable = createVariable(std::max(q, kMinimumSlots));
+        if (!variable) {
+            in.fail(Fault::Memory);
+            return;
+        }
+        list.append(variable);
+        variable->nPara = q;
+        variable->type = in.i32();
+        in.field(variable->name, sizeof variable->name);
+        in.field(variable->defaultValue, sizeof variable->defaultValue);
+        for (int32_t k = 0; k < q && in.ok(); ++k)
+            readVariableParameter(in, variable->para[k]);
+    }
+}
+
+void data303(Cursor& in, SourceTail& sources, int)
+{
+    const int32_t count = in.count(kSmallestSource);
+    for (int32_t i = 0; i < count && in.ok(); ++i) {
+        const size_t at = in.offset();
+        const int32_t type = in.i32();
+        const int32_t p = in.count(kSourceParameterBytes);
+        const int32_t q = std::max(in.i32(), 0);
+        if (!in.ok())
+            return;
+        DD_DATA_TYPE_STRUCT* source = createDataType(std::max(p, kMinimumSlots));
+        if (!source) {
+            in.fail(Fault::Memory, at);
+            return;
+        }
+        sources.append(source);
+        source->type = type;
+        source->nPara = p;
+        source->nVarPara = q;
+        for (int32_t k = 0; k < p; ++k) {
+            source->para[k].value = in.i32();
+            in.field(source->para[k].text, kParameterTextBytes);
+        }
+        readVariables(in, *source, q);
+    }
+}
+
+} // namespace
+
+extern const Family kFamily303 = {config303, names303, readBlock302, actions303, data303, true, kSmallestRecord};
+
+} // namespace viewfile
+
+using namespace viewfile;
+
+extern "C" {
+
+int loadFile_303(FILE* stream, ELEMENT_STRUCT** elements, DD_DATA_TYPE_STRUCT** sources, VIEW_HEADER_STRUCT* header,
+                 int revision)
+{
+    if (!elements || !sources || !header)
+        return PX_FILE_ERR_OPEN;
+    return readStream("loadFile_303", stream, [&](Cursor& in) {
+        Load load{in, kFamily303, revision, "stream"};
+        readDefinition(load, elements, sources, header);
+    });
+}
+
+int loadConfigFile_303(FILE* stream, VIEW_HEADER_STRUCT* header)
+{
+    if (!header)
+        return PX_FILE_ERR_OPEN;
+    return readStream("loadConfigFile_303", stream, [&](Cursor& in) {
+        VIEW_HEADER_STRUCT read = *header;
+        config303(in, read);
+        if (in.ok())
+            *header = read;
+    });
+}
+
+int actionLoad_303(FILE* stream, ACTION_STRUCT** actions)
+{
+    if (!actions)
+        return PX_FILE_ERR_OPEN;
+    return readStream("actionLoad_303", stream, [&](Cursor& in) {
+        ACTION_STRUCT* read = nullptr;
+        actions303(in, &read);
+        if (in.ok())
+            appendList(actions, read);
+        else
+            pxlist::removeAll(&read, delAction);
+    });
+}
+
+int dataLoad_303(FILE* stream, DD_DATA_TYPE_STRUCT** sources, int revision)
+{
+    if (!sources)
+        return PX_FILE_ERR_OPEN;
+    return readStream("dataLoad_303", stream, [&](Cursor& in) {
+        DD_DATA_TYPE_STRUCT* read = nullptr;
+        SourceTail tail(&read);
+        data303(in, tail, revision);
+        if (in.ok()) {
+            appendList(sources, read);
+            return;
+        }
+        while (read)
+            delDataType(&read, read, 0);
+    });
+}
+
+} // extern "C"
