@@ -12,6 +12,15 @@ if(TARGET qarn_gl_test_context)
     benchmark::benchmark)
 endif()
 
+# The display runtime: 10,000 elements with mixed actions against the same
+# frame without them, and a data pass sampling 100 full graphs against one
+# over graphs without actions. Needs a display: xvfb-run -a bench_panora_actions
+if(TARGET qarn_gl_test_context)
+  add_executable(bench_panora_actions ${CMAKE_CURRENT_LIST_DIR}/panora_actions_bench.cpp)
+  target_link_libraries(bench_panora_actions PRIVATE Panora qarn_gl_test_context Qt5::Gui OpenGL::GL
+    benchmark::benchmark)
+endif()
+
 # The data exchange (Internal Data, and SHM DATA with swaps) against plain
 # loops, and calculator expressions against compiled C++.
 add_executable(bench_panora_sources ${CMAKE_CURRENT_LIST_DIR}/panora_sources_bench.cpp)

@@ -8,8 +8,7 @@
 //     ("per_fixed").
 //
 //   xvfb-run -a bench_panora_shapes
-#include "BenchSupport.h"
-#include "GlTestContext.h"
+#include "PanoraBench.h"
 #include "elements/button.h"
 #include "elements/circle.h"
 #include "elements/elementType.h"
@@ -18,44 +17,19 @@
 #include "elements/slider.h"
 #include "view/glLayer.h"
 
-#include <QGuiApplication>
-
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdlib>
-#include <memory>
 #include <random>
 #include <vector>
 
 namespace {
 
-using benchsupport::bestSeconds;
-using benchsupport::runAgainst;
+using namespace panorabench;
 
-constexpr int kSize = 512;
 constexpr int kElements = 10000;
-
-std::unique_ptr<testgl::Context> g_context;
-
-testgl::Context* context(benchmark::State& state)
-{
-    if (!g_context && qApp) {
-        g_context = std::make_unique<testgl::Context>(kSize, kSize);
-        if (g_context->valid()) {
-            g_context->usePixelProjection();
-            pkSetColorFactor(1, 1, 1, 1);
-            pkSetLineScale(1);
-            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        }
-    }
-    if (!g_context || !g_context->valid()) {
-        state.SkipWithError("no GL context (run under a display, e.g. xvfb-run -a)");
-        return nullptr;
-    }
-    return g_context.get();
-}
 
 void addPoint(POLY_STRUCT* poly, float x, float y)
 {
@@ -206,14 +180,5 @@ BENCHMARK(BM_FillLevelEveryFrame)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    std::unique_ptr<QGuiApplication> app;
-    if (std::getenv("DISPLAY"))
-        app = std::make_unique<QGuiApplication>(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    g_context.reset();
-    return 0;
+    return panorabench::benchMain(argc, argv);
 }

@@ -7,6 +7,7 @@ target_link_libraries(panora_fuzz_seeds PRIVATE Panora)
 add_custom_command(
   OUTPUT ${QARN_FUZZ_CORPUS}/base64/plain-128 ${QARN_FUZZ_CORPUS}/path/path-0
          ${QARN_FUZZ_CORPUS}/expression/typical-0 ${QARN_FUZZ_CORPUS}/pshm/table-2
+         ${QARN_FUZZ_CORPUS}/format/format-0
   COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0
           $<TARGET_FILE:panora_fuzz_seeds> ${QARN_FUZZ_CORPUS}
   DEPENDS panora_fuzz_seeds
@@ -14,7 +15,8 @@ add_custom_command(
   VERBATIM)
 add_custom_target(panora_fuzz_seeds_written
   DEPENDS ${QARN_FUZZ_CORPUS}/base64/plain-128 ${QARN_FUZZ_CORPUS}/path/path-0
-          ${QARN_FUZZ_CORPUS}/expression/typical-0 ${QARN_FUZZ_CORPUS}/pshm/table-2)
+          ${QARN_FUZZ_CORPUS}/expression/typical-0 ${QARN_FUZZ_CORPUS}/pshm/table-2
+          ${QARN_FUZZ_CORPUS}/format/format-0)
 
 qarn_add_fuzzer(base64_fuzzer
   SOURCES base64_fuzzer.cpp
@@ -40,6 +42,13 @@ qarn_add_fuzzer(pshm_fuzzer
   LIBS Panora
   CORPUS ${QARN_FUZZ_CORPUS}/pshm
   CORPUS_DEPENDS panora_fuzz_seeds_written)
+# Text action formats from view files: the check and the print with the
+# argument the conversion takes.
+qarn_add_fuzzer(action_format_fuzzer
+  SOURCES action_format_fuzzer.cpp
+  LIBS Panora
+  CORPUS ${QARN_FUZZ_CORPUS}/format
+  CORPUS_DEPENDS panora_fuzz_seeds_written)
 # The image element's picture loaders: declared sizes against the bytes that
 # follow. Seeds from fuzz/seeds/make_image_pixel_seeds.py.
 qarn_add_fuzzer(image_pixels_fuzzer
@@ -62,7 +71,7 @@ add_custom_target(view_file_fuzz_seeds DEPENDS ${QARN_FUZZ_CORPUS}/viewfile/grou
 qarn_add_fuzzer(view_file_fuzzer
   SOURCES view_file_fuzzer.cpp
   LIBS Panora
-  CORPUS ${QARN_FUZZ_CORPUS}/viewfile
+  CORPUS ${QARN_FUZZ_CORPUS}/viewfile ${QARN_INSTRUMENT_PANEL}
   CORPUS_DEPENDS view_file_fuzz_seeds)
 # Views run on the same seeds: loaded from memory, started, a few data passes
 # and pointer events, stopped and freed, without GL.
@@ -71,3 +80,17 @@ qarn_add_fuzzer(view_run_fuzzer
   LIBS Panora
   CORPUS ${QARN_FUZZ_CORPUS}/viewfile
   CORPUS_DEPENDS view_file_fuzz_seeds)
+add_dependencies(view_file_fuzzer_replay instrument_panel) # the shipped instrument panel is a seed too
+# Seeds of the older revisions: every reader family's sample from the
+# tests' writer of the old layouts, and an old text longer than its file.
+add_executable(old_view_seeds old_view_seeds.cpp ${PROJECT_SOURCE_DIR}/panora/tests/files/OldViewWriter.cpp
+  ${PROJECT_SOURCE_DIR}/panora/tests/files/OldViewFixtures.cpp)
+target_include_directories(old_view_seeds PRIVATE ${PROJECT_SOURCE_DIR}/panora/tests/files)
+add_custom_command(
+  OUTPUT ${QARN_FUZZ_CORPUS}/viewfile/old-100
+  COMMAND old_view_seeds ${QARN_FUZZ_CORPUS}/viewfile
+  DEPENDS old_view_seeds
+  COMMENT "Writing the view file fuzzing seeds of the older revisions"
+  VERBATIM)
+add_custom_target(old_view_fuzz_seeds DEPENDS ${QARN_FUZZ_CORPUS}/viewfile/old-100)
+add_dependencies(view_file_fuzzer_replay old_view_fuzz_seeds)

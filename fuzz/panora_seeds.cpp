@@ -9,6 +9,12 @@
 // unclosed parentheses), deep and with long names. pshm/: shared-memory
 // segments with variable tables of every type code, counts beyond the
 // segment or negative, names without their NUL, cut tables, bare blocks.
+// format/: text action formats with the value's type (first byte) and the
+// value (next 8 bytes): the panel's usual number formats, every conversion
+// of each type, and the refused ones (several conversions, "%n", "*",
+// positional, length modifiers, long widths, a lone "%").
+#include "SeedFile.h"
+
 #include "util/Base64.h"
 
 #include <cstdint>
@@ -23,13 +29,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-bool writeSeed(const fs::path& folder, const std::string& name, const std::string& bytes)
-{
-    std::ofstream out(folder / name, std::ios::binary);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(out);
-}
 
 std::string encode(const std::vector<unsigned char>& bytes, int groupsPerLine)
 {
@@ -178,6 +177,26 @@ bool pshmSeeds(const fs::path& folder)
     return ok;
 }
 
+bool formatSeeds(const fs::path& folder)
+{
+    const char* formats[] = {"%5.1f", "%3.0f", "%6.2f", "%d", "%d rpm", "%04X", "%x", "%o", "%u", "%+.3e",
+                             "%-8.3G|", "%%%i%%", "%s", "[%-6s]", "%.2s", "%g", "", "%n", "%f %f", "%*d",
+                             "%1$d", "%lld", "%c", "%p", "%1000d", "%.999f", "ends in %", "%#0 +-12.4F", "%%"};
+    const double values[] = {12.0, -3.25, 1e300, -1e-300, 18446744073709549568.0, -9.3e18};
+    bool ok = true;
+    int n = 0;
+    for (const char* format : formats) {
+        for (int type = 0; type <= 11; type += (n % 3) + 1) {
+            const double value = values[static_cast<std::size_t>(n) % (sizeof values / sizeof values[0])];
+            std::string bytes(1, static_cast<char>(type));
+            bytes.append(reinterpret_cast<const char*>(&value), sizeof value);
+            bytes += format;
+            ok &= writeSeed(folder, "format-" + std::to_string(n++), bytes);
+        }
+    }
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -192,8 +211,9 @@ int main(int argc, char** argv)
     fs::create_directories(root / "path", error);
     fs::create_directories(root / "expression", error);
     fs::create_directories(root / "pshm", error);
+    fs::create_directories(root / "format", error);
     if (error || !base64Seeds(root / "base64") || !pathSeeds(root / "path") ||
-        !expressionSeeds(root / "expression") || !pshmSeeds(root / "pshm")) {
+        !expressionSeeds(root / "expression") || !pshmSeeds(root / "pshm") || !formatSeeds(root / "format")) {
         std::fprintf(stderr, "panora_fuzz_seeds: cannot write below %s\n", argv[1]);
         return 1;
     }

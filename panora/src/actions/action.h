@@ -91,8 +91,9 @@ typedef struct GRAPH_RING {
     int32_t tail;    // index where the next sample goes
     int32_t size;    // slots
     int32_t count;   // samples held, at most size
-    float startTime; // time of the oldest sample
-    float nextTime;  // time at which the next sample is due
+    // Double: a float time stops advancing by a short period after hours.
+    double startTime; // time of the oldest sample
+    double nextTime;  // time at which the next sample is due
     float* y;        // size sample values (heap, owned by the action)
     float* x;        // size x values of an x-y graph (heap, owned by the action)
 } GRAPH_RING;
@@ -147,6 +148,11 @@ typedef struct ACTION_STRUCT {
     // run: value type of `varName2`; `valueType` is that of `varName` alone,
     // and each snapshot is sized by its own variable's type.
     int32_t valueType2;
+    // run: the filter state of the second value of an x-y graph action.
+    double filterAcc2;
+    float filterValue2;
+    // run: 1 once a text action has logged that its format was replaced.
+    int32_t formatLogged;
 } ACTION_STRUCT;
 
 // A zero-filled action with the defaults above and the next number of a

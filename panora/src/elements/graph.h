@@ -71,9 +71,57 @@ typedef struct GRAPH_STRUCT {
 // of its own. NULL after logging "createGraph: out of memory".
 GRAPH_STRUCT* createGraph(const GRAPH_STRUCT* templateRecord);
 // The label formats from the tick spacing and the range lo..hi: decimals
-// from the spacing, integer digits from the larger magnitude ("%5.1f" for
-// spacing 0.5 over -100..100). Return 0.
+// from the spacing (its logarithm in single precision), integer digits from
+// the larger magnitude ("%5.1f" for spacing 0.5 over -100..100), at most 20
+// decimals and 40 digits. Return 0.
 int PGraphSetYLabel(GRAPH_STRUCT* graph, float lo, float hi);
 int PGraphSetXLabel(GRAPH_STRUCT* graph, float lo, float hi);
+// Digits after the point for a value (3 for 0; 1 for 1, 2 for 0.1) and
+// before it for the larger magnitude of a and b (at least 1).
+int getDots(float value);
+int getPre(float a, float b);
+
+// Automatic axis parameters for the range lo..hi drawn over `length` units:
+// a spacing of 1, 2, 5 or 10 times a power of ten giving about one line per
+// 20 units (y) or 50 units (x, whose thresholds are 1.1, 2.1 and 5.1), its
+// sub-division count and a reference (0 for y, the spacing for x). A plot
+// shorter than 20 units, or a zero or non-finite range, gets spacing -1
+// and reference 0 (the count untouched). Return 0.
+int PGraphGetAutoParaY(float* space, float* ref, int* sub, float lo, float hi, float length);
+int PGraphGetAutoParaX(float* space, float* ref, int* sub, float lo, float hi, float length);
+
+// Resets the attribute block: stroke from outlineColor (outline, ticks,
+// labels), fill from gridColor (the grid), line style 0, visible 1, no
+// text, the set flags 0. Returns 0, or -1 for a wrong element.
+int graphSetAttr(ELEMENT_STRUCT* element);
+// The box handles on the plot rectangle, the element's summary, then
+// graphSetAttr. Returns 0, or -1 for a wrong element or a failed handle.
+int graphSetPickSticky(ELEMENT_STRUCT* element);
+// Codes 1 to 16 map the rectangle's corners; 20 outline width, 21 grid
+// line style, 22 grid colour, 23 outline colour (all four components), 25
+// and 26 their alphas, 28 font size, 123 font family (a style and size the
+// family has), 124 font style (the font handle made again). Every call
+// ends with graphSetAttr. Returns 0.
+int editGraph(ELEMENT_STRUCT* element, STICKY_STRUCT* handles, int code, int phase, EDIT_VALUE_STRUCT* value);
+// Draws background, grid, ticks, labels and outline inside the traversal's
+// translation to the element's centre; a time graph's xmax becomes xmin +
+// samples / rate first. Returns 0, or -1 for NULL.
+int PDrawGraph(GRAPH_STRUCT* graph, ELEMENT_ATTR_STRUCT* attr, int selected);
 
 } // extern "C"
+
+// The lattice r + k s of grid lines and ticks on lo..hi: the first value
+// strictly above lo (grid lines and x ticks), at or above lo (major y
+// ticks), or above lo without the step off an equal value (minor ticks),
+// and how many values up to hi the drawing visits. Count 0 for a spacing
+// that is not above 0 and for an axis that would take more than 10,000
+// lines or whose count is not finite.
+enum GraphLatticeKind { LATTICE_GRID, LATTICE_MAJOR_Y, LATTICE_MINOR };
+struct GraphLattice {
+    double first;
+    int count;
+};
+GraphLattice graphLattice(double space, double ref, double lo, double hi, GraphLatticeKind kind);
+// The axis ranges grid, ticks and labels use: the fixed label ranges when
+// labelFixx / labelFixy are set, else the data ranges.
+void graphAxisRanges(const GRAPH_STRUCT* graph, float& x0, float& x1, float& y0, float& y1);

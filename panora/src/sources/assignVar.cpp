@@ -7,7 +7,6 @@
 #include "util/alloc.h"
 #include "util/log.h"
 
-#include <climits>
 #include <cstdlib>
 #include <cstring>
 
@@ -40,10 +39,16 @@ void freeRing(GRAPH_RING& ring)
     ring.size = 0;
 }
 
+// Sample counts a graph may ask for: more would only cost memory and time.
+constexpr int32_t kMaxSamples = 100000;
+
 void makeRing(GRAPH_RING& ring, int32_t samples)
 {
-    // Sample counts come from the view file: none below 0, no overflow.
-    const int32_t size = samples < 0 ? 1 : (samples == INT32_MAX ? INT32_MAX : samples + 1);
+    if (samples < 1 || samples > kMaxSamples) {
+        logMsg(PX_LOG_ERROR, "assignVariables: graph of %d samples (1 to %d) samples nothing\n", samples, kMaxSamples);
+        return;
+    }
+    const int32_t size = samples + 1;
     ring.y = static_cast<float*>(pxiAlloc(sizeof(float) * static_cast<size_t>(size)));
     ring.x = static_cast<float*>(pxiAlloc(sizeof(float) * static_cast<size_t>(size)));
     if (!ring.y || !ring.x) {
@@ -69,7 +74,7 @@ void bindAction(ELEMENT_STRUCT* element, ACTION_STRUCT* action, DD_DATA_TYPE_STR
 {
     action->value = action->value2 = nullptr;
     action->variable = nullptr;
-    action->filterValue = 0.0f;
+    action->filterValue = action->filterValue2 = 0.0f;
     getAB(&action->a, &action->b, action->scale.a0, action->scale.b0, action->scale.a1, action->scale.b1);
     getAB(&action->a2, &action->b2, action->scale2.a0, action->scale2.b0, action->scale2.a1, action->scale2.b1);
     freeRing(action->ring);

@@ -16,7 +16,8 @@ int assignVariablesReadWrite(ELEMENT_STRUCT* elements, DD_DATA_TYPE_STRUCT* sour
 // every action is bound to the variables named varName and varName2 (the
 // last match in list order wins), each with its own value type and a
 // snapshot sized by it, marks them read-write when it is a mouse input
-// action, and a graph's actions get rings of samples + 1 slots. An action
+// action, and a graph's actions get rings of samples + 1 slots (none for
+// a count outside 1 to 100,000, logged). An action
 // whose first variable is missing is logged and reads 0. Returns 0.
 int assignVariables(ELEMENT_STRUCT* elements, DD_DATA_TYPE_STRUCT* sources);
 

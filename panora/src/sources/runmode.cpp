@@ -1,13 +1,10 @@
 #include "sources/runmode.h"
 
-#include "elements/graph.h"
+#include "elements/graphCurve.h"
 #include "sources/dataType.h"
 #include "sources/elementWalk.h"
 
 #include <cstring>
-
-// The graph's sampling; weak, so the runtime links and runs before it exists.
-extern "C" int fillGraph(ELEMENT_STRUCT* element, GRAPH_STRUCT* graph, int halt, float t) __attribute__((weak));
 
 namespace {
 
@@ -80,10 +77,10 @@ void exchange(DD_DATA_TYPE_STRUCT* source, VARIABLE_STRUCT* variable)
     std::memcpy(&variable->previous, variable->value, sizeof variable->previous);
 }
 
-void sampleGraphs(ELEMENT_STRUCT* elements, int halt, float t)
+void sampleGraphs(ELEMENT_STRUCT* elements, int halt, double t)
 {
     pxiForEachElement(elements, [halt, t](ELEMENT_STRUCT* element) {
-        if (element->type == ELEMENT_GRAPH && element->typeRecord && fillGraph)
+        if (element->type == ELEMENT_GRAPH && element->typeRecord)
             fillGraph(element, static_cast<GRAPH_STRUCT*>(element->typeRecord), halt, t);
     });
 }
@@ -113,7 +110,7 @@ int fillActions(ELEMENT_STRUCT* elements, int halt, double elapsed)
 {
     if (!elements)
         return -1;
-    sampleGraphs(elements, halt, static_cast<float>(elapsed));
+    sampleGraphs(elements, halt, elapsed);
     return 0;
 }
 

@@ -15,10 +15,8 @@ extern "C" {
 int fillDP(DD_DATA_TYPE_STRUCT* sources);
 
 // Hands every graph element of the tree, groups' members included, to its
-// sampling: fillGraph (element, its GRAPH_STRUCT, halt, elapsed as float
-// seconds). fillGraph is referenced weakly: until the graph sampling (or a
-// host program) defines it, graphs are found and skipped. Returns 0, or -1
-// for an empty list.
+// sampling: fillGraph (element, its GRAPH_STRUCT, halt, elapsed seconds).
+// Returns 0, or -1 for an empty list.
 int fillActions(ELEMENT_STRUCT* elements, int halt, double elapsed);
 
 } // extern "C"

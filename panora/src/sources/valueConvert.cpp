@@ -4,6 +4,7 @@
 
 #include <clocale>
 #include <cmath>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -93,6 +94,17 @@ double pxiTextToDouble(const char* text, char** end)
     return strtod_l(text, end, cLocale());
 }
 
+int pxiFormatC(char* out, size_t size, const char* format, ...)
+{
+    const locale_t previous = uselocale(cLocale());
+    va_list arguments;
+    va_start(arguments, format);
+    const int written = std::vsnprintf(out, size, format, arguments);
+    va_end(arguments);
+    uselocale(previous);
+    return written;
+}
+
 int32_t pxiDoubleToInt32(double value)
 {
     if (std::isnan(value))
@@ -151,12 +163,9 @@ int pxiStoreDouble(void* value, int type, double r)
     case PX_VALUE_UINT64:
         pxiPut(value, pxiDoubleToUint64(r));
         return 0;
-    case PX_VALUE_STRING: {
-        const locale_t previous = uselocale(cLocale());
-        std::snprintf(static_cast<char*>(value), PX_VALUE_STRING_BYTES, "%f", r);
-        uselocale(previous);
+    case PX_VALUE_STRING:
+        pxiFormatC(static_cast<char*>(value), PX_VALUE_STRING_BYTES, "%f", r);
         return 0;
-    }
     default:
         return -1;
     }

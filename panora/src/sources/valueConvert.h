@@ -17,6 +17,9 @@ void pxiStoreBits(void* value, int type, uint64_t bits);
 
 // strtod in the C locale.
 double pxiTextToDouble(const char* text, char** end);
+// vsnprintf in the C locale (a decimal point whatever the host's numeric
+// locale), switched for the calling thread only. Returns vsnprintf's result.
+int pxiFormatC(char* out, size_t size, const char* format, ...) __attribute__((format(printf, 3, 4)));
 
 // Truncation toward zero; NaN gives 0, values beyond the type's range give
 // its nearest end.

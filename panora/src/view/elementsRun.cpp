@@ -1,5 +1,6 @@
 #include "view/elementsRun.h"
 
+#include "actions/runaction.h"
 #include "elements/elementType.h"
 #include "sources/valueConvert.h"
 #include "util/apiLinux.h"
@@ -10,10 +11,6 @@
 
 #include <cstdio>
 #include <cstring>
-
-// The action interpreter; weak, so the runtime links and draws before it
-// exists (running views then draw without actions).
-extern "C" int doAction(ELEMENT_STRUCT* element, int halt) __attribute__((weak));
 
 namespace {
 
@@ -238,8 +235,7 @@ int drawUserElements(ELEMENT_STRUCT* list, ELEMENT_ATTR_STRUCT* parentAttr, int 
             element->attr.runDrawn = 0;
             drawElement(element, runMode, halt, clipEnabled, params, stencilLevel, xOffset, yOffset);
         } else {
-            if (doAction)
-                doAction(element, halt);
+            doAction(element, halt);
             element->attr.runDrawn = 1;
             if (element->attr.visible && shown)
                 drawElement(element, runMode, halt, clipEnabled, params, stencilLevel, xOffset, yOffset);

@@ -1,13 +1,10 @@
 #include "view/pxWindow.h"
 
+#include "actions/actionInput.h"
 #include "util/alloc.h"
 #include "view/pickTest.h"
 
 #include <GL/gl.h>
-
-// Pointer input of the action interpreter; weak, so the runtime links and
-// routes events before it exists (nothing is delivered then).
-extern "C" int doActionInput(int event, int button, ELEMENT_STRUCT* element, float x, float y) __attribute__((weak));
 
 namespace {
 
@@ -22,7 +19,7 @@ int checkWindow(const WINDOW_STRUCT* window)
 
 void deliver(int event, int button, ELEMENT_STRUCT* element, float x, float y)
 {
-    if (element && doActionInput)
+    if (element)
         doActionInput(event, button, element, x, y);
 }
 

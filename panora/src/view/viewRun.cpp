@@ -2,6 +2,7 @@
 // itself, stop, and the calls that move a running view's clock.
 #include "view/pxView.h"
 
+#include "elements/graphCurve.h"
 #include "elements/poly.h"
 #include "sources/assignVar.h"
 #include "sources/elementWalk.h"
@@ -15,10 +16,6 @@
 #include <chrono>
 #include <system_error>
 
-// The graphs' reset to a view time; weak, so the runtime links and runs
-// before the graph sampling exists.
-extern "C" int resetAllGraphs(ELEMENT_STRUCT* elements, double time) __attribute__((weak));
-
 namespace {
 
 constexpr auto kPassPause = std::chrono::milliseconds(10);
@@ -27,8 +24,7 @@ constexpr auto kStopPatience = std::chrono::milliseconds(500);
 
 void resetGraphs(VIEW_STRUCT* view, double time)
 {
-    if (resetAllGraphs)
-        resetAllGraphs(view->elements, time);
+    resetAllGraphs(view->elements, time);
 }
 
 void dataThread(VIEW_STRUCT* view)

@@ -3,6 +3,7 @@
 #include "actions/action.h"
 
 #include "ModelTestSupport.h"
+#include "actions/ActionRig.h"
 
 #include <gtest/gtest.h>
 
@@ -14,15 +15,7 @@ namespace {
 
 TH_STRUCT* addThreshold(TH_GROUP& group, float low, int value, float r, float g, float b)
 {
-    TH_STRUCT* threshold = createTh();
-    threshold->low = low;
-    threshold->high = low + 10;
-    threshold->value = value;
-    threshold->r = r;
-    threshold->g = g;
-    threshold->b = b;
-    appendTh(&group.list, threshold);
-    return threshold;
+    return actiontest::threshold(group, low, value, r, g, b, low + 10);
 }
 
 std::vector<float> lows(const TH_GROUP& group)
@@ -93,9 +86,19 @@ TEST(Action, NewThresholdDefaults)
     EXPECT_EQ(delTh(nullptr, nullptr), 0);
 }
 
+// The number of the process's first action, drawn before any test runs
+// (all cases may share one process).
+const int firstActionId = [] {
+    ACTION_STRUCT* action = createAction();
+    const int id = action->id;
+    delAction(nullptr, action);
+    return id;
+}();
+
 // Every action created draws the next number, a copy too (it then keeps its source's).
 TEST(Action, IdsCountEveryActionCreated)
 {
+    EXPECT_EQ(firstActionId, 0) << "the counter starts at 0 in a fresh process";
     ACTION_STRUCT* first = createAction();
     ACTION_STRUCT* second = createAction();
     EXPECT_EQ(second->id, first->id + 1);

@@ -1,5 +1,6 @@
 // What elements own in a GL context: the font handles of graphs and texts
 // and the display list of a polygon.
+#include "FontLibrary.h"
 #include "GlTestContext.h"
 #include "elements/graph.h"
 #include "elements/poly.h"
@@ -13,16 +14,7 @@
 
 namespace {
 
-// The font library started with its compiled-in faces, quiet.
-struct FontLibrary {
-    FontLibrary()
-    {
-        ftSetDebugLevel(0);
-        ftLibraryInit();
-        ftLibraryParseFonts();
-    }
-    ~FontLibrary() { ftLibraryFree(); }
-};
+using drawtest::FontLibrary;
 
 void freeElement(ELEMENT_STRUCT* element)
 {

@@ -178,7 +178,7 @@ struct TypeCase {
 const std::vector<TypeCase>& typeCases()
 {
     static const std::vector<TypeCase> cases = {
-        {0, 0, "GRAPH", sizeof(GRAPH_STRUCT), false, [](const void* r) { expectRecord(r, graphDefaults(), "graph"); }},
+        {0, 0, "GRAPH", sizeof(GRAPH_STRUCT), true, [](const void* r) { expectRecord(r, graphDefaults(), "graph"); }},
         {1, 1, "RECTANGLE", sizeof(RECT_STRUCT), true, [](const void* r) { expectRecord(r, rectDefaults(), "rect"); }},
         {2, 2, "POLYGON", sizeof(POLY_STRUCT), true, [](const void* r) { expectRecord(r, polyDefaults(0), "polyline"); }},
         {3, 3, "CIRCLE", sizeof(CIRCLE_STRUCT), true, [](const void* r) { expectRecord(r, circleDefaults(false), "circle"); }},

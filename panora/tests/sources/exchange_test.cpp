@@ -74,17 +74,17 @@ size_t allocated(const void* block)
 
 } // namespace
 
-// The graph sampling as the tests see it: the runtime's weak reference to
-// fillGraph finds this definition in the host program.
+// The graph sampling as the tests see it: the host program's definition of
+// fillGraph takes the place of the runtime's.
 struct Sampled {
     ELEMENT_STRUCT* element;
     GRAPH_STRUCT* graph;
     int halt;
-    float t;
+    double t;
 };
 std::vector<Sampled> sampled;
 
-extern "C" int fillGraph(ELEMENT_STRUCT* element, GRAPH_STRUCT* graph, int halt, float t)
+extern "C" int fillGraph(ELEMENT_STRUCT* element, GRAPH_STRUCT* graph, int halt, double t)
 {
     sampled.push_back({element, graph, halt, t});
     return 0;
@@ -291,7 +291,7 @@ TEST(ExchangeCycle, GraphsAnywhereInTheTreeGoToTheirSampling)
         EXPECT_EQ(sampled[i].element, order[i]);
         EXPECT_EQ(sampled[i].graph, order[i]->typeRecord);
         EXPECT_EQ(sampled[i].halt, 1);
-        EXPECT_EQ(sampled[i].t, 2.75f);
+        EXPECT_EQ(sampled[i].t, 2.75);
     }
 }
 

@@ -1,7 +1,8 @@
 // Pointer events of a running view: which element a press picks, which
 // element receives the moves and the release, and the conversion of window
 // pixels to drawing units. Deliveries are recorded by this host program's
-// doActionInput, which the runtime's weak reference finds in its place.
+// doActionInput, which takes the place of the library's own (the runtime
+// calls its exported functions through the dynamic linker).
 #include "ViewTestSupport.h"
 
 #include "view/PlexaViewImpl.h"
