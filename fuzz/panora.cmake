@@ -73,6 +73,13 @@ qarn_add_fuzzer(view_file_fuzzer
   LIBS Panora
   CORPUS ${QARN_FUZZ_CORPUS}/viewfile ${QARN_INSTRUMENT_PANEL}
   CORPUS_DEPENDS view_file_fuzz_seeds)
+# Views run on the same seeds: loaded from memory, started, a few data passes
+# and pointer events, stopped and freed, without GL.
+qarn_add_fuzzer(view_run_fuzzer
+  SOURCES view_run_fuzzer.cpp
+  LIBS Panora
+  CORPUS ${QARN_FUZZ_CORPUS}/viewfile
+  CORPUS_DEPENDS view_file_fuzz_seeds)
 add_dependencies(view_file_fuzzer_replay instrument_panel) # the shipped instrument panel is a seed too
 # Seeds of the older revisions: every reader family's sample from the
 # tests' writer of the old layouts, and an old text longer than its file.
