@@ -2,6 +2,7 @@
 // What the display runtime's GL benchmarks share: one offscreen context of
 // kSize pixels with the view's drawing state, and the program's main.
 #include "BenchSupport.h"
+#include "GlBenchMain.h"
 #include "GlTestContext.h"
 #include "view/glLayer.h"
 
@@ -50,20 +51,10 @@ inline testgl::Context* context(benchmark::State& state)
 using benchsupport::bestSeconds;
 using benchsupport::runAgainst;
 
-// A QGuiApplication when there is a display, then the benchmarks; the
-// context goes before the application.
+// The benchmarks, then the context before the application.
 inline int benchMain(int argc, char** argv)
 {
-    std::unique_ptr<QGuiApplication> app;
-    if (std::getenv("DISPLAY"))
-        app = std::make_unique<QGuiApplication>(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    sharedContext().reset();
-    return 0;
+    return benchsupport::glBenchMain(argc, argv, [] { sharedContext().reset(); });
 }
 
 } // namespace panorabench

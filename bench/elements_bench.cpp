@@ -12,6 +12,7 @@
 // allocation of the baseline into fresh, zeroed pages.
 //
 //   xvfb-run -a bench_elements
+#include "GlBenchMain.h"
 #include "GlTestContext.h"
 #include "elements/image.h"
 #include "elements/text.h"
@@ -196,14 +197,7 @@ BENCHMARK(BM_FontLibraryAlone)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    std::unique_ptr<QGuiApplication> app;
-    if (std::getenv("DISPLAY"))
-        app = std::make_unique<QGuiApplication>(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    g_context.reset();
-    return 0;
+    return benchsupport::glBenchMain(argc, argv, [] {
+        g_context.reset();
+    });
 }

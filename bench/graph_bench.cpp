@@ -1,6 +1,7 @@
 // The graph's cost against its 30 ms refresh: frame reduction of thirty
 // parameters over a whole 3-hour power cycle, and one full redraw of a
-// 1920-pixel-wide graph (the CPU side alone, and with GL under a display).
+// 1920-pixel-wide graph (the CPU side alone, and with GL under a display:
+// the fixed-function widget and the one on the SDK's batches side by side).
 //
 // Thirty parameters sampled at 1, 2, 5 and 10 Hz in turn (about 1.6 million
 // samples), the rates a card holds; QARN_BENCH_GRAPH_HZ=<n> samples every
@@ -10,9 +11,11 @@
 //   xvfb-run -a bench_graph            all of them
 //
 // Each benchmark reports "of_refresh": its time per iteration as a fraction
-// of the 30 ms refresh period.
+// of the 30 ms refresh period; the redraws report both widgets' share and
+// the SDK widget's time over the fixed-function one's ("es_per_fixed").
 #include "GraphModel.h"
 #include "WidgetGraph.h"
+#include "WidgetGraphES.h"
 
 #include <QApplication>
 #include <QOpenGLContext>
@@ -205,73 +208,132 @@ BENCHMARK(BM_RedrawCpuWholeCycle)->Unit(benchmark::kMillisecond);
 
 // --- with GL ---------------------------------------------------------------------
 
-class BenchGraph : public WidgetGraph {
+// Either widget, painted on demand into its own frame buffer.
+template <typename Widget>
+class BenchGraph : public Widget {
 public:
-    // One paint into the widget's own frame buffer, finished on the GPU side.
-    void paintOnce()
+    // One paint, finished on the GPU side, in seconds.
+    double paintOnce()
     {
-        makeCurrent();
-        paintGL();
+        this->makeCurrent();
+        const auto t0 = Clock::now();
+        this->paintGL();
         glFinish();
-        doneCurrent();
+        const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+        this->doneCurrent();
+        return seconds;
+    }
+
+    // Moves the window by one pixel column without a rebuild, as a pan
+    // frame does: every curve point moves, so the next paint has new
+    // vertices throughout.
+    void shiftOneColumn(int direction)
+    {
+        const double step = direction * this->m_model.frameSpan();
+        this->m_model.xMin += step;
+        this->m_model.xMax += step;
     }
 };
 
-// Made on first use; released by main() while the application still exists.
-std::unique_ptr<BenchGraph> g_graph;
-
-BenchGraph* glGraph()
+template <typename Widget>
+std::unique_ptr<BenchGraph<Widget>> makeGraph()
 {
-    static bool made = false;
-    if (made)
-        return g_graph.get();
-    made = true;
-    g_graph = []() -> std::unique_ptr<BenchGraph> {
-        if (!qApp)
-            return nullptr;
-        auto g = std::make_unique<BenchGraph>();
-        g->setMaxParameters(kParameters);
-        g->setGraphMode(QARN::GraphManual);
-        g->setDisplayMode(QARN::DisplaySplit);
-        g->resize(kWidth, kHeight);
-        g->show();
-        QApplication::processEvents();
-        if (!g->context() || !g->context()->isValid())
-            return nullptr;
-        fillCycle(*g);
-        const double margin = 0.1 * kCycleSeconds;
-        g->setXmin(static_cast<float>(kCycleStart - margin));
-        g->setXmax(static_cast<float>(kCycleStart + kCycleSeconds + margin));
-        g->setCursorPosition(kCycleStart + kCycleSeconds / 3);
-        g->paintOnce();  // lays out the plot at its full width
-        g->recalcFrameBuffer();
-        g->paintOnce();
-        return g;
-    }();
-    return g_graph.get();
+    if (!qApp)
+        return nullptr;
+    auto g = std::make_unique<BenchGraph<Widget>>();
+    g->setMaxParameters(kParameters);
+    g->setGraphMode(QARN::GraphManual);
+    g->setDisplayMode(QARN::DisplaySplit);
+    g->resize(kWidth, kHeight);
+    g->show();
+    QApplication::processEvents();
+    if (!g->context() || !g->context()->isValid())
+        return nullptr;
+    fillCycle(*g);
+    const double margin = 0.1 * kCycleSeconds;
+    g->setXmin(static_cast<float>(kCycleStart - margin));
+    g->setXmax(static_cast<float>(kCycleStart + kCycleSeconds + margin));
+    g->setCursorPosition(kCycleStart + kCycleSeconds / 3);
+    g->paintOnce();  // lays out the plot at its full width
+    g->recalcFrameBuffer();
+    g->paintOnce();
+    return g;
 }
 
+// Made on first use; released by main() while the application still exists.
+std::unique_ptr<BenchGraph<WidgetGraph>> g_fixed;
+std::unique_ptr<BenchGraph<WidgetGraphES>> g_batched;
+
+bool glGraphs()
+{
+    static bool made = false;
+    if (!made) {
+        made = true;
+        g_fixed = makeGraph<WidgetGraph>();
+        g_batched = makeGraph<WidgetGraphES>();
+    }
+    return g_fixed && g_batched;
+}
+
+// A full redraw of both widgets, side by side: each iteration paints the
+// fixed-function widget, then the one on the SDK's batches, under the same
+// load. Unchanged: the paint of a replay tick (nothing moved). Moved: the
+// window moved by a pixel column before each paint, so every curve vertex
+// is new (the batches upload again). Manual time: the SDK widget's paint.
 void BM_RedrawGlWholeCycle(benchmark::State& state)
 {
-    BenchGraph* g = glGraph();
-    if (!g) {
+    if (!glGraphs()) {
         state.SkipWithError("no GL context (run under a display, e.g. xvfb-run)");
         return;
     }
     const bool single = state.range(0) == 0;
-    g->setDisplayMode(single ? QARN::DisplaySingle : QARN::DisplaySplit);
-    g->paintOnce();
-    double seconds = 0;
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
-        g->paintOnce();
-        seconds += std::chrono::duration<double>(Clock::now() - t0).count();
+    const bool moved = state.range(1) == 1;
+    for (WidgetGraphBase* g : {static_cast<WidgetGraphBase*>(g_fixed.get()), static_cast<WidgetGraphBase*>(g_batched.get())})
+        g->setDisplayMode(single ? QARN::DisplaySingle : QARN::DisplaySplit);
+    // Settles the layout (a paint lays out the next) and the layer.
+    for (int i = 0; i < 3; ++i) {
+        g_fixed->paintOnce();
+        g_batched->paintOnce();
     }
-    state.SetLabel(single ? "single graph" : "split, 30 bands");
-    state.counters["plot_width"] = g->model().plotWidth;
-    reportRefreshShare(state, seconds);
+
+    double fixedTotal = 0, batchedTotal = 0;
+    int framesDrawn = 0;
+    double fixedBest = 1e300, batchedBest = 1e300;
+    int direction = 1;
+    for (auto _ : state) {
+        if (moved) {
+            g_fixed->shiftOneColumn(direction);
+            g_batched->shiftOneColumn(direction);
+            direction = -direction;
+        }
+        const double fixed = g_fixed->paintOnce();
+        const double batched = g_batched->paintOnce();
+        framesDrawn += g_batched->lastPaint() != WidgetGraphES::Paint::LayerCopied;
+        state.SetIterationTime(batched);
+        fixedTotal += fixed;
+        batchedTotal += batched;
+        fixedBest = std::min(fixedBest, fixed);
+        batchedBest = std::min(batchedBest, batched);
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.SetLabel(std::string(single ? "single graph" : "split, 30 bands") + (moved ? ", moved" : ", unchanged"));
+    state.counters["plot_width"] = g_batched->model().plotWidth;
+    state.counters["fixed_ms"] = fixedTotal / n * 1e3;
+    state.counters["es_ms"] = batchedTotal / n * 1e3;
+    state.counters["fixed_of_refresh"] = fixedTotal / n / kRefresh;
+    state.counters["es_of_refresh"] = batchedTotal / n / kRefresh;
+    state.counters["es_per_fixed"] = batchedTotal / fixedTotal;
+    state.counters["es_per_fixed_best"] = batchedBest / fixedBest;
+    state.counters["es_frames_drawn"] = framesDrawn;
 }
-BENCHMARK(BM_RedrawGlWholeCycle)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RedrawGlWholeCycle)
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->UseManualTime()
+    ->Iterations(30)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -286,6 +348,7 @@ int main(int argc, char** argv)
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    g_graph.reset();
+    g_fixed.reset();
+    g_batched.reset();
     return 0;
 }

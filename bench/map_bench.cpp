@@ -12,6 +12,7 @@
 //   xvfb-run -a bench_map
 #include <GL/glew.h>
 
+#include "GlBenchMain.h"
 #include "GlTestContext.h"
 #include "MapPath.h"
 #include "MapProjection.h"
@@ -214,14 +215,7 @@ BENCHMARK(BM_FlightPathWithTilesClose)->UseManualTime()->Unit(benchmark::kMillis
 
 int main(int argc, char** argv)
 {
-    std::unique_ptr<QGuiApplication> app;
-    if (std::getenv("DISPLAY"))
-        app = std::make_unique<QGuiApplication>(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    g_context.reset();
-    return 0;
+    return benchsupport::glBenchMain(argc, argv, [] {
+        g_context.reset();
+    });
 }

@@ -9,6 +9,7 @@
 //   xvfb-run -a bench_opengl
 #include <GL/glew.h>
 
+#include "GlBenchMain.h"
 #include "GlTestContext.h"
 #include "OpenGL/GlHandler.h"
 #include "OpenGL/MatrixStack.h"
@@ -203,14 +204,7 @@ BENCHMARK(BM_DrawSequenceCachedLocations);
 
 int main(int argc, char** argv)
 {
-    std::unique_ptr<QGuiApplication> app;
-    if (std::getenv("DISPLAY"))
-        app = std::make_unique<QGuiApplication>(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    g_setup.reset();
-    return 0;
+    return benchsupport::glBenchMain(argc, argv, [] {
+        g_setup.reset();
+    });
 }

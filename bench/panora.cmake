@@ -25,3 +25,12 @@ endif()
 # loops, and calculator expressions against compiled C++.
 add_executable(bench_panora_sources ${CMAKE_CURRENT_LIST_DIR}/panora_sources_bench.cpp)
 target_link_libraries(bench_panora_sources PRIVATE Panora benchmark::benchmark)
+
+# Views: a direct-path frame of a generated panel against a plain GL loop,
+# and setting variables by name through the class against std::unordered_map.
+# Needs a display for the frame: xvfb-run -a bench_panora_view
+if(TARGET qarn_gl_test_context)
+  add_executable(bench_panora_view ${CMAKE_CURRENT_LIST_DIR}/panora_view_bench.cpp)
+  target_link_libraries(bench_panora_view PRIVATE Panora qarn_gl_test_context Qt5::Gui OpenGL::GL
+    benchmark::benchmark)
+endif()

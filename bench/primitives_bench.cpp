@@ -12,6 +12,7 @@
 //   xvfb-run -a bench_primitives
 #include <GL/glew.h>
 
+#include "GlBenchMain.h"
 #include "GlReference.h"
 #include "GlTestContext.h"
 #include "OpenGL/GlHandler.h"
@@ -291,14 +292,7 @@ QARN_FRAME_BENCH(BM_FlightPath, 40);
 
 int main(int argc, char** argv)
 {
-    std::unique_ptr<QGuiApplication> app;
-    if (std::getenv("DISPLAY"))
-        app = std::make_unique<QGuiApplication>(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    g_context.reset();
-    return 0;
+    return benchsupport::glBenchMain(argc, argv, [] {
+        g_context.reset();
+    });
 }

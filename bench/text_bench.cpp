@@ -11,6 +11,7 @@
 //   xvfb-run -a bench_text
 #include <GL/glew.h>
 
+#include "GlBenchMain.h"
 #include "GlTestContext.h"
 #include "OpenGL/FontSupport.h"
 #include "OpenGL/GlHandler.h"
@@ -273,17 +274,10 @@ BENCHMARK(BM_ImmediateLabels)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    std::unique_ptr<QGuiApplication> app;
-    if (std::getenv("DISPLAY"))
-        app = std::make_unique<QGuiApplication>(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    if (g_setup) {
-        g_setup->font.reset();
-        g_setup.reset();
-    }
-    return 0;
+    return benchsupport::glBenchMain(argc, argv, [] {
+        if (g_setup) {
+            g_setup->font.reset();
+            g_setup.reset();
+        }
+    });
 }

@@ -71,5 +71,26 @@ add_custom_target(view_file_fuzz_seeds DEPENDS ${QARN_FUZZ_CORPUS}/viewfile/grou
 qarn_add_fuzzer(view_file_fuzzer
   SOURCES view_file_fuzzer.cpp
   LIBS Panora
+  CORPUS ${QARN_FUZZ_CORPUS}/viewfile ${QARN_INSTRUMENT_PANEL}
+  CORPUS_DEPENDS view_file_fuzz_seeds)
+# Views run on the same seeds: loaded from memory, started, a few data passes
+# and pointer events, stopped and freed, without GL.
+qarn_add_fuzzer(view_run_fuzzer
+  SOURCES view_run_fuzzer.cpp
+  LIBS Panora
   CORPUS ${QARN_FUZZ_CORPUS}/viewfile
   CORPUS_DEPENDS view_file_fuzz_seeds)
+add_dependencies(view_file_fuzzer_replay instrument_panel) # the shipped instrument panel is a seed too
+# Seeds of the older revisions: every reader family's sample from the
+# tests' writer of the old layouts, and an old text longer than its file.
+add_executable(old_view_seeds old_view_seeds.cpp ${PROJECT_SOURCE_DIR}/panora/tests/files/OldViewWriter.cpp
+  ${PROJECT_SOURCE_DIR}/panora/tests/files/OldViewFixtures.cpp)
+target_include_directories(old_view_seeds PRIVATE ${PROJECT_SOURCE_DIR}/panora/tests/files)
+add_custom_command(
+  OUTPUT ${QARN_FUZZ_CORPUS}/viewfile/old-100
+  COMMAND old_view_seeds ${QARN_FUZZ_CORPUS}/viewfile
+  DEPENDS old_view_seeds
+  COMMENT "Writing the view file fuzzing seeds of the older revisions"
+  VERBATIM)
+add_custom_target(old_view_fuzz_seeds DEPENDS ${QARN_FUZZ_CORPUS}/viewfile/old-100)
+add_dependencies(view_file_fuzzer_replay old_view_fuzz_seeds)

@@ -13,6 +13,8 @@
 // value (next 8 bytes): the panel's usual number formats, every conversion
 // of each type, and the refused ones (several conversions, "%n", "*",
 // positional, length modifiers, long widths, a lone "%").
+#include "SeedFile.h"
+
 #include "util/Base64.h"
 
 #include <cstdint>
@@ -27,13 +29,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-bool writeSeed(const fs::path& folder, const std::string& name, const std::string& bytes)
-{
-    std::ofstream out(folder / name, std::ios::binary);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(out);
-}
 
 std::string encode(const std::vector<unsigned char>& bytes, int groupsPerLine)
 {

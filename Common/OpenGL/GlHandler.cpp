@@ -91,6 +91,13 @@ GlHandler::GlHandler()
 
     if (glDebugMessageCallback) {
         glEnable(GL_DEBUG_OUTPUT);
+        // The callback prints errors only: the driver is asked for nothing
+        // else, as making the other messages can cost more than the draw
+        // (a stippled line is reported piece by piece).
+        if (glDebugMessageControl) {
+            glDebugMessageControl(GL_DONT_CARE, GL_DONT_CARE, GL_DONT_CARE, 0, nullptr, GL_FALSE);
+            glDebugMessageControl(GL_DONT_CARE, GL_DEBUG_TYPE_ERROR, GL_DONT_CARE, 0, nullptr, GL_TRUE);
+        }
         glDebugMessageCallback(MessageCallback, nullptr);
     }
 

@@ -71,7 +71,11 @@ void StripBatch::addLineStrip(std::vector<Vector3<float>> points) { appendStrip(
 
 void StripBatch::setRect(unsigned int w, unsigned int h)
 {
+    // A fresh index list for the four corners: the old one would name
+    // vertices that are gone, or none at all on a new batch.
     m_vertices = batch::rectCorners(w, h);
+    m_indices = {0, 1, 2, 3};
+    m_nextIndex = 4;
     m_dirty = true;
 }
 

@@ -31,8 +31,9 @@ public:
     void addLineStrip(std::vector<ZOLT::Math::Vector4<float>> points);
     void addLineStrip(std::vector<ZOLT::Math::Vector2<float>> points);
     void addLineStrip(std::vector<ZOLT::Math::Vector3<float>> points);
-    // Replaces the vertex list with the corners (0, 0), (0, h), (w, 0), (w, h);
-    // the index and colour lists stay as they are.
+    // Replaces the vertex list with the corners (0, 0), (0, h), (w, 0), (w, h)
+    // and the index list with one strip through them (left edge, diagonal,
+    // right edge); the colour list stays as it is.
     void setRect(unsigned int w, unsigned int h);
 
     void setColor(ZOLT::Math::Vector4<float> colour);

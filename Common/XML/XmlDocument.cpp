@@ -1,6 +1,7 @@
 #include "XML/XmlDocument.h"
 
 #include "FileSystem/RegularFile.h"
+#include "XML/XmlNesting.h"
 
 #include <tinyxml.h>
 
@@ -16,56 +17,6 @@ namespace ZOLT {
 namespace XML {
 
 namespace {
-
-bool isNameStart(unsigned char c)
-{
-    // As the parser decides that "<" opens an element: a letter, "_" or any
-    // byte of a multi-byte UTF-8 character.
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c >= 0x80;
-}
-
-// Finds where the element nesting first passes limit, reading the text as
-// the parser will: comments, CDATA sections, declarations and quoted
-// attribute values open nothing. False when it never does.
-bool findTooDeep(const std::string& text, int limit, std::size_t& where)
-{
-    const std::size_t n = text.size();
-    std::size_t i = 0;
-    int depth = 0;
-    const auto skipPast = [&](const char* end) {
-        const std::size_t hit = text.find(end, i);
-        i = hit == std::string::npos ? n : hit + std::strlen(end);
-    };
-    while ((i = text.find('<', i)) != std::string::npos) {
-        if (text.compare(i, 4, "<!--") == 0) {
-            i += 4;
-            skipPast("-->");
-        } else if (text.compare(i, 9, "<![CDATA[") == 0) {
-            i += 9;
-            skipPast("]]>");
-        } else if (text.compare(i, 2, "</") == 0) {
-            depth = std::max(depth - 1, 0);
-            skipPast(">");
-        } else if (i + 1 < n && isNameStart(static_cast<unsigned char>(text[i + 1]))) {
-            if (++depth > limit) {
-                where = i;
-                return true;
-            }
-            for (++i; i < n && text[i] != '>'; ++i) {
-                if (text[i] == '"' || text[i] == '\'') {
-                    const std::size_t close = text.find(text[i], i + 1);
-                    i = close == std::string::npos ? n - 1 : close;
-                } else if (text[i] == '/' && i + 1 < n && text[i + 1] == '>') {
-                    --depth;
-                }
-            }
-        } else {
-            ++i;
-            skipPast(">");
-        }
-    }
-    return false;
-}
 
 void printReadError(const std::string& path, int row, int column, const char* description)
 {
@@ -121,7 +72,7 @@ bool XmlDocument::read(const std::string& path)
     std::string text(static_cast<std::size_t>(size), '\0');
     text.resize(std::fread(&text[0], 1, text.size(), file));
     std::size_t where = 0;
-    if (findTooDeep(text, kMaxDepth, where)) {
+    if (xmlNestsTooDeep(text, kMaxDepth, where)) {
         std::fclose(file);
         m_document->Clear();
         const std::size_t lineStart = text.rfind('\n', where);

@@ -284,3 +284,26 @@ TEST(GlHandler, FailedStartBuildsNothingAndDrawsNothing)
     EXPECT_EQ(calls, "");
     EXPECT_EQ(handler->activeShaderHandle(), 0u);
 }
+
+// The handler asks the driver for error messages only: the others are never
+// made (some drivers report each piece of a stippled line, which costs more
+// than the draw), so a callback sees nothing but errors.
+TEST(GlHandler, DriverIsAskedForErrorMessagesOnly)
+{
+    testgl::Context gl;
+    stdoutOf([] { freshHandler(); });
+    ASSERT_TRUE(glIsEnabled(GL_DEBUG_OUTPUT));
+
+    static std::vector<GLenum> seen;
+    seen.clear();
+    glDebugMessageCallback(
+        [](GLenum, GLenum type, GLuint, GLenum, GLsizei, const GLchar*, const void*) { seen.push_back(type); },
+        nullptr);
+    const GLenum types[] = {GL_DEBUG_TYPE_ERROR,       GL_DEBUG_TYPE_DEPRECATED_BEHAVIOR, GL_DEBUG_TYPE_PERFORMANCE,
+                            GL_DEBUG_TYPE_PORTABILITY, GL_DEBUG_TYPE_OTHER,                GL_DEBUG_TYPE_MARKER};
+    for (GLenum type : types)
+        glDebugMessageInsert(GL_DEBUG_SOURCE_APPLICATION, type, 7, GL_DEBUG_SEVERITY_HIGH, -1, "message");
+    glFinish();
+    glDebugMessageCallback(MessageCallback, nullptr);
+    EXPECT_EQ(seen, std::vector<GLenum>{GL_DEBUG_TYPE_ERROR});
+}

@@ -322,24 +322,72 @@ TEST_F(LineStripsTest, UploadsOnlyAfterAChange)
     EXPECT_TRUE(b.positionEnabled);
 }
 
-// setRect replaces the vertices only: the index list drawn over them stays.
-TEST_F(LineStripsTest, SetRectReplacesTheVerticesOnly)
+// setRect makes the batch one strip through the rectangle's corners (left
+// edge, diagonal, right edge) whatever it held: on a new batch, and after a
+// strip longer than the four corners, whose indices would otherwise name
+// vertices that are gone.
+TEST_F(LineStripsTest, SetRectDrawsTheCornersAsOneStrip)
 {
-    LineStrips strips;
+    struct Case {
+        const char* what;
+        std::vector<Vector2<float>> before; // a strip added first
+    } cases[] = {
+        {"new batch", {}},
+        {"after four points", {{0, 0}, {1, 1}, {2, 2}, {3, 3}}},
+        {"after six points", {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}}},
+    };
+    const std::vector<Vector3<float>> corners = {{0, 0, 0}, {0, 40, 0}, {30, 0, 0}, {30, 40, 0}};
+    for (int simple = 0; simple < 2; ++simple) {
+        for (const Case& c : cases) {
+            const std::string what = std::string(c.what) + (simple ? " (simple)" : "");
+            auto run = [&](auto& strips) {
+                prepare(strips);
+                if (!c.before.empty())
+                    strips.addLineStrip(c.before);
+                strips.setRect(30, 40);
+                ZOLT::OpenGL::MatrixPush();
+                ZOLT::OpenGL::MatrixTranslate(10.5, 12.5, 0);
+                clearTo({});
+                strips.render(-1);
+                ZOLT::OpenGL::MatrixPop();
+                // Read back while the batch and its vertex array exist.
+                const zolttest::BatchBuffers b = lastBatch();
+                EXPECT_EQ(zolttest::points(b.vertices), corners) << what;
+                const std::vector<unsigned int> indices =
+                    simple ? std::vector<unsigned int>{0, 1, 2, 3} : std::vector<unsigned int>{0, 0, 1, 2, 3, 3};
+                EXPECT_EQ(b.indices, indices) << what;
+            };
+            if (simple) {
+                LineStripsSimple strips;
+                run(strips);
+            } else {
+                LineStrips strips;
+                run(strips);
+            }
+            // Left edge x 10, right edge x 40, the diagonal between them;
+            // nothing outside the rectangle.
+            EXPECT_EQ(gl->pixel(10, 30), kCyanBytes) << what;
+            EXPECT_EQ(gl->pixel(40, 30), kCyanBytes) << what;
+            EXPECT_EQ(gl->pixel(25, 32), kCyanBytes) << what << ": the diagonal";
+            const testgl::Box ink = gl->inkBounds(Rgba{});
+            EXPECT_GE(ink.x0, 10) << what;
+            EXPECT_LE(ink.x1, 41) << what;
+            EXPECT_GE(ink.y0, 12) << what;
+            EXPECT_LE(ink.y1, 53) << what;
+        }
+    }
+}
+
+// Points added after setRect continue its strip.
+TEST_F(LineStripsTest, PointsAfterSetRectContinueItsStrip)
+{
+    LineStripsSimple strips;
     prepare(strips);
     strips.setRect(30, 40);
-    strips.render(-1);
-    EXPECT_EQ(spy->calls().total, 0) << "no indices, nothing to draw";
-
-    strips.addLineStrip(std::vector<Vector2<float>>{{0, 0}, {1, 1}, {2, 2}, {3, 3}});
-    strips.setRect(30, 40);
+    strips.addVertex(Vector2<float>(0, 40));
     ZOLT::OpenGL::MatrixTranslate(10.5, 12.5, 0);
-    clearTo({});
     strips.render(-1);
-    const std::vector<Vector3<float>> corners = {{0, 0, 0}, {0, 40, 0}, {30, 0, 0}, {30, 40, 0}};
-    EXPECT_EQ(zolttest::points(lastBatch().vertices), corners);
-    // Indices 0 to 3 over the corners: left edge, diagonal, right edge.
-    EXPECT_EQ(gl->pixel(10, 30), kCyanBytes);
-    EXPECT_EQ(gl->pixel(40, 30), kCyanBytes);
-    EXPECT_EQ(gl->pixel(25, 32), kCyanBytes) << "the diagonal";
+    EXPECT_EQ(lastBatch().indices, (std::vector<unsigned int>{0, 1, 2, 3, 4}));
+    // The last segment runs from (30, 40) back to (0, 40): the top edge.
+    EXPECT_EQ(gl->pixel(25, 52), kCyanBytes);
 }

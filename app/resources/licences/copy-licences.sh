@@ -23,6 +23,17 @@ for entry in "${copies[@]}"; do
   cp "/usr/share/doc/$package/copyright" "$here/$file"
   echo "$file: $package $(dpkg-query -W -f='${Version}' "$package")"
 done
+# The zlib packaging comment names the format documents by their RFC numbers.
+python3 - "$here/Zlib.txt" <<'PY'
+import sys
+p = sys.argv[1]
+s = open(p).read()
+start = s.find(" The deflate format used by zlib")
+end = s.find(" people who reported problems")
+if start >= 0 and end > start:
+    s = s[:start] + " The deflate and zlib data formats are documented in RFC 1951 and\n RFC 1950. Thanks to all the\n" + s[end:]
+    open(p, "w").write(s)
+PY
 # Qt is used under the LGPL version 3, which supplements the GPL version 3.
 cp /usr/share/common-licenses/LGPL-3 "$here/LGPL-3.txt"
 cp /usr/share/common-licenses/GPL-3 "$here/GPL-3.txt"

@@ -6,7 +6,7 @@
 #include "ImageHandler.h"
 #include "Profile.h"
 #include "RecordData.h"
-#include "WidgetGraph.h"
+#include "WidgetGraphES.h"
 
 #include <QButtonGroup>
 #include <QFileDialog>
@@ -43,7 +43,7 @@ QIcon embeddedIcon(const void* record)
     return pixmap ? QIcon(*pixmap) : QIcon();
 }
 
-void applyColor(WidgetGraph* graph, void (WidgetGraph::*setter)(float, float, float), const QString& name)
+void applyColor(WidgetGraphBase* graph, void (WidgetGraphBase::*setter)(float, float, float), const QString& name)
 {
     const QColor c(name);
     (graph->*setter)(static_cast<float>(c.redF()), static_cast<float>(c.greenF()), static_cast<float>(c.blueF()));
@@ -72,12 +72,14 @@ DialogDataGraph::DialogDataGraph(QWidget* parent)
 
     QWidget* toolBar = createToolBar();
 
-    mGraph = new WidgetGraph(this);
+    // The widget on the SDK's batches: a repaint of an unchanged frame
+    // copies its layer, a tenth of the fixed-function widget's redraw.
+    mGraph = new WidgetGraphES(this);
     mGraph->setMaxParameters(kSlots);
     mGraph->setDisplayMode(DisplaySplit);
     mGraph->setGraphMode(GraphManual);
-    connect(mGraph, &WidgetGraph::signalManMode, this, &DialogDataGraph::slotManMode);
-    connect(mGraph, &WidgetGraph::signalCursor, this, &DialogDataGraph::signalCursor);
+    connect(mGraph, &WidgetGraphBase::signalManMode, this, &DialogDataGraph::slotManMode);
+    connect(mGraph, &WidgetGraphBase::signalCursor, this, &DialogDataGraph::signalCursor);
 
     auto* layout = new QGridLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -317,11 +319,11 @@ void DialogDataGraph::slotGraphSetup()
     mGraph->setDisplayMode(static_cast<eDisplayMode>(d.displayMode));
     mGraph->setGraphMode(static_cast<eGraphMode>(d.graphMode));
     mGraph->setCursorMode(static_cast<eCursorMode>(d.cursorMode));
-    applyColor(mGraph, &WidgetGraph::setBackColor, d.backColor);
+    applyColor(mGraph, &WidgetGraphBase::setBackColor, d.backColor);
     mGraph->activateGrid(d.gridOn);
-    applyColor(mGraph, &WidgetGraph::setGridColor, d.gridColor);
-    applyColor(mGraph, &WidgetGraph::setLabelColor, d.labelColor);
-    applyColor(mGraph, &WidgetGraph::setLabelBackColor, d.labelBackColor);
+    applyColor(mGraph, &WidgetGraphBase::setGridColor, d.gridColor);
+    applyColor(mGraph, &WidgetGraphBase::setLabelColor, d.labelColor);
+    applyColor(mGraph, &WidgetGraphBase::setLabelBackColor, d.labelBackColor);
     mGraph->activateCursor(d.cursorOn);
     mGraph->activateLegend(d.legendOn);
     mGraph->setAutoScaleY(d.autoscaleOn);

@@ -11,7 +11,7 @@
 
 class QAbstractButton;
 class QButtonGroup;
-class WidgetGraph;
+class WidgetGraphBase;
 
 namespace QARN {
 
@@ -35,7 +35,7 @@ public:
     void setTime(double t);
 
     // For the data window and tests.
-    WidgetGraph* graph() const { return mGraph; }
+    WidgetGraphBase* graph() const { return mGraph; }
     GraphData& graphData() { return mGraphData; }
     DialogGraphSetup* setupDialog() const { return mSetup; }
     QAbstractButton* commandButton(int id) const;
@@ -63,7 +63,7 @@ private:
     RecordData* mRecord = nullptr;
     DialogGraphSetup* mSetup = nullptr;
     QButtonGroup* mButtons = nullptr;
-    WidgetGraph* mGraph = nullptr;
+    WidgetGraphBase* mGraph = nullptr;
 };
 
 } // namespace QARN

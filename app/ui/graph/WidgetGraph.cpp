@@ -1,441 +1,79 @@
+// The graph's geometry in fixed-function GL: every element drawn as it is
+// reached, the grid stippled by GL's line stipple.
 #include "WidgetGraph.h"
 
-#include <QKeyEvent>
-#include <QMouseEvent>
-#include <QWheelEvent>
-
-#include <cmath>
+#include "GraphGl.h"
 
 WidgetGraph::WidgetGraph(QWidget* parent)
-    : QOpenGLWidget(parent)
+    : WidgetGraphBase(parent)
 {
-    setMouseTracking(true);
-    setFocusPolicy(Qt::StrongFocus);
-    setMaxParameters(6);
-
-    m_textFont = font();
-    m_textFont.setFamily(QStringLiteral("Monospace"));
-    m_textFont.setStyleHint(QFont::TypeWriter);
-    m_textFont.setFixedPitch(true);
-    m_textFont.setBold(true);
-
-    connect(&m_repaintTimer, &QTimer::timeout, this, &WidgetGraph::slotTimeout);
-    m_repaintTimer.start(30);
-    m_recalcTimer.setSingleShot(true);
-    connect(&m_recalcTimer, &QTimer::timeout, this, &WidgetGraph::slotTimeoutRecalc);
-    m_cursorTimer.setSingleShot(true);
-    connect(&m_cursorTimer, &QTimer::timeout, this, &WidgetGraph::slotTimeoutCursor);
 }
 
 WidgetGraph::~WidgetGraph() = default;
 
-void WidgetGraph::setMaxParameters(unsigned int count)
+void WidgetGraph::drawBackground()
 {
-    m_model.setMaxParameters(count);
+    const QARN::GraphModel& m = m_model;
+    graphgl::color(m.backColor);
+    graphgl::quad(m.plotX, m.plotY, m.plotX + m.plotWidth, m.plotY + m.plotHeight, GL_QUADS);
 }
 
-void WidgetGraph::putValue(unsigned int slot, double value, bool repeated)
+void WidgetGraph::beginAxis(Axis, unsigned int)
 {
-    m_model.putValue(slot, value, repeated);
+    glLineWidth(1.f);
 }
 
-void WidgetGraph::setActive(unsigned int slot, bool on)
+void WidgetGraph::addTick(double x0, double y0, double x1, double y1, const QARN::GraphColor& color)
 {
-    m_model.setActive(slot, on);
+    graphgl::color(color);
+    graphgl::line(x0, y0, x1, y1);
 }
 
-void WidgetGraph::setParameterName(unsigned int slot, const std::string& name, const std::string& unit)
+void WidgetGraph::addGridLine(double x0, double y0, double x1, double y1)
 {
-    m_model.setParameterName(slot, name, unit);
+    graphgl::color(m_model.gridColor);
+    glEnable(GL_LINE_STIPPLE);
+    glLineStipple(1, 0xAAAA);
+    graphgl::line(x0, y0, x1, y1);
+    glDisable(GL_LINE_STIPPLE);
 }
 
-bool WidgetGraph::getValue(unsigned int slot, double t, double& value) const
+void WidgetGraph::endAxis() {}
+
+void WidgetGraph::drawCurve(unsigned int slot, const std::vector<QARN::GraphVertex>& strip,
+                            const std::vector<QARN::GraphVertex>& dots)
 {
-    return m_model.getValue(slot, t, value);
+    clipToPlot(true);
+    graphgl::color(m_model.slot(slot)->color);
+    glLineWidth(1.f);
+    glBegin(GL_LINE_STRIP);
+    for (const QARN::GraphVertex& v : strip)
+        glVertex2f(v.x, v.y);
+    glEnd();
+    drawDots(dots);
+    clipToPlot(false);
 }
 
-void WidgetGraph::setTime(double t)
+void WidgetGraph::drawSpan(double x0, double x1)
 {
-    m_model.setTime(t);
+    const QARN::GraphModel& m = m_model;
+    glColor4f(1.f, 1.f, 0.f, 0.3f);
+    graphgl::quad(x0, m.plotY, x1, m.plotY + m.plotHeight, GL_QUADS);
 }
 
-void WidgetGraph::setCursorPosition(double t)
+void WidgetGraph::drawCursorTimeLine(double x)
 {
-    m_model.setCursorPosition(t);
-    update();
+    const QARN::GraphModel& m = m_model;
+    glLineWidth(2.f);
+    glColor4f(1.f, 0.f, 1.f, 1.f);
+    graphgl::line(x, m.plotY - 10, x, m.plotY + m.plotHeight);
+    glLineWidth(1.f);
 }
 
-void WidgetGraph::windowChanged()
+void WidgetGraph::drawCursorValueLine(double y, const QARN::GraphColor& color)
 {
-    startRecalc();
-    recalcFrameBuffer();
-    update();
-}
-
-void WidgetGraph::setXmin(float value)
-{
-    m_model.xMin = value;
-    windowChanged();
-}
-
-void WidgetGraph::setXmax(float value)
-{
-    m_model.xMax = value;
-    windowChanged();
-}
-
-void WidgetGraph::setYmin(float value)
-{
-    m_model.yMin = value;
-    windowChanged();
-}
-
-void WidgetGraph::setYmax(float value)
-{
-    m_model.yMax = value;
-    windowChanged();
-}
-
-void WidgetGraph::setXrange(float range)
-{
-    m_model.setXrange(range);
-    windowChanged();
-}
-
-void WidgetGraph::zoomToMarker()
-{
-    m_model.zoomToMarker();
-    windowChanged();
-}
-
-void WidgetGraph::clear()
-{
-    m_model.clear();
-    update();
-}
-
-void WidgetGraph::setGraphMode(eGraphMode mode)
-{
-    m_model.setGraphMode(mode);
-    update();
-}
-
-void WidgetGraph::setDisplayMode(eDisplayMode mode)
-{
-    m_model.displayMode = mode;
-    update();
-}
-
-void WidgetGraph::setCursorMode(eCursorMode mode)
-{
-    m_model.cursorMode = mode;
-    update();
-}
-
-void WidgetGraph::setBackColor(float r, float g, float b)
-{
-    m_model.backColor = {r, g, b};
-    update();
-}
-
-void WidgetGraph::setGridColor(float r, float g, float b)
-{
-    m_model.gridColor = {r, g, b};
-    update();
-}
-
-void WidgetGraph::setLabelColor(float r, float g, float b)
-{
-    m_model.labelColor = {r, g, b};
-    update();
-}
-
-void WidgetGraph::setLabelBackColor(float r, float g, float b)
-{
-    // Becomes the clear colour at the next GL set-up, which every paint
-    // starts with.
-    m_model.labelBackColor = {r, g, b};
-    update();
-}
-
-void WidgetGraph::activateGrid(bool on)
-{
-    m_model.gridOn = on;
-    update();
-}
-
-void WidgetGraph::activateCursor(bool on)
-{
-    m_model.cursorOn = on;
-    update();
-}
-
-void WidgetGraph::activateLegend(bool on)
-{
-    m_model.legendOn = on;
-    update();
-}
-
-void WidgetGraph::setAutoScaleY(bool on)
-{
-    m_model.autoScale = on;
-}
-
-void WidgetGraph::recalcFrameBuffer()
-{
-    m_model.recalcFrameBuffer();
-}
-
-void WidgetGraph::startRecalc()
-{
-    m_recalcTimer.start(50);
-    m_recalcCount = 3;
-}
-
-void WidgetGraph::slotTimeoutRecalc()
-{
-    recalcFrameBuffer();
-    update();
-    if (m_recalcCount-- > 0)
-        m_recalcTimer.start(50);
-}
-
-void WidgetGraph::slotTimeoutCursor()
-{
-    m_model.showCursorValues = false;
-    update();
-}
-
-void WidgetGraph::slotTimeout()
-{
-    if (!isVisible())
-        return;
-    // Redraw no more often than the window moves by most of a pixel column.
-    if (!m_sinceRepaint.isValid() || m_sinceRepaint.elapsed() / 1000.0 > m_model.repaintInterval()) {
-        update();
-        m_sinceRepaint.restart();
-    }
-}
-
-void WidgetGraph::resizeEvent(QResizeEvent* event)
-{
-    QOpenGLWidget::resizeEvent(event);
-    m_recalcTimer.start(100);
-}
-
-void WidgetGraph::showEvent(QShowEvent* event)
-{
-    QOpenGLWidget::showEvent(event);
-    m_recalcTimer.start(50);
-}
-
-// --- pointer and keys ----------------------------------------------------------
-
-namespace {
-
-struct Pointer {
-    int x;
-    int y;  // top-down, as the event gives it
-};
-
-Pointer pointerOf(const QMouseEvent* event)
-{
-    return {qRound(event->localPos().x()), qRound(event->localPos().y())};
-}
-
-} // namespace
-
-void WidgetGraph::moveMarkerEdge(double t)
-{
-    // The edge nearer to the pointer follows it.
-    if (t < (m_model.markerStart + m_model.markerEnd) / 2.0)
-        m_model.markerStart = t;
-    else
-        m_model.markerEnd = t;
-}
-
-void WidgetGraph::mousePressEvent(QMouseEvent* event)
-{
-    // The modifiers of the event itself: a Shift pressed while another
-    // widget had the focus still counts.
-    m_shiftHeld = event->modifiers() & Qt::ShiftModifier;
-    m_ctrlHeld = event->modifiers() & Qt::ControlModifier;
-    const Pointer p = pointerOf(event);
-    const double t = m_model.viewportToX(p.x);
-    const double glY = height() - p.y;
-
-    switch (event->button()) {
-    case Qt::LeftButton: {
-        m_leftHeld = true;
-        const int handle = m_model.pickMover(p.x, p.y);
-        if (handle >= 0) {
-            m_moving = true;
-            m_movedSlot = handle;
-            m_targetBand = m_model.targetBand(p.y);
-            m_movePressY = p.y;
-            m_moveOffset = 0;
-        }
-        if (m_shiftHeld) {
-            moveMarkerEdge(t);
-            emit signalMarker(m_model.markerStart, m_model.markerEnd);
-            m_panXMin = m_model.xMin;
-            m_panXMax = m_model.xMax;
-            m_panPressX = p.x;
-        } else if (m_ctrlHeld) {
-            m_model.showCursorValues = true;
-            m_model.placeCursor(p.x, glY);
-            emit signalCursor(m_model.cursorTime, m_model.cursorValue);
-        } else {
-            m_model.markerStart = t;
-            m_model.markerEnd = t;
-            emit signalMarker(m_model.markerStart, m_model.markerEnd);
-        }
-        break;
-    }
-    case Qt::MiddleButton:
-        m_middleHeld = true;
-        m_model.showCursorValues = true;
-        m_model.placeCursor(p.x, glY);
-        emit signalCursor(m_model.cursorTime, m_model.cursorValue);
-        break;
-    case Qt::RightButton:
-        m_panning = true;
-        m_panXMin = m_model.xMin;
-        m_panXMax = m_model.xMax;
-        m_panPressX = p.x;
-        break;
-    default:
-        break;
-    }
-}
-
-void WidgetGraph::mouseMoveEvent(QMouseEvent* event)
-{
-    m_shiftHeld = event->modifiers() & Qt::ShiftModifier;
-    m_ctrlHeld = event->modifiers() & Qt::ControlModifier;
-    const Pointer p = pointerOf(event);
-    const double t = m_model.viewportToX(p.x);
-    const double glY = height() - p.y;
-    m_model.hoverTime = t;
-
-    if (m_moving) {
-        m_targetBand = m_model.targetBand(p.y);
-        m_moveOffset = m_movePressY - p.y;
-    } else {
-        const int handle = m_model.pickMover(p.x, p.y);
-        if (handle != m_moverSlot) {
-            m_moverSlot = handle;
-            update();
-        }
-    }
-
-    if (m_leftHeld && !m_ctrlHeld) {
-        m_model.cursorTime = t;
-        m_model.cursorValue = m_model.viewportToY(glY);
-        moveMarkerEdge(t);
-        emit signalMarker(m_model.markerStart, m_model.markerEnd);
-        emit signalCursor(m_model.cursorTime, m_model.cursorValue);
-        update();
-        emit signalMarker(m_model.markerStart, m_model.markerEnd);
-    }
-    if (m_middleHeld || (m_leftHeld && m_ctrlHeld)) {
-        m_model.placeCursor(p.x, glY);
-        update();
-        emit signalCursor(m_model.cursorTime, m_model.cursorValue);
-    }
-    if (m_panning || (m_leftHeld && m_shiftHeld)) {
-        m_model.panTo(m_panXMin, m_panXMax, m_panPressX, p.x);
-        emit signalManMode();
-        update();
-    }
-}
-
-void WidgetGraph::mouseReleaseEvent(QMouseEvent* event)
-{
-    switch (event->button()) {
-    case Qt::LeftButton:
-        if (m_moving)
-            emit signalMoveParameter(m_movedSlot, m_targetBand);
-        m_moving = false;
-        m_moveOffset = 0;
-        if (m_model.markerStart > m_model.markerEnd)
-            std::swap(m_model.markerStart, m_model.markerEnd);
-        m_leftHeld = false;
-        break;
-    case Qt::MiddleButton:
-        m_middleHeld = false;
-        m_model.showCursorValues = false;
-        emit signalMoveCursorFinished();
-        break;
-    case Qt::RightButton:
-        recalcFrameBuffer();
-        update();
-        m_recalcTimer.start(50);
-        m_panning = false;
-        break;
-    default:
-        break;
-    }
-    update();
-}
-
-void WidgetGraph::wheelEvent(QWheelEvent* event)
-{
-    m_shiftHeld = event->modifiers() & Qt::ShiftModifier;
-    if (m_shiftHeld)
-        return;
-    m_model.wheelZoom(event->angleDelta().y() > 0);
-    // The view follows with the first delayed rebuild.
-    if (!m_recalcTimer.isActive())
-        startRecalc();
-}
-
-void WidgetGraph::cursorMoved()
-{
-    m_model.showCursorValues = true;
-    m_cursorTimer.start(5000);
-    update();
-    emit signalCursor(m_model.cursorTime, m_model.cursorValue);
-}
-
-void WidgetGraph::keyPressEvent(QKeyEvent* event)
-{
-    const bool shift = event->modifiers() & Qt::ShiftModifier;
-    const int factor = shift ? 10 : 1;
-    switch (event->key()) {
-    case Qt::Key_Left:
-        m_model.moveCursorTime(-factor, width());
-        cursorMoved();
-        break;
-    case Qt::Key_Right:
-        m_model.moveCursorTime(factor, width());
-        cursorMoved();
-        break;
-    case Qt::Key_Up:
-        m_model.moveCursorPixels(factor);
-        cursorMoved();
-        break;
-    case Qt::Key_Down:
-        m_model.moveCursorPixels(-factor);
-        cursorMoved();
-        break;
-    case Qt::Key_Shift:
-        m_shiftHeld = true;
-        break;
-    case Qt::Key_Control:
-        m_ctrlHeld = true;
-        break;
-    default:
-        break;
-    }
-    QOpenGLWidget::keyPressEvent(event);
-}
-
-void WidgetGraph::keyReleaseEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Shift)
-        m_shiftHeld = false;
-    else if (event->key() == Qt::Key_Control)
-        m_ctrlHeld = false;
-    QOpenGLWidget::keyReleaseEvent(event);
+    const QARN::GraphModel& m = m_model;
+    glLineWidth(1.f);
+    graphgl::color(color);
+    graphgl::line(m.plotX - 10, y, m.plotX + m.plotWidth, y);
 }

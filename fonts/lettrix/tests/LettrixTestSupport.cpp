@@ -24,6 +24,20 @@ Library::~Library()
         ftLibraryFree();
 }
 
+bool measureText(const char* family, int style, int size, const std::string& text, float& w, float& h)
+{
+    FNT_FONT_STRUCT* font = ftFontCreate(family, style, size);
+    if (!font)
+        return false;
+    std::string copy = text;
+    int metric[2] = {0, 0};
+    const bool measured = ftFontStringMetric(font, copy.data(), metric) == 0;
+    ftFontFree(font);
+    w = float(metric[0]);
+    h = float(metric[1]);
+    return measured;
+}
+
 std::string captureStdout(const std::function<void()>& action)
 {
     testing::internal::CaptureStdout();

@@ -27,6 +27,11 @@ inline FNT_CACHED_FONT_STRUCT* fontOf(FNT_FONT_STRUCT* ft)
     return ftiFont(ft->font);
 }
 
+// Width and height of `text` as ftFontStringMetric measures it in a new
+// handle of the family, style and pixel size (made in the current GL
+// context). False when no handle is made or the measure fails.
+bool measureText(const char* family, int style, int size, const std::string& text, float& w, float& h);
+
 // What `action` printed on standard output.
 std::string captureStdout(const std::function<void()>& action);
 

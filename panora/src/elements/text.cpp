@@ -108,8 +108,8 @@ void makeFont(TEXT_STRUCT& t)
     }
 }
 
-// A new handle for changed family, style or size.
-void replaceFont(TEXT_STRUCT& t)
+// A new handle for the record's family, style and size.
+void renewFont(TEXT_STRUCT& t)
 {
     if (t.font)
         ftFontFree(t.font);
@@ -117,6 +117,12 @@ void replaceFont(TEXT_STRUCT& t)
     makeFont(t);
     if (!t.font)
         t.fontScalable = ftFamilyScalable(t.fontFamily) == 1 ? 1 : 0;
+}
+
+// After an edit that changed family, style or size.
+void replaceFont(TEXT_STRUCT& t)
+{
+    renewFont(t);
     updateFlag.store(1, std::memory_order_relaxed);
 }
 
@@ -467,6 +473,82 @@ int drawText(TEXT_STRUCT* record, ELEMENT_ATTR_STRUCT* attr, int selected, RENDE
 int pxTextUpdate(void)
 {
     return updateFlag.load(std::memory_order_relaxed);
+}
+
+int convertTextNewFormat(TEXT_STRUCT* record, int fontNumber)
+{
+    if (!record)
+        return -1;
+    TEXT_STRUCT& t = *record;
+    std::snprintf(t.fontFamily, sizeof t.fontFamily, "%s", "Courier [fixed]");
+    t.fontUnderline = 0;
+    if (fontNumber >= 0 && fontNumber < 40) {
+        // Four styles per size; the sizes 17 and 34 have four numbers, the others eight.
+        static const int styles[4] = {FNT_STYLE_PLAIN, FNT_STYLE_ITALIC, FNT_STYLE_BOLD, FNT_STYLE_BOLD_ITALIC};
+        static const int sizeOfFour[10] = {11, 11, 14, 14, 17, 20, 20, 25, 25, 34};
+        t.fontStyle = styles[fontNumber % 4];
+        t.fontSize = sizeOfFour[fontNumber / 4];
+    }
+    t.size = t.fontSize;
+    renewFont(t);
+    // Old files anchor the text at the point its alignment names.
+    const Extent e = measure(t, t.text);
+    const float hw = float(e.w) / 2.0f, hh = float(e.h) / 2.0f;
+    static const float towardsCentre[10][2] = {{0, 0},  {1, -1}, {0, -1}, {-1, -1}, {-1, 0},
+                                               {-1, 1}, {0, 1},  {1, 1},  {1, 0},   {0, 0}};
+    if (t.align >= 1 && t.align <= 8) {
+        t.x += towardsCentre[t.align][0] * hw;
+        t.y += towardsCentre[t.align][1] * hh;
+    }
+    setIdentity(t.matrix);
+    return 0;
+}
+
+int convertTextNewFormatVec(TEXT_STRUCT* record, int)
+{
+    if (!record)
+        return -1;
+    TEXT_STRUCT& t = *record;
+    std::snprintf(t.fontFamily, sizeof t.fontFamily, "%s", "Arial");
+    t.fontUnderline = 0;
+    t.fontSize = t.size = kDefaultTextSize;
+    renewFont(t);
+    // Only for the umlaut codes: the box may still hold an old file's corners.
+    measure(t, t.text);
+    return 0;
+}
+
+int calcVecText(TEXT_STRUCT* record)
+{
+    if (!record)
+        return -1;
+    TEXT_STRUCT& t = *record;
+    const float* px = t.boxX;
+    const float* py = t.boxY;
+    const float left = *std::min_element(px, px + 4), right = *std::max_element(px, px + 4);
+    const float bottom = *std::min_element(py, py + 4), top = *std::max_element(py, py + 4);
+    const float wx = px[3] - px[0], wy = py[3] - py[0];
+    const float hx = px[1] - px[0], hy = py[1] - py[0];
+    // Degrees and back, at the precision the stored matrices were made with.
+    const float degrees = static_cast<float>(std::atan2(wy, wx) * 57.29577951);
+    const float theta = static_cast<float>(degrees * 0.017453292);
+
+    const Extent e = measure(t, t.text);
+    setIdentity(t.matrix);
+    if (e.w > 0 && e.h > 0) {
+        // The text fills the stored box: |p3 - p0| wide, |p1 - p0| high.
+        const float sx = std::sqrt(wx * wx + wy * wy) / float(e.w);
+        const float sy = std::sqrt(hx * hx + hy * hy) / float(e.h);
+        const float c = std::cos(theta), s = std::sin(theta);
+        t.matrix[0] = sx * c;
+        t.matrix[1] = -sy * s;
+        t.matrix[2] = sx * s;
+        t.matrix[3] = sy * c;
+    }
+    t.x = (left + right) / 2.0f;
+    t.y = (bottom + top) / 2.0f;
+    calcVecTextNew(&t);
+    return 0;
 }
 
 } // extern "C"

@@ -104,4 +104,23 @@ int drawText(TEXT_STRUCT* record, ELEMENT_ATTR_STRUCT* attr, int selected, RENDE
 // 1 when an edit changed a text's font since the last drawText, else 0.
 int pxTextUpdate(void);
 
+// Converters of texts read from old view files (no updateFlag: no edit).
+// A bitmap-font text of old font number 0 to 39: "Courier [fixed]" in the
+// number's style (plain, italic, bold, bold italic in turn) and size (11,
+// 14, 17, 20, 25, 34; a number of 40 and above keeps style and size), no
+// underline, size = fontSize, a new font handle, the identity matrix, and
+// the anchor moved from the point `align` names to the box centre.
+int convertTextNewFormat(TEXT_STRUCT* record, int fontNumber);
+// A vector-font text: "Arial" at fontSize and size 30 in its style, no
+// underline, a new font handle; the text is measured (umlaut codes) but
+// boxX/boxY are left for calcVecText. The font number is not used.
+int convertTextNewFormatVec(TEXT_STRUCT* record, int fontNumber);
+// An old vector text whose boxX/boxY hold the absolute corners p0 to p3
+// (p1 above p0, p3 beside it): the anchor moves to the centre of their
+// bounds and the matrix turns the measured w x h box by the angle of
+// p3 - p0 and stretches it to |p3 - p0| by |p1 - p0|; without a measured
+// extent (no font) the matrix stays the identity. Then calcVecTextNew.
+// The three return 0, or -1 for NULL.
+int calcVecText(TEXT_STRUCT* record);
+
 } // extern "C"

@@ -1,6 +1,8 @@
-// The element type blocks of revisions 3.02 to 3.04: the stored fields of
-// each type record in file order, then the fonts of graphs and texts and
-// the pixels of images.
+// The element type blocks of every revision: the stored fields of each
+// type record in file order, then the fonts of graphs and texts and the
+// pixels of images. The blocks of 3.02 to 3.04 are the reference; earlier
+// revisions store fewer fields (or reserved words in their place), and old
+// texts, circles and graph fonts are converted to today's records.
 #include "elements/button.h"
 #include "elements/circle.h"
 #include "elements/coord.h"
@@ -8,6 +10,7 @@
 #include "elements/image.h"
 #include "elements/line.h"
 #include "elements/poly.h"
+#include "elements/record.h"
 #include "elements/rect.h"
 #include "elements/scissor.h"
 #include "elements/slider.h"
@@ -17,8 +20,11 @@
 #include "files/recordSizes.h"
 #include "util/log.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <new>
+#include <vector>
 
 namespace viewfile {
 
@@ -31,6 +37,10 @@ constexpr int kGraphLargestFont = 40;
 constexpr unsigned kGraphLastStyle = 4;
 constexpr char kGraphFallbackFamily[] = "Courier [fixed]";
 constexpr int kGraphFallbackSize = 12;
+// Graphs of revisions up to 2.03 fall back to (or have) this size.
+constexpr int kGraphOldFontSize = 10;
+// The label ranges graphs before 2.04 did not store.
+constexpr float kOldLabelMax = 100.0f;
 
 void readColor(Cursor& in, float (&color)[4])
 {
@@ -51,27 +61,94 @@ void skipWords(Cursor& in, int words)
     in.skip(4 * static_cast<size_t>(words));
 }
 
-void readGraph(Cursor& in, ELEMENT_STRUCT* element)
+// What follows the style fields of a shape: nothing before 3.01, four
+// reserved words in 3.01, the fill pattern and three reserved words from 3.02.
+void readPatternTail(Cursor& in, int32_t& pattern, int revision)
+{
+    if (revision >= 302) {
+        pattern = in.i32();
+        skipWords(in, 3);
+    } else if (revision == 301) {
+        skipWords(in, 4);
+    }
+}
+
+// Four reserved words end the blocks from 3.01 on.
+void readReservedTail(Cursor& in, int revision)
+{
+    if (revision >= 301)
+        skipWords(in, 4);
+}
+
+// The graph's font after its block: fixed before 2.03, loosely tested in
+// 2.03 (size 0 and an empty family pass), tested as today from 2.04.
+void checkGraphFont(GRAPH_STRUCT& g, int revision)
+{
+    bool fallBack;
+    int size = kGraphFallbackSize;
+    if (revision <= 202) {
+        fallBack = true;
+        size = kGraphOldFontSize;
+    } else if (revision == 203) {
+        fallBack = static_cast<unsigned>(g.fontSize) > kGraphLargestFont ||
+                   static_cast<unsigned>(g.fontStyle) > kGraphLastStyle;
+        size = kGraphOldFontSize;
+    } else {
+        fallBack = g.fontSize < 1 || g.fontSize > kGraphLargestFont ||
+                   static_cast<unsigned>(g.fontStyle) > kGraphLastStyle || g.fontFamily[0] == '\0';
+    }
+    if (fallBack) {
+        std::snprintf(g.fontFamily, sizeof g.fontFamily, "%s", kGraphFallbackFamily);
+        g.fontStyle = FNT_STYLE_PLAIN;
+        g.fontSize = size;
+    }
+}
+
+// Fields graphs of early revisions did not store.
+void setOldGraphFields(GRAPH_STRUCT& g, int revision)
+{
+    if (revision <= 110) {
+        setColor(g.backgroundColor, 0.0f, 0.0f, 0.0f, 1.0f);
+        g.labelyr = 0;
+        g.tickyr = 0;
+    }
+    if (revision <= 203) {
+        g.labelFixx = g.labelFixy = 0;
+        g.labelXmin = g.labelYmin = 0.0f;
+        g.labelXmax = g.labelYmax = kOldLabelMax;
+    }
+}
+
+void readGraph(Cursor& in, ELEMENT_STRUCT* element, int revision)
 {
     GRAPH_STRUCT& g = *static_cast<GRAPH_STRUCT*>(element->typeRecord);
-    g.type = in.i32();
+    const bool from107 = revision >= 107, from111 = revision >= 111, from201 = revision >= 201;
+    if (from201)
+        g.type = in.i32();
     g.x = in.f32();
     g.y = in.f32();
     g.width = in.f32();
     g.height = in.f32();
     g.ymin = in.f32();
     g.ymax = in.f32();
-    g.xmin = in.f32();
-    g.xmax = in.f32();
+    if (from201) {
+        g.xmin = in.f32();
+        g.xmax = in.f32();
+    }
     g.rate = in.f32();
     g.autoscale = in.i32();
-    g.minspready = in.f32();
-    g.autoscalex = in.i32();
-    g.minspreadx = in.f32();
+    if (from107)
+        g.minspready = in.f32();
+    if (from201) {
+        g.autoscalex = in.i32();
+        g.minspreadx = in.f32();
+    }
     g.samples = in.i32();
-    g.bars = in.i32();
+    if (from107)
+        g.bars = in.i32();
     readColor(in, g.outlineColor);
-    readColor(in, g.backgroundColor);
+    if (from111)
+        readColor(in, g.backgroundColor);
     g.outlineWidth = in.f32();
     g.gridx = in.i32();
     g.gridy = in.i32();
@@ -85,10 +162,12 @@ void readGraph(Cursor& in, ELEMENT_STRUCT* element)
     readColor(in, g.gridColor);
     g.labelx = in.i32();
     g.labely = in.i32();
-    g.labelyr = in.i32();
+    if (from111)
+        g.labelyr = in.i32();
     g.tickx = in.i32();
     g.ticky = in.i32();
-    g.tickyr = in.i32();
+    if (from111)
+        g.tickyr = in.i32();
     g.tickxAuto = in.i32();
     g.tickyAuto = in.i32();
     g.tickxSpace = in.f32();
@@ -99,24 +178,24 @@ void readGraph(Cursor& in, ELEMENT_STRUCT* element)
     g.tickySub = in.i32();
     g.tickWidth = in.f32();
     skipWords(in, 1); // the legacy font number
-    in.field(g.fontFamily, sizeof g.fontFamily);
-    g.fontStyle = in.i32();
-    g.fontSize = in.i32();
-    g.labelFixx = in.i32();
-    g.labelFixy = in.i32();
-    g.labelXmin = in.f32();
-    g.labelXmax = in.f32();
-    g.labelYmin = in.f32();
-    g.labelYmax = in.f32();
-    skipWords(in, 4);
+    if (revision >= 203) {
+        in.field(g.fontFamily, sizeof g.fontFamily);
+        g.fontStyle = in.i32();
+        g.fontSize = in.i32();
+    }
+    if (revision >= 204) {
+        g.labelFixx = in.i32();
+        g.labelFixy = in.i32();
+        g.labelXmin = in.f32();
+        g.labelXmax = in.f32();
+        g.labelYmin = in.f32();
+        g.labelYmax = in.f32();
+    }
+    readReservedTail(in, revision);
     if (!in.ok())
         return;
-    if (g.fontSize < 1 || g.fontSize > kGraphLargestFont || static_cast<unsigned>(g.fontStyle) > kGraphLastStyle ||
-        g.fontFamily[0] == '\0') {
-        std::snprintf(g.fontFamily, sizeof g.fontFamily, "%s", kGraphFallbackFamily);
-        g.fontStyle = FNT_STYLE_PLAIN;
-        g.fontSize = kGraphFallbackSize;
-    }
+    setOldGraphFields(g, revision);
+    checkGraphFont(g, revision);
     // The graph was made with a handle for its default font.
     if (g.font)
         ftFontFree(g.font);
@@ -137,24 +216,21 @@ void readShapeStyle(Cursor& in, Record& record)
     record.antialias = in.i32();
 }
 
-void readRect(Cursor& in, RECT_STRUCT& rect)
+void readRect(Cursor& in, RECT_STRUCT& rect, int revision)
 {
     readCorners(in, rect.x, rect.y);
     readShapeStyle(in, rect);
-    rect.pattern = in.i32();
-    skipWords(in, 3);
+    readPatternTail(in, rect.pattern, revision);
 }
 
-void readPoly(Cursor& in, POLY_STRUCT& poly, bool polygon)
+void readPoly(Cursor& in, POLY_STRUCT& poly, bool polygon, int revision)
 {
     poly.closed = in.i32();
     readShapeStyle(in, poly);
-    if (polygon) {
-        poly.pattern = in.i32();
-        skipWords(in, 3);
-    } else {
-        skipWords(in, 4);
-    }
+    if (polygon)
+        readPatternTail(in, poly.pattern, revision);
+    else
+        readReservedTail(in, revision);
     const int32_t count = in.count(kPointBytes);
     pxlist::Tail<COORD_STRUCT> points(&poly.points);
     for (int32_t i = 0; i < count && in.ok(); ++i) {
@@ -170,22 +246,86 @@ void readPoly(Cursor& in, POLY_STRUCT& poly, bool polygon)
     }
 }
 
-void readCircle(Cursor& in, CIRCLE_STRUCT& circle)
+void readCircle(Cursor& in, CIRCLE_STRUCT& circle, int revision)
 {
     circle.cx = in.f32();
     circle.cy = in.f32();
-    in.floats(circle.matrix, 4);
+    // 1.00 and 1.01 store a box, whose first two values are the radii, and
+    // two radii of their own instead of the matrix; the matrix is made of the box.
+    const bool boxed = revision <= 101;
+    if (boxed) {
+        in.floats(circle.box, 4);
+        skipWords(in, 2);
+    } else {
+        in.floats(circle.matrix, 4);
+    }
     circle.start = in.f32();
     circle.end = in.f32();
     circle.rx = circle.ry = kCircleRadius;
     readShapeStyle(in, circle);
-    circle.pattern = in.i32();
-    skipWords(in, 3);
+    readPatternTail(in, circle.pattern, revision);
+    if (boxed) {
+        const float m[4] = {std::fabs(circle.box[0]) / kCircleRadius, 0.0f, 0.0f,
+                            std::fabs(circle.box[1]) / kCircleRadius};
+        std::memcpy(circle.matrix, m, sizeof m);
+    }
 }
 
-void readText(Cursor& in, ELEMENT_STRUCT* element)
+// The text: a length n of 0 to 255 without its NUL, then n + 1 bytes.
+void readTextString(Cursor& in, TEXT_STRUCT& t)
+{
+    const size_t at = in.offset();
+    const int32_t length = in.i32();
+    if (!in.ok())
+        return;
+    if (length < 0 || length > kTextMaxLength) {
+        in.fail(Fault::TextLength, at);
+        return;
+    }
+    in.field(t.text, static_cast<size_t>(length) + 1);
+}
+
+// Texts up to 2.02: an old font number instead of a family, an anchor at
+// the aligned point, and for vector texts (code 10) the corners of the box
+// (1.01 to 1.06) or a matrix (from 1.07); the converters make today's text.
+void readOldText(Cursor& in, TEXT_STRUCT& t, int revision, int32_t code)
+{
+    t.fontType = in.i32();
+    t.x = in.f32();
+    t.y = in.f32();
+    t.fontIndex = in.i32();
+    t.strokeWidth = in.f32();
+    t.lineStyle = in.i32();
+    readColor(in, t.strokeColor);
+    t.antialias = in.i32();
+    if (revision >= 101)
+        t.align = in.i32();
+    const bool corners = revision >= 101 && revision <= 106;
+    if (corners)
+        readCorners(in, t.boxX, t.boxY);
+    else if (revision >= 107)
+        in.floats(t.matrix, 4);
+    readTextString(in, t);
+    if (!in.ok())
+        return;
+    if (code != ELEMENT_TEXT_OLD) {
+        convertTextNewFormat(&t, t.fontIndex);
+        return;
+    }
+    convertTextNewFormatVec(&t, t.fontIndex);
+    if (corners)
+        calcVecText(&t);
+    else if (revision >= 107)
+        calcVecTextNew(&t);
+}
+
+void readText(Cursor& in, ELEMENT_STRUCT* element, int revision, int32_t code)
 {
     TEXT_STRUCT& t = *static_cast<TEXT_STRUCT*>(element->typeRecord);
+    if (revision <= 202) {
+        readOldText(in, t, revision, code);
+        return;
+    }
     t.x = in.f32();
     t.y = in.f32();
     readColor(in, t.strokeColor);
@@ -196,17 +336,13 @@ void readText(Cursor& in, ELEMENT_STRUCT* element)
     t.fontUnderline = in.i32();
     t.fontSize = in.i32();
     t.size = in.i32();
-    t.pattern = in.i32();
-    skipWords(in, 5);
-    const size_t at = in.offset();
-    const int32_t length = in.i32();
-    if (!in.ok())
-        return;
-    if (length < 0 || length > kTextMaxLength) {
-        in.fail(Fault::TextLength, at);
-        return;
+    if (revision >= 302) {
+        t.pattern = in.i32();
+        skipWords(in, 5);
+    } else {
+        skipWords(in, 6);
     }
-    in.field(t.text, static_cast<size_t>(length) + 1);
+    readTextString(in, t);
     if (!in.ok())
         return;
     t.font = blockFont(element, t.fontFamily, t.fontStyle, t.fontSize);
@@ -217,7 +353,7 @@ void readText(Cursor& in, ELEMENT_STRUCT* element)
     }
 }
 
-void readLine(Cursor& in, LINE_STRUCT& line)
+void readLine(Cursor& in, LINE_STRUCT& line, int revision)
 {
     line.x1 = in.f32();
     line.y1 = in.f32();
@@ -227,21 +363,46 @@ void readLine(Cursor& in, LINE_STRUCT& line)
     line.lineStyle = in.i32();
     readColor(in, line.color);
     line.antialias = in.i32();
-    skipWords(in, 4);
+    readReservedTail(in, revision);
 }
 
-void readImage(Cursor& in, IMAGE_STRUCT& image)
+// Pixels of 3 bytes (to 2.03) widened with alpha 255, or of 4 bytes.
+bool loadPixels(Cursor& in, IMAGE_STRUCT& image, size_t bytes, int bytesPerPixel)
+{
+    const uint8_t* pixels = in.take(bytes);
+    if (bytesPerPixel == 4)
+        return loadTextureFromData(pixels, &image) == 0;
+    std::vector<uint8_t> rgba;
+    try {
+        rgba.resize(bytes / 3 * 4);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    for (size_t k = 0, o = 0; k < bytes; k += 3, o += 4) {
+        rgba[o] = pixels[k];
+        rgba[o + 1] = pixels[k + 1];
+        rgba[o + 2] = pixels[k + 2];
+        rgba[o + 3] = 0xFF;
+    }
+    return loadTextureFromData(rgba.data(), &image) == 0;
+}
+
+void readImage(Cursor& in, IMAGE_STRUCT& image, int revision)
 {
     readCorners(in, image.cornerX, image.cornerY);
     readColor(in, image.fillColor);
-    skipWords(in, 1);
-    in.skip(kImageReservedText);
-    skipWords(in, 1);
+    if (revision >= 102) {
+        skipWords(in, 1);
+        in.skip(kImageReservedText);
+        skipWords(in, 1);
+    }
+    // Images before 1.07 have no pixels.
+    if (revision < 107)
+        return;
     const size_t at = in.offset();
     image.pixelWidth = in.i32();
     image.pixelHeight = in.i32();
-    image.pattern = in.i32();
-    skipWords(in, 3);
+    readPatternTail(in, image.pattern, revision);
     if (!in.ok())
         return;
     if (image.pixelWidth < 0 || image.pixelHeight < 0) {
@@ -250,16 +411,18 @@ void readImage(Cursor& in, IMAGE_STRUCT& image)
     }
     if (image.pixelWidth == 0 || image.pixelHeight == 0)
         return;
-    size_t bytes = 0;
-    if (!txPictureBytes(image.pixelWidth, image.pixelHeight, &bytes) || bytes > in.left()) {
+    const int bytesPerPixel = revision <= 203 ? 3 : 4;
+    size_t rgbaBytes = 0;
+    if (!txPictureBytes(image.pixelWidth, image.pixelHeight, &rgbaBytes) ||
+        rgbaBytes / 4 * bytesPerPixel > in.left()) {
         in.fail(Fault::ImageSize, at);
         return;
     }
-    if (loadTextureFromData(in.take(bytes), &image) != 0)
+    if (!loadPixels(in, image, rgbaBytes / 4 * bytesPerPixel, bytesPerPixel))
         in.fail(Fault::Memory, at);
 }
 
-void readButton(Cursor& in, BUTTON_STRUCT& button)
+void readButton(Cursor& in, BUTTON_STRUCT& button, int revision)
 {
     readCorners(in, button.x, button.y);
     readColor(in, button.faceColor);
@@ -267,10 +430,10 @@ void readButton(Cursor& in, BUTTON_STRUCT& button)
     readColor(in, button.darkColor);
     button.bevel = in.f32();
     button.pressed = in.i32();
-    skipWords(in, 4);
+    readReservedTail(in, revision);
 }
 
-void readSlider(Cursor& in, SLIDER_STRUCT& slider)
+void readSlider(Cursor& in, SLIDER_STRUCT& slider, int revision)
 {
     slider.x = in.f32();
     slider.y = in.f32();
@@ -283,13 +446,13 @@ void readSlider(Cursor& in, SLIDER_STRUCT& slider)
     slider.knob = in.f32();
     slider.spareInt = in.i32();
     slider.spareFloat = in.f32();
-    skipWords(in, 4);
+    readReservedTail(in, revision);
 }
 
-void readScissor(Cursor& in, SCISSOR_STRUCT& scissor)
+void readScissor(Cursor& in, SCISSOR_STRUCT& scissor, int revision)
 {
     readCorners(in, scissor.x, scissor.y);
-    skipWords(in, 4);
+    readReservedTail(in, revision);
 }
 
 template <class Record>
@@ -310,43 +473,44 @@ FNT_FONT_STRUCT* blockFont(const ELEMENT_STRUCT* element, const char* family, in
     return font;
 }
 
-void readBlock302(Load& load, ELEMENT_STRUCT* element)
+void readBlock(Load& load, ELEMENT_STRUCT* element)
 {
     Cursor& in = load.in;
+    const int revision = load.revision;
     if (!element->typeRecord)
         return;
     switch (element->type) {
     case ELEMENT_GRAPH:
-        readGraph(in, element);
+        readGraph(in, element, revision);
         break;
     case ELEMENT_RECT:
-        readRect(in, recordOf<RECT_STRUCT>(element));
+        readRect(in, recordOf<RECT_STRUCT>(element), revision);
         break;
     case ELEMENT_POLYLINE:
     case ELEMENT_POLYGON:
-        readPoly(in, recordOf<POLY_STRUCT>(element), element->type == ELEMENT_POLYGON);
+        readPoly(in, recordOf<POLY_STRUCT>(element), element->type == ELEMENT_POLYGON, revision);
         break;
     case ELEMENT_CIRCLE:
     case ELEMENT_ARC:
-        readCircle(in, recordOf<CIRCLE_STRUCT>(element));
+        readCircle(in, recordOf<CIRCLE_STRUCT>(element), revision);
         break;
     case ELEMENT_TEXT:
-        readText(in, element);
+        readText(in, element, revision, load.code);
         break;
     case ELEMENT_LINE:
-        readLine(in, recordOf<LINE_STRUCT>(element));
+        readLine(in, recordOf<LINE_STRUCT>(element), revision);
         break;
     case ELEMENT_IMAGE:
-        readImage(in, recordOf<IMAGE_STRUCT>(element));
+        readImage(in, recordOf<IMAGE_STRUCT>(element), revision);
         break;
     case ELEMENT_BUTTON:
-        readButton(in, recordOf<BUTTON_STRUCT>(element));
+        readButton(in, recordOf<BUTTON_STRUCT>(element), revision);
         break;
     case ELEMENT_SLIDER:
-        readSlider(in, recordOf<SLIDER_STRUCT>(element));
+        readSlider(in, recordOf<SLIDER_STRUCT>(element), revision);
         break;
     case ELEMENT_SCISSOR:
-        readScissor(in, recordOf<SCISSOR_STRUCT>(element));
+        readScissor(in, recordOf<SCISSOR_STRUCT>(element), revision);
         break;
     default:
         break;

@@ -93,10 +93,12 @@ void readElement(Load& load, int32_t code, ElementTail& list, ELEMENT_STRUCT* pa
     list.append(element);
     element->parent = parent;
     load.family.names(in, element);
-    if (element->type == ELEMENT_GROUP)
+    if (element->type == ELEMENT_GROUP) {
         readMembers(load, element);
-    else
+    } else {
+        load.code = code;
         load.family.block(load, element);
+    }
     if (!in.ok())
         return;
     if (element->setPickSticky)

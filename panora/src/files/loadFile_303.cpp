@@ -1,7 +1,7 @@
 // The reader family of revisions 3.03 and 3.04: config block with reserved
-// words, text(n) name and id, the type blocks of 3.02, the action record
-// with limit and visibility fields, and the data block with default values
-// and length-prefixed variable parameters.
+// words, text(n) name and id, the type blocks of 3.02, today's action
+// record, and the data block with default values and length-prefixed
+// variable parameters; and the parts of it that older families share.
 #include "files/viewFile.h"
 
 #include "actions/action.h"
@@ -22,100 +22,8 @@ constexpr int kMinimumSlots = 10;
 
 void config303(Cursor& in, VIEW_HEADER_STRUCT& header)
 {
-    header.x = in.f32();
-    header.y = in.f32();
-    header.width = in.f32();
-    header.height = in.f32();
-    header.r = in.f32();
-    header.g = in.f32();
-    header.b = in.f32();
+    readViewRect(in, header);
     in.skip(kReservedConfigBytes);
-}
-
-void names303(Cursor& in, ELEMENT_STRUCT* element)
-{
-    char name[kNameBytes];
-    char id[kIdBytes];
-    in.text(element ? element->name : name, kNameBytes);
-    in.text(element ? element->id : id, kIdBytes);
-}
-
-void readScale(Cursor& in, ACTION_SCALE& scale)
-{
-    scale.a0 = in.f32();
-    scale.a1 = in.f32();
-    scale.b0 = in.f32();
-    scale.b1 = in.f32();
-}
-
-void readThresholds(Cursor& in, TH_GROUP& group)
-{
-    group.min = in.f32();
-    group.max = in.f32();
-    const int32_t count = in.count(kThresholdBytes);
-    pxlist::Tail<TH_STRUCT> list(&group.list);
-    for (int32_t i = 0; i < count && in.ok(); ++i) {
-        TH_STRUCT* threshold = createTh();
-        if (!threshold) {
-            in.fail(Fault::Memory);
-            return;
-        }
-        list.append(threshold);
-        threshold->low = in.f32();
-        threshold->high = in.f32();
-        threshold->value = in.i32();
-        threshold->r = in.f32();
-        threshold->g = in.f32();
-        threshold->b = in.f32();
-    }
-}
-
-void readAction(Cursor& in, ACTION_STRUCT& action)
-{
-    action.id = in.i32();
-    action.type = in.i32();
-    in.field(action.varName, sizeof action.varName);
-    in.field(action.varName2, sizeof action.varName2);
-    readScale(in, action.scale);
-    action.limit = in.i32();
-    readScale(in, action.scale2);
-    action.a = in.f32();
-    action.b = in.f32();
-    action.a2 = in.f32();
-    action.b2 = in.f32();
-    action.pivot = in.i32();
-    in.field(action.format, sizeof action.format);
-    action.filter = in.i32();
-    action.filterTime = in.f32();
-    action.mouseButton = in.i32();
-    action.mouseAction = in.i32();
-    action.mouseMode = in.i32();
-    action.mouseNoLoop = in.i32();
-    action.mouseInc = in.f32();
-    action.mouseMin = in.f32();
-    action.mouseMax = in.f32();
-    action.mouseHiddenActive = in.i32();
-    in.field(action.polyline, sizeof action.polyline);
-    action.noThreshold = in.i32();
-    action.visibleValue = in.i32();
-    in.skip(kReservedActionBytes);
-    for (TH_GROUP ACTION_STRUCT::*group : kThresholdGroups)
-        readThresholds(in, action.*group);
-}
-
-void actions303(Cursor& in, ACTION_STRUCT** head)
-{
-    const int32_t count = in.count(kSmallestAction);
-    pxlist::Tail<ACTION_STRUCT> list(head);
-    for (int32_t i = 0; i < count && in.ok(); ++i) {
-        ACTION_STRUCT* action = createAction();
-        if (!action) {
-            in.fail(Fault::Memory);
-            return;
-        }
-        list.append(action);
-        readAction(in, *action);
-    }
 }
 
 // A variable parameter: value, length L and L bytes; the slot's buffer
@@ -144,9 +52,22 @@ void readVariableParameter(Cursor& in, DD_PARAMETER_STRUCT& slot)
     in.field(slot.text, static_cast<size_t>(length));
 }
 
-void readVariables(Cursor& in, DD_DATA_TYPE_STRUCT& source, int32_t q)
+void variableFields303(Cursor& in, VARIABLE_STRUCT& variable, int32_t q)
 {
-    const int32_t count = in.count(kSmallestVariable + kSmallestVariableParameter * static_cast<size_t>(q));
+    in.field(variable.defaultValue, sizeof variable.defaultValue);
+    for (int32_t k = 0; k < q && in.ok(); ++k)
+        readVariableParameter(in, variable.para[k]);
+}
+
+void data303(Cursor& in, SourceTail& sources, int)
+{
+    readSources(in, sources, variableFields303, kSmallestVariable, kSmallestVariableParameter);
+}
+
+void readVariables(Cursor& in, DD_DATA_TYPE_STRUCT& source, int32_t q, VariableFields fields,
+                   size_t smallestVariable, size_t parameterBytes)
+{
+    const int32_t count = in.count(smallestVariable + parameterBytes * static_cast<size_t>(q));
     pxlist::Tail<VARIABLE_STRUCT> list(&source.var);
     for (int32_t i = 0; i < count && in.ok(); ++i) {
         VARIABLE_STRUCT* variable = createVariable(std::max(q, kMinimumSlots));
@@ -158,13 +79,33 @@ void readVariables(Cursor& in, DD_DATA_TYPE_STRUCT& source, int32_t q)
         variable->nPara = q;
         variable->type = in.i32();
         in.field(variable->name, sizeof variable->name);
-        in.field(variable->defaultValue, sizeof variable->defaultValue);
-        for (int32_t k = 0; k < q && in.ok(); ++k)
-            readVariableParameter(in, variable->para[k]);
+        fields(in, *variable, q);
     }
 }
 
-void data303(Cursor& in, SourceTail& sources, int)
+} // namespace
+
+void readViewRect(Cursor& in, VIEW_HEADER_STRUCT& header)
+{
+    header.x = in.f32();
+    header.y = in.f32();
+    header.width = in.f32();
+    header.height = in.f32();
+    header.r = in.f32();
+    header.g = in.f32();
+    header.b = in.f32();
+}
+
+void readNames(Cursor& in, ELEMENT_STRUCT* element)
+{
+    char name[kNameBytes];
+    char id[kIdBytes];
+    in.text(element ? element->name : name, kNameBytes);
+    in.text(element ? element->id : id, kIdBytes);
+}
+
+void readSources(Cursor& in, SourceTail& sources, VariableFields fields, size_t smallestVariable,
+                 size_t parameterBytes)
 {
     const int32_t count = in.count(kSmallestSource);
     for (int32_t i = 0; i < count && in.ok(); ++i) {
@@ -187,13 +128,11 @@ void data303(Cursor& in, SourceTail& sources, int)
             source->para[k].value = in.i32();
             in.field(source->para[k].text, kParameterTextBytes);
         }
-        readVariables(in, *source, q);
+        readVariables(in, *source, q, fields, smallestVariable, parameterBytes);
     }
 }
 
-} // namespace
-
-extern const Family kFamily303 = {config303, names303, readBlock302, actions303, data303, true, kSmallestRecord};
+extern const Family kFamily303 = {config303, readNames, readBlock, actionsOf<303>, data303, true, kSmallestRecord};
 
 } // namespace viewfile
 
@@ -230,7 +169,7 @@ int actionLoad_303(FILE* stream, ACTION_STRUCT** actions)
         return PX_FILE_ERR_OPEN;
     return readStream("actionLoad_303", stream, [&](Cursor& in) {
         ACTION_STRUCT* read = nullptr;
-        actions303(in, &read);
+        readActions(in, &read, 303);
         if (in.ok())
             appendList(actions, read);
         else

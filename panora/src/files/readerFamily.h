@@ -53,16 +53,40 @@ struct Load {
     int revision;
     const char* name; // the file, for warnings
     int depth = 0;    // groups open around the record being read
+    int32_t code = 0; // type code of the record being read (10 for an old vector text)
 };
 
 // The body sections up to the end of the input. False on a fault.
 bool readBody(Load& load, ELEMENT_STRUCT** elements, DD_DATA_TYPE_STRUCT** sources);
 
-// The revision families with a reader (files/revisions.cpp holds the
-// dispatch table of every revision).
+// The revision families (files/revisions.cpp holds the dispatch table of
+// every revision): 3.03 and 3.04 here, the older ones in files/oldRevisions.h.
 extern const Family kFamily303;
-// The type blocks of revisions 3.02 to 3.04 by the element's code.
-void readBlock302(Load& load, ELEMENT_STRUCT* element);
+// The type block of the element's code in the load's revision.
+void readBlock(Load& load, ELEMENT_STRUCT* element);
+
+// An action count and the actions in the layout of `revision`
+// (files/actionRecords.cpp), and the same as a family's entry.
+void readActions(Cursor& in, ACTION_STRUCT** head, int revision);
+template <int Revision>
+void actionsOf(Cursor& in, ACTION_STRUCT** head)
+{
+    readActions(in, head, Revision);
+}
+
+// Parts of the 3.03 layout that older families share.
+// x, y, width, height and the background colour (7 float32).
+void readViewRect(Cursor& in, VIEW_HEADER_STRUCT& header);
+// text(n) name and id (element NULL: read past them).
+void readNames(Cursor& in, ELEMENT_STRUCT* element);
+// One variable's fields after its type and name, with q parameters.
+using VariableFields = void (*)(Cursor& in, VARIABLE_STRUCT& variable, int32_t q);
+// A data block of sources storing type id, p, q and p parameters, then
+// their variables: type, name, and what `fields` reads; `smallestVariable`
+// and `parameterBytes` are the least bytes of a variable before its
+// parameters and of one parameter.
+void readSources(Cursor& in, SourceTail& sources, VariableFields fields, size_t smallestVariable,
+                 size_t parameterBytes);
 
 // The family that reads `revision`, or NULL when it has none (yet).
 const Family* familyOf(int revision);

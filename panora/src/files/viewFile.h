@@ -52,6 +52,27 @@ int loadConfigFile_303(FILE* stream, VIEW_HEADER_STRUCT* header);
 int actionLoad_303(FILE* stream, ACTION_STRUCT** actions);
 int dataLoad_303(FILE* stream, DD_DATA_TYPE_STRUCT** sources, int revision);
 
+// The readers of the older revision families, on a stream positioned
+// behind the 38 header bytes, as loadFile_303 and loadConfigFile_303 (1.00
+// and 1.01 are one revision each; loadConfigFile_102 reads their config).
+int loadFile_100(FILE* stream, ELEMENT_STRUCT** elements, DD_DATA_TYPE_STRUCT** sources, VIEW_HEADER_STRUCT* header);
+int loadFile_101(FILE* stream, ELEMENT_STRUCT** elements, DD_DATA_TYPE_STRUCT** sources, VIEW_HEADER_STRUCT* header);
+#define PX_OLD_READER_DECLARATIONS(rev)                                                                        \
+    int loadFile_##rev(FILE* stream, ELEMENT_STRUCT** elements, DD_DATA_TYPE_STRUCT** sources,                  \
+                       VIEW_HEADER_STRUCT* header, int revision);                                              \
+    int loadConfigFile_##rev(FILE* stream, VIEW_HEADER_STRUCT* header);
+PX_OLD_READER_DECLARATIONS(102)
+PX_OLD_READER_DECLARATIONS(107)
+PX_OLD_READER_DECLARATIONS(111)
+PX_OLD_READER_DECLARATIONS(113)
+PX_OLD_READER_DECLARATIONS(201)
+PX_OLD_READER_DECLARATIONS(202)
+PX_OLD_READER_DECLARATIONS(203)
+PX_OLD_READER_DECLARATIONS(204)
+PX_OLD_READER_DECLARATIONS(301)
+PX_OLD_READER_DECLARATIONS(302)
+#undef PX_OLD_READER_DECLARATIONS
+
 // Writes the definition in the layout of the runtime's release (304: "VIEW
 // FILE 3.4"). 0, or -1 when the file cannot be created, written or closed;
 // another release logs "saveFile: rev %d not supported" and writes nothing.

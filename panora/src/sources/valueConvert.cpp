@@ -23,39 +23,6 @@ constexpr double kTwo31 = 2147483648.0;
 constexpr double kTwo63 = 9223372036854775808.0;
 constexpr double kTwo64 = 18446744073709551616.0;
 
-template <class T>
-void put(void* value, T number)
-{
-    std::memcpy(value, &number, sizeof number);
-}
-
-template <class T>
-T get(const void* value)
-{
-    T number;
-    std::memcpy(&number, value, sizeof number);
-    return number;
-}
-
-// Stores the low bytes of a 64-bit integer in the type's width.
-void putInteger(void* value, int type, uint64_t bits)
-{
-    switch (pxValueWidth(type)) {
-    case 1:
-        put(value, static_cast<uint8_t>(bits));
-        break;
-    case 2:
-        put(value, static_cast<uint16_t>(bits));
-        break;
-    case 4:
-        put(value, static_cast<uint32_t>(bits));
-        break;
-    default:
-        put(value, bits);
-        break;
-    }
-}
-
 bool isBlank(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
@@ -103,6 +70,24 @@ int parseUnsigned(const char* text, size_t capacity, uint64_t max, int base, uin
 } // namespace
 
 extern "C" {
+
+void pxiStoreBits(void* value, int type, uint64_t bits)
+{
+    switch (pxValueWidth(type)) {
+    case 1:
+        pxiPut(value, static_cast<uint8_t>(bits));
+        break;
+    case 2:
+        pxiPut(value, static_cast<uint16_t>(bits));
+        break;
+    case 4:
+        pxiPut(value, static_cast<uint32_t>(bits));
+        break;
+    default:
+        pxiPut(value, bits);
+        break;
+    }
+}
 
 double pxiTextToDouble(const char* text, char** end)
 {
@@ -159,24 +144,24 @@ int pxiStoreDouble(void* value, int type, double r)
         return -1;
     switch (type) {
     case PX_VALUE_FLOAT:
-        put(value, static_cast<float>(r));
+        pxiPut(value, static_cast<float>(r));
         return 0;
     case PX_VALUE_DOUBLE:
-        put(value, r);
+        pxiPut(value, r);
         return 0;
     case PX_VALUE_INT8:
     case PX_VALUE_UINT8:
     case PX_VALUE_INT16:
     case PX_VALUE_UINT16:
     case PX_VALUE_INT32:
-        putInteger(value, type, static_cast<uint32_t>(pxiDoubleToInt32(r)));
+        pxiStoreBits(value, type, static_cast<uint32_t>(pxiDoubleToInt32(r)));
         return 0;
     case PX_VALUE_UINT32:
     case PX_VALUE_INT64:
-        putInteger(value, type, static_cast<uint64_t>(pxiDoubleToInt64(r)));
+        pxiStoreBits(value, type, static_cast<uint64_t>(pxiDoubleToInt64(r)));
         return 0;
     case PX_VALUE_UINT64:
-        put(value, pxiDoubleToUint64(r));
+        pxiPut(value, pxiDoubleToUint64(r));
         return 0;
     case PX_VALUE_STRING:
         pxiFormatC(static_cast<char*>(value), PX_VALUE_STRING_BYTES, "%f", r);
@@ -192,25 +177,25 @@ double pxiValueToDouble(const void* value, int type)
         return 0.0;
     switch (type) {
     case PX_VALUE_FLOAT:
-        return get<float>(value);
+        return pxiGet<float>(value);
     case PX_VALUE_DOUBLE:
-        return get<double>(value);
+        return pxiGet<double>(value);
     case PX_VALUE_INT8:
-        return get<int8_t>(value);
+        return pxiGet<int8_t>(value);
     case PX_VALUE_UINT8:
-        return get<uint8_t>(value);
+        return pxiGet<uint8_t>(value);
     case PX_VALUE_INT16:
-        return get<int16_t>(value);
+        return pxiGet<int16_t>(value);
     case PX_VALUE_UINT16:
-        return get<uint16_t>(value);
+        return pxiGet<uint16_t>(value);
     case PX_VALUE_INT32:
-        return get<int32_t>(value);
+        return pxiGet<int32_t>(value);
     case PX_VALUE_UINT32:
-        return get<uint32_t>(value);
+        return pxiGet<uint32_t>(value);
     case PX_VALUE_INT64:
-        return static_cast<double>(get<int64_t>(value));
+        return static_cast<double>(pxiGet<int64_t>(value));
     case PX_VALUE_UINT64:
-        return static_cast<double>(get<uint64_t>(value));
+        return static_cast<double>(pxiGet<uint64_t>(value));
     case PX_VALUE_STRING: {
         char text[PX_VALUE_STRING_BYTES];
         pxValueCopy(text, value, PX_VALUE_STRING);
@@ -231,19 +216,19 @@ int pxiTextToValue(void* value, int type, const char* text, size_t capacity, int
     copy[length] = '\0';
     switch (type) {
     case PX_VALUE_FLOAT:
-        put(value, static_cast<float>(pxiTextToDouble(copy, nullptr)));
+        pxiPut(value, static_cast<float>(pxiTextToDouble(copy, nullptr)));
         break;
     case PX_VALUE_DOUBLE:
-        put(value, pxiTextToDouble(copy, nullptr));
+        pxiPut(value, pxiTextToDouble(copy, nullptr));
         break;
     case PX_VALUE_UINT64:
-        put(value, static_cast<uint64_t>(std::strtoull(copy, nullptr, base)));
+        pxiPut(value, static_cast<uint64_t>(std::strtoull(copy, nullptr, base)));
         break;
     case PX_VALUE_STRING:
         pxValueCopy(value, copy, PX_VALUE_STRING);
         break;
     default:
-        putInteger(value, type, static_cast<uint64_t>(std::strtoll(copy, nullptr, base)));
+        pxiStoreBits(value, type, static_cast<uint64_t>(std::strtoll(copy, nullptr, base)));
         break;
     }
     return 0;

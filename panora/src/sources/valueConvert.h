@@ -11,6 +11,10 @@
 
 extern "C" {
 
+// Stores the low bytes of `bits` in the width of the value type (the
+// whole 8 bytes for the 64-bit types).
+void pxiStoreBits(void* value, int type, uint64_t bits);
+
 // strtod in the C locale.
 double pxiTextToDouble(const char* text, char** end);
 // vsnprintf in the C locale (a decimal point whatever the host's numeric
@@ -59,3 +63,21 @@ int32_t pxiSlotValue(const DD_PARAMETER_STRUCT* para, int index, int32_t fallbac
 int pxiSetSlotText(DD_PARAMETER_STRUCT* para, int index, const char* text);
 
 } // extern "C"
+
+#include <cstring>
+
+// A number of type T in a value buffer, stored or read byte by byte (value
+// buffers have no alignment to rely on).
+template <class T>
+void pxiPut(void* value, T number)
+{
+    std::memcpy(value, &number, sizeof number);
+}
+
+template <class T>
+T pxiGet(const void* value)
+{
+    T number;
+    std::memcpy(&number, value, sizeof number);
+    return number;
+}

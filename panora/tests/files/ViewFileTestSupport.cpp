@@ -521,6 +521,25 @@ int load(const std::string& path, sampleview::Definition& d)
     return loadFile(path.c_str(), &d.elements, &d.sources, &d.header);
 }
 
+Guarded::Guarded()
+{
+    element = elementCreate(ELEMENT_RECT);
+    elementAppend(element, &d.elements);
+    source = createDataType(2);
+    appendDataType(&d.sources, source);
+    std::memset(&d.header, 0x3c, sizeof d.header);
+    before = d.header;
+}
+
+void Guarded::expectUntouched(const std::string& what) const
+{
+    EXPECT_EQ(d.elements, element) << what;
+    EXPECT_EQ(element->next, nullptr) << what;
+    EXPECT_EQ(d.sources, source) << what;
+    EXPECT_EQ(source->next, nullptr) << what;
+    EXPECT_EQ(std::memcmp(&before, &d.header, sizeof before), 0) << what;
+}
+
 int countElements(const ELEMENT_STRUCT* first)
 {
     int count = 0;

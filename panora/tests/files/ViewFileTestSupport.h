@@ -74,6 +74,17 @@ private:
 // loadFile into the definition; the result.
 int load(const std::string& path, sampleview::Definition& d);
 
+// Lists and a header a caller had, which a failed load must leave as they were.
+struct Guarded {
+    Guarded();
+    void expectUntouched(const std::string& what) const;
+
+    sampleview::Definition d;
+    ELEMENT_STRUCT* element;
+    DD_DATA_TYPE_STRUCT* source;
+    VIEW_HEADER_STRUCT before;
+};
+
 // Counts of what a definition holds.
 int countElements(const ELEMENT_STRUCT* first); // members included
 int countSources(const DD_DATA_TYPE_STRUCT* first);

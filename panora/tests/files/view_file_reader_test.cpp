@@ -46,32 +46,6 @@ Bytes& action(Bytes& b, int32_t id, int32_t colourThresholds = 0)
     return b;
 }
 
-// A file whose lists and header must come through a failed load unchanged.
-struct Guarded {
-    Definition d;
-    ELEMENT_STRUCT* element;
-    DD_DATA_TYPE_STRUCT* source;
-    VIEW_HEADER_STRUCT before;
-
-    Guarded()
-    {
-        element = elementCreate(ELEMENT_RECT);
-        elementAppend(element, &d.elements);
-        source = createDataType(2);
-        appendDataType(&d.sources, source);
-        std::memset(&d.header, 0x3c, sizeof d.header);
-        before = d.header;
-    }
-    void expectUntouched(const std::string& what) const
-    {
-        EXPECT_EQ(d.elements, element) << what;
-        EXPECT_EQ(element->next, nullptr) << what;
-        EXPECT_EQ(d.sources, source) << what;
-        EXPECT_EQ(source->next, nullptr) << what;
-        EXPECT_EQ(std::memcmp(&before, &d.header, sizeof before), 0) << what;
-    }
-};
-
 struct BadFile {
     const char* name;
     Bytes bytes;
@@ -101,7 +75,6 @@ std::vector<BadFile> badFiles()
     files.push_back({"tiny", Bytes().raw("VIEW"), -1, "wrong file format\n", 0});
     files.push_back({"rev305", Bytes().header(3, 5).endOfFile(), -2, "rev 305 not supported", 30});
     files.push_back({"rev117", Bytes().header(1, 17).endOfFile(), -2, "rev 117 not supported", 30});
-    files.push_back({"rev300", Bytes().header(3, 0).endOfFile(), -2, "rev 300 not supported", 30});
     files.push_back({"revHuge", Bytes().header(2147483647, 99).endOfFile(), -2, "rev 214748364799 not supported", 30});
     files.push_back({"headerCut", Bytes().raw("VIEW FILE 3.4\n").zeros(20), -3, "file ends early", 34});
     files.push_back({"configCut", Bytes().raw(Bytes().header().str().substr(0, 60)), -3, "file ends early", 58});
@@ -498,8 +471,8 @@ TEST(ViewFileReader, PostLoadPassCoversTheWholeList)
     EXPECT_EQ(line->stipplePattern, 0xF0F0);
 }
 
-// The dispatch table names a reader for every revision there ever was;
-// only 3.03 and 3.04 have theirs so far.
+// The dispatch table names a reader family for every revision there ever
+// was, and none for the others.
 TEST(ViewFileReader, RevisionDispatchTable)
 {
     const std::pair<int, const char*> rows[] = {
@@ -511,7 +484,7 @@ TEST(ViewFileReader, RevisionDispatchTable)
     for (const auto& [revision, reader] : rows) {
         ASSERT_NE(viewfile::readerName(revision), nullptr) << revision;
         EXPECT_STREQ(viewfile::readerName(revision), reader) << revision;
-        EXPECT_EQ(viewfile::familyOf(revision) != nullptr, revision >= 303) << revision;
+        EXPECT_NE(viewfile::familyOf(revision), nullptr) << revision;
     }
     for (int revision : {0, 99, 117, 199, 205, 299, 305, -304})
         EXPECT_EQ(viewfile::readerName(revision), nullptr) << revision;
@@ -537,9 +510,9 @@ TEST(ViewFileReader, ConfigFileReadsOnlyTheHeader)
     EXPECT_EQ(loadConfigFile(files.write("foreign.v", "not a view file at all").c_str(), &header), -1);
     EXPECT_EQ(modeltest::takeLog(), "wrong file format\n");
     const VIEW_HEADER_STRUCT kept = header;
-    const std::string old = files.write("old.v", Bytes().header(3, 0).str());
-    EXPECT_EQ(loadConfigFile(old.c_str(), &header), -2);
-    EXPECT_EQ(modeltest::takeLog(), "loadConfigFile: rev 300 not supported (" + old + ", offset 30)\n");
+    const std::string newer = files.write("newer.v", Bytes().header(3, 5).str());
+    EXPECT_EQ(loadConfigFile(newer.c_str(), &header), -2);
+    EXPECT_EQ(modeltest::takeLog(), "loadConfigFile: rev 305 not supported (" + newer + ", offset 30)\n");
     const std::string cut = files.write("cut.v", Bytes().header().str().substr(0, 70));
     EXPECT_EQ(loadConfigFile(cut.c_str(), &header), -3);
     EXPECT_EQ(std::memcmp(&kept, &header, sizeof kept), 0);

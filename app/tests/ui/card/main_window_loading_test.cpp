@@ -137,7 +137,9 @@ TEST_F(MainWindowLoading, HeaderFactLinesNameNoFileToLoad)
     ProgressLog log(window);
     item->setSelected(true);
     item->child(11)->setSelected(true);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !log.steps.empty() && log.steps.back().first == 100; }, 5000));
+    // Generous: the wait ends as soon as the load reports its end, and a
+    // busy machine may take many seconds.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !log.steps.empty() && log.steps.back().first == 100; }, 60000));
     EXPECT_EQ(window.lastRawFile(), file("REC00005.CAN"));
     EXPECT_EQ(card.recordData().start, filesBefore.at("REC00005.CAN").recordInfo().start);
 

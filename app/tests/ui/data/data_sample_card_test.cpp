@@ -17,7 +17,7 @@
 #include "SampleParameters.h"
 #include "TestPaths.h"
 #include "WidgetFaultMatrix.h"
-#include "WidgetGraph.h"
+#include "WidgetGraphBase.h"
 
 #include "TableCells.h"
 

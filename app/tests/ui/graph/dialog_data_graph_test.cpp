@@ -4,7 +4,7 @@
 #include "DialogGraphSetup.h"
 #include "Profile.h"
 #include "RecordData.h"
-#include "WidgetGraph.h"
+#include "WidgetGraphBase.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -93,8 +93,8 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
     }
 
-    WidgetGraph* graph() { return page.graph(); }
-    const WidgetGraph::ParStruct& slot(unsigned int k) { return *graph()->model().slot(k); }
+    WidgetGraphBase* graph() { return page.graph(); }
+    const WidgetGraphBase::ParStruct& slot(unsigned int k) { return *graph()->model().slot(k); }
 
     RecordData record;
     DialogDataGraph page;

@@ -5,7 +5,7 @@
 #include "Profile.h"
 #include "RecordFile.h"
 #include "TestPaths.h"
-#include "WidgetGraph.h"
+#include "WidgetGraphBase.h"
 
 #include <QApplication>
 #include <QFile>
@@ -80,7 +80,7 @@ protected:
         graph()->recalcFrameBuffer();
     }
 
-    WidgetGraph* graph() { return page.graph(); }
+    WidgetGraphBase* graph() { return page.graph(); }
 
     RecordData record;
     std::vector<ProfileParameter> selected;
@@ -92,7 +92,7 @@ TEST_F(GraphOnSampleCard, TickedParametersAreCurvesOfTheDecodedValues)
     Profile& profile = Profile::instance();
     const double middle = (record.start + record.end) / 2;
     for (unsigned int k = 0; k < selected.size(); ++k) {
-        const WidgetGraph::ParStruct* slot = graph()->model().slot(k);
+        const WidgetGraphBase::ParStruct* slot = graph()->model().slot(k);
         SCOPED_TRACE(selected[k].name.toStdString());
         EXPECT_TRUE(slot->active);
         EXPECT_EQ(slot->name, selected[k].name.toStdString());

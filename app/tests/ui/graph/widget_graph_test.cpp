@@ -1,6 +1,10 @@
-// The graph widget on a real GL context: pixels of known curves, and the
-// pointer, wheel and key gestures.
+// Both graph widgets on a real GL context: pixels of known curves, and the
+// pointer, wheel and key gestures. Every case runs on the fixed-function
+// widget and on the one drawn through the SDK's batches: what they share
+// must behave the same in both.
+#include "GraphTestLayout.h"
 #include "WidgetGraph.h"
+#include "WidgetGraphES.h"
 
 #include <QApplication>
 #include <QImage>
@@ -13,17 +17,13 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <type_traits>
 #include <set>
 
 namespace {
 
-constexpr int kWidth = 400;
-constexpr int kHeight = 300;
-// After the first paint: plot from x 80 to 400 and GL y 20 to 300.
-constexpr int kPlotX = 80;
-constexpr int kPlotWidth = 320;
-constexpr int kPlotY = 20;
-constexpr int kPlotHeight = 280;
+using namespace graphtest;
 
 bool isColor(QRgb p, int r, int g, int b, int tolerance = 40)
 {
@@ -31,22 +31,12 @@ bool isColor(QRgb p, int r, int g, int b, int tolerance = 40)
            std::abs(qBlue(p) - b) <= tolerance;
 }
 
-// Rows of the image (top-down) in which a pixel of the colour appears at
-// column x.
-std::vector<int> rowsWith(const QImage& image, int x, const std::function<bool(QRgb)>& match)
-{
-    std::vector<int> rows;
-    for (int y = 0; y < image.height(); ++y)
-        if (match(image.pixel(x, y)))
-            rows.push_back(y);
-    return rows;
-}
-
 int topDown(double glY)
 {
     return kHeight - static_cast<int>(glY);
 }
 
+template <typename Widget>
 class GraphWidgetTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -84,17 +74,29 @@ protected:
 
     static bool red(QRgb p) { return isColor(p, 255, 0, 0); }
 
-    WidgetGraph graph;
+    Widget graph;
 };
 
-TEST_F(GraphWidgetTest, PlotLayoutAfterTheFirstPaint)
-{
-    EXPECT_DOUBLE_EQ(graph.model().plotX, kPlotX);
-    EXPECT_DOUBLE_EQ(graph.model().plotWidth, kPlotWidth);
-    EXPECT_DOUBLE_EQ(graph.model().plotY, kPlotY);
-    EXPECT_DOUBLE_EQ(graph.model().plotHeight, kPlotHeight);
+using Widgets = ::testing::Types<WidgetGraph, WidgetGraphES>;
 
-    const QImage image = graph.grabFramebuffer();
+struct WidgetName {
+    template <typename Widget>
+    static std::string GetName(int)
+    {
+        return std::is_same<Widget, WidgetGraph>::value ? "FixedFunction" : "SdkBatches";
+    }
+};
+
+TYPED_TEST_SUITE(GraphWidgetTest, Widgets, WidgetName);
+
+TYPED_TEST(GraphWidgetTest, PlotLayoutAfterTheFirstPaint)
+{
+    EXPECT_DOUBLE_EQ(this->graph.model().plotX, kPlotX);
+    EXPECT_DOUBLE_EQ(this->graph.model().plotWidth, kPlotWidth);
+    EXPECT_DOUBLE_EQ(this->graph.model().plotY, kPlotY);
+    EXPECT_DOUBLE_EQ(this->graph.model().plotHeight, kPlotHeight);
+
+    const QImage image = this->graph.grabFramebuffer();
     EXPECT_TRUE(isColor(image.pixel(200, 150), 255, 255, 255, 2));  // plot background
     EXPECT_TRUE(isColor(image.pixel(10, 10), 204, 204, 204, 2));    // around the plot
     EXPECT_TRUE(isColor(image.pixel(200, 295), 204, 204, 204, 2));  // below the plot
@@ -111,40 +113,40 @@ TEST_F(GraphWidgetTest, PlotLayoutAfterTheFirstPaint)
     EXPECT_GT(darkIn(image, QRect(0, 0, kPlotX - 16, kPlotHeight)), 30);
     EXPECT_GT(darkIn(image, QRect(kPlotX, kHeight - 12, kPlotWidth, 12)), 30);
 
-    graph.setBackColor(0, 0, 0);
-    graph.setLabelBackColor(0, 0, 1);
-    const QImage recoloured = graph.grabFramebuffer();
+    this->graph.setBackColor(0, 0, 0);
+    this->graph.setLabelBackColor(0, 0, 1);
+    const QImage recoloured = this->graph.grabFramebuffer();
     EXPECT_TRUE(isColor(recoloured.pixel(200, 150), 0, 0, 0, 2));
     EXPECT_TRUE(isColor(recoloured.pixel(10, 10), 0, 0, 255, 2));
 }
 
-TEST_F(GraphWidgetTest, ConstantCurveIsAHorizontalLine)
+TYPED_TEST(GraphWidgetTest, ConstantCurveIsAHorizontalLine)
 {
-    feed(0, 0, 100, 1, [](double) { return 50.0; });
-    const QImage image = render();
+    this->feed(0, 0, 100, 1, [](double) { return 50.0; });
+    const QImage image = this->render();
     const int expected = topDown(kPlotY + 0.5 * kPlotHeight);
     for (int x = kPlotX + 5; x < kPlotX + kPlotWidth - 5; x += 7) {
-        const auto rows = rowsWith(image, x, red);
+        const auto rows = rowsWith(image, x, TestFixture::red);
         ASSERT_FALSE(rows.empty()) << "x " << x;
         EXPECT_LE(rows.front(), expected + 1) << "x " << x;
         EXPECT_GE(rows.back(), expected - 1) << "x " << x;
         EXPECT_LE(rows.size(), 2u) << "x " << x;
     }
     // No curve in the label area left of the plot.
-    EXPECT_TRUE(rowsWith(image, kPlotX - 30, red).empty());
+    EXPECT_TRUE(rowsWith(image, kPlotX - 30, TestFixture::red).empty());
 }
 
-TEST_F(GraphWidgetTest, StepCurveShowsLevelsAndTheRise)
+TYPED_TEST(GraphWidgetTest, StepCurveShowsLevelsAndTheRise)
 {
-    feed(0, 0, 100, 0.5, [](double t) { return t < 50 ? 20.0 : 80.0; });
-    const QImage image = render();
+    this->feed(0, 0, 100, 0.5, [](double t) { return t < 50 ? 20.0 : 80.0; });
+    const QImage image = this->render();
     const int low = topDown(kPlotY + 0.2 * kPlotHeight);
     const int high = topDown(kPlotY + 0.8 * kPlotHeight);
 
-    const auto left = rowsWith(image, kPlotX + 0.25 * kPlotWidth, red);
+    const auto left = rowsWith(image, kPlotX + 0.25 * kPlotWidth, TestFixture::red);
     ASSERT_FALSE(left.empty());
     EXPECT_NEAR(left.front(), low, 1);
-    const auto right = rowsWith(image, kPlotX + 0.75 * kPlotWidth, red);
+    const auto right = rowsWith(image, kPlotX + 0.75 * kPlotWidth, TestFixture::red);
     ASSERT_FALSE(right.empty());
     EXPECT_NEAR(right.front(), high, 1);
 
@@ -152,7 +154,7 @@ TEST_F(GraphWidgetTest, StepCurveShowsLevelsAndTheRise)
     const int riseX = kPlotX + kPlotWidth / 2;
     std::set<int> stroke;
     for (int x = riseX - 2; x <= riseX + 2; ++x)
-        for (int r : rowsWith(image, x, red))
+        for (int r : rowsWith(image, x, TestFixture::red))
             stroke.insert(r);
     ASSERT_FALSE(stroke.empty());
     EXPECT_NEAR(*stroke.begin(), high, 1);
@@ -160,34 +162,34 @@ TEST_F(GraphWidgetTest, StepCurveShowsLevelsAndTheRise)
     EXPECT_GE(stroke.size(), static_cast<std::size_t>(low - high - 2));  // no gap
 }
 
-TEST_F(GraphWidgetTest, ManySamplesPerColumnDrawTheirExtremes)
+TYPED_TEST(GraphWidgetTest, ManySamplesPerColumnDrawTheirExtremes)
 {
     // 100 samples per pixel column alternating between 10 and 90: every
     // column is a stroke between the two.
-    feed(0, 0, 100, 0.003, [](double t) { return static_cast<long>(t / 0.003) % 2 ? 90.0 : 10.0; });
-    const QImage image = render();
+    this->feed(0, 0, 100, 0.003, [](double t) { return static_cast<long>(t / 0.003) % 2 ? 90.0 : 10.0; });
+    const QImage image = this->render();
     const int low = topDown(kPlotY + 0.1 * kPlotHeight);
     const int high = topDown(kPlotY + 0.9 * kPlotHeight);
     for (int x = kPlotX + 10; x < kPlotX + kPlotWidth - 10; x += 13) {
-        const auto rows = rowsWith(image, x, red);
+        const auto rows = rowsWith(image, x, TestFixture::red);
         ASSERT_FALSE(rows.empty()) << x;
         EXPECT_NEAR(rows.front(), high, 1) << x;
         EXPECT_NEAR(rows.back(), low, 1) << x;
     }
     // One frame per pixel column at most (plus the edges), whatever the
     // number of samples.
-    EXPECT_LE(graph.model().slot(0)->frames.size(), static_cast<std::size_t>(kPlotWidth + 2));
-    EXPECT_GT(graph.model().slot(0)->entries.size(), 30000u);
+    EXPECT_LE(this->graph.model().slot(0)->frames.size(), static_cast<std::size_t>(kPlotWidth + 2));
+    EXPECT_GT(this->graph.model().slot(0)->entries.size(), 30000u);
 }
 
-TEST_F(GraphWidgetTest, SplitModeGivesEachSlotItsBandFirstOnTop)
+TYPED_TEST(GraphWidgetTest, SplitModeGivesEachSlotItsBandFirstOnTop)
 {
-    graph.setAutoScaleY(true);
-    graph.setDisplayMode(QARN::DisplaySplit);
-    feed(0, 0, 100, 1, [](double t) { return t; });
-    feed(1, 0, 100, 1, [](double t) { return 1000 - t; });
-    feed(2, 0, 100, 1, [](double) { return 7.0; });
-    const QImage image = render();
+    this->graph.setAutoScaleY(true);
+    this->graph.setDisplayMode(QARN::DisplaySplit);
+    this->feed(0, 0, 100, 1, [](double t) { return t; });
+    this->feed(1, 0, 100, 1, [](double t) { return 1000 - t; });
+    this->feed(2, 0, 100, 1, [](double) { return 7.0; });
+    const QImage image = this->render();
     const double band = kPlotHeight / 3.0;
     auto inBand = [&](const std::vector<int>& rows, int k) {
         // Band k counted from the top, in top-down rows.
@@ -198,7 +200,7 @@ TEST_F(GraphWidgetTest, SplitModeGivesEachSlotItsBandFirstOnTop)
         return !rows.empty();
     };
     const int x = kPlotX + kPlotWidth / 2;
-    EXPECT_TRUE(inBand(rowsWith(image, x, red), 0));
+    EXPECT_TRUE(inBand(rowsWith(image, x, TestFixture::red), 0));
     EXPECT_TRUE(inBand(rowsWith(image, x, [](QRgb p) { return isColor(p, 0, 178, 0); }), 1));
     const auto blue = rowsWith(image, x, [](QRgb p) { return isColor(p, 0, 0, 178); });
     EXPECT_TRUE(inBand(blue, 2));
@@ -206,18 +208,18 @@ TEST_F(GraphWidgetTest, SplitModeGivesEachSlotItsBandFirstOnTop)
     ASSERT_FALSE(blue.empty());
     EXPECT_NEAR(blue.front(), 2.5 * band, 2);
     // A rising slot spans most of its band from left to right.
-    const auto start = rowsWith(image, kPlotX + 3, red);
-    const auto end = rowsWith(image, kPlotX + kPlotWidth - 3, red);
+    const auto start = rowsWith(image, kPlotX + 3, TestFixture::red);
+    const auto end = rowsWith(image, kPlotX + kPlotWidth - 3, TestFixture::red);
     ASSERT_FALSE(start.empty());
     ASSERT_FALSE(end.empty());
     EXPECT_GT(start.front() - end.front(), band * 0.6);
 }
 
-TEST_F(GraphWidgetTest, CursorAndMarkerAreDrawnWhereTheyStand)
+TYPED_TEST(GraphWidgetTest, CursorAndMarkerAreDrawnWhereTheyStand)
 {
-    graph.activateCursor(true);
-    graph.setCursorPosition(25);
-    QImage image = graph.grabFramebuffer();
+    this->graph.activateCursor(true);
+    this->graph.setCursorPosition(25);
+    QImage image = this->graph.grabFramebuffer();
     const int cursorX = kPlotX + kPlotWidth / 4;
     auto magenta = [](QRgb p) { return isColor(p, 255, 0, 255); };
     bool found = false;
@@ -227,27 +229,24 @@ TEST_F(GraphWidgetTest, CursorAndMarkerAreDrawnWhereTheyStand)
     EXPECT_TRUE(rowsWith(image, kPlotX + kPlotWidth / 2, magenta).empty());
 
     // A left drag from 50 s to 75 s marks the span in translucent yellow.
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(kPlotX + 160, 100), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&graph, &press);
-    QMouseEvent move(QEvent::MouseMove, QPointF(kPlotX + 240, 100), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&graph, &move);
-    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(kPlotX + 240, 100), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(&graph, &release);
-    EXPECT_DOUBLE_EQ(graph.model().markerStart, 50);
-    EXPECT_DOUBLE_EQ(graph.model().markerEnd, 75);
-    image = graph.grabFramebuffer();
+    sendMouse(&this->graph, QEvent::MouseButtonPress, {kPlotX + 160, 100}, Qt::LeftButton, Qt::LeftButton);
+    sendMouse(&this->graph, QEvent::MouseMove, {kPlotX + 240, 100}, Qt::NoButton, Qt::LeftButton);
+    sendMouse(&this->graph, QEvent::MouseButtonRelease, {kPlotX + 240, 100}, Qt::LeftButton, Qt::NoButton);
+    EXPECT_DOUBLE_EQ(this->graph.model().markerStart, 50);
+    EXPECT_DOUBLE_EQ(this->graph.model().markerEnd, 75);
+    image = this->graph.grabFramebuffer();
     EXPECT_TRUE(isColor(image.pixel(kPlotX + 200, 50), 255, 255, 178, 3));
     EXPECT_TRUE(isColor(image.pixel(kPlotX + 100, 50), 255, 255, 255, 2));
 }
 
-TEST_F(GraphWidgetTest, SampleDotsOnlyInShortWindows)
+TYPED_TEST(GraphWidgetTest, SampleDotsOnlyInShortWindows)
 {
-    feed(0, 10, 12, 0.5, [](double) { return 50.0; });
+    this->feed(0, 10, 12, 0.5, [](double) { return 50.0; });
     auto black = [](QRgb p) { return isColor(p, 0, 0, 0, 30); };
     for (float span : {2.0f, 3.0f}) {
-        graph.setXmin(10);
-        graph.setXmax(10 + span);
-        const QImage image = render();
+        this->graph.setXmin(10);
+        this->graph.setXmax(10 + span);
+        const QImage image = this->render();
         // The sample at 11 s.
         const int x = kPlotX + static_cast<int>(kPlotWidth / span);
         const int row = topDown(kPlotY + 0.5 * kPlotHeight);
@@ -259,14 +258,14 @@ TEST_F(GraphWidgetTest, SampleDotsOnlyInShortWindows)
     }
 }
 
-TEST_F(GraphWidgetTest, LegendBoxInSingleGraphMode)
+TYPED_TEST(GraphWidgetTest, LegendBoxInSingleGraphMode)
 {
-    graph.setBackColor(0, 0, 0);
-    graph.activateLegend(true);
-    feed(0, 0, 100, 1, [](double) { return 1.0; });
-    feed(1, 0, 100, 1, [](double) { return 2.0; });
-    const QImage image = render();
-    const int fh = QFontMetrics(graph.font()).height();
+    this->graph.setBackColor(0, 0, 0);
+    this->graph.activateLegend(true);
+    this->feed(0, 0, 100, 1, [](double) { return 1.0; });
+    this->feed(1, 0, 100, 1, [](double) { return 2.0; });
+    const QImage image = this->render();
+    const int fh = QFontMetrics(this->graph.font()).height();
     const int boxTop = 5;                     // top-down, below the top of the plot
     const int boxBottom = boxTop + 2 * fh + 5;
     // Near the right end of the box, where no text stands.
@@ -284,13 +283,6 @@ TEST_F(GraphWidgetTest, LegendBoxInSingleGraphMode)
 
 // --- gestures ------------------------------------------------------------------
 
-void sendMouse(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held,
-               Qt::KeyboardModifiers mods = Qt::NoModifier)
-{
-    QMouseEvent event(type, QPointF(at), button, held, mods);
-    QApplication::sendEvent(w, &event);
-}
-
 void sendWheel(QWidget* w, QPoint at, int delta, Qt::KeyboardModifiers mods = Qt::NoModifier)
 {
     QWheelEvent event(QPointF(at), QPointF(w->mapToGlobal(at)), QPoint(), QPoint(0, delta), Qt::NoButton, mods,
@@ -298,106 +290,106 @@ void sendWheel(QWidget* w, QPoint at, int delta, Qt::KeyboardModifiers mods = Qt
     QApplication::sendEvent(w, &event);
 }
 
-TEST_F(GraphWidgetTest, RightDragPansTheWindowAndLeavesAutomaticMode)
+TYPED_TEST(GraphWidgetTest, RightDragPansTheWindowAndLeavesAutomaticMode)
 {
-    graph.setXmin(0);
-    graph.setXmax(64);  // 0.2 s per pixel over 320 pixels
-    graph.setGraphMode(QARN::GraphAuto);
-    QSignalSpy manual(&graph, &WidgetGraph::signalManMode);
-    sendMouse(&graph, QEvent::MouseButtonPress, {300, 100}, Qt::RightButton, Qt::RightButton);
-    sendMouse(&graph, QEvent::MouseMove, {250, 100}, Qt::NoButton, Qt::RightButton);
-    EXPECT_NEAR(graph.xMin(), 10, 1e-4);
-    EXPECT_NEAR(graph.xMax(), 74, 1e-4);
-    EXPECT_EQ(graph.graphMode(), QARN::GraphManual);
+    this->graph.setXmin(0);
+    this->graph.setXmax(64);  // 0.2 s per pixel over 320 pixels
+    this->graph.setGraphMode(QARN::GraphAuto);
+    QSignalSpy manual(&this->graph, &WidgetGraphBase::signalManMode);
+    sendMouse(&this->graph, QEvent::MouseButtonPress, {300, 100}, Qt::RightButton, Qt::RightButton);
+    sendMouse(&this->graph, QEvent::MouseMove, {250, 100}, Qt::NoButton, Qt::RightButton);
+    EXPECT_NEAR(this->graph.xMin(), 10, 1e-4);
+    EXPECT_NEAR(this->graph.xMax(), 74, 1e-4);
+    EXPECT_EQ(this->graph.graphMode(), QARN::GraphManual);
     EXPECT_EQ(manual.count(), 1);
-    sendMouse(&graph, QEvent::MouseMove, {350, 100}, Qt::NoButton, Qt::RightButton);
-    EXPECT_NEAR(graph.xMin(), -10, 1e-4);
-    sendMouse(&graph, QEvent::MouseButtonRelease, {350, 100}, Qt::RightButton, Qt::NoButton);
+    sendMouse(&this->graph, QEvent::MouseMove, {350, 100}, Qt::NoButton, Qt::RightButton);
+    EXPECT_NEAR(this->graph.xMin(), -10, 1e-4);
+    sendMouse(&this->graph, QEvent::MouseButtonRelease, {350, 100}, Qt::RightButton, Qt::NoButton);
     // Once released, moving the pointer pans no more.
-    sendMouse(&graph, QEvent::MouseMove, {100, 100}, Qt::NoButton, Qt::NoButton);
-    EXPECT_NEAR(graph.xMin(), -10, 1e-4);
+    sendMouse(&this->graph, QEvent::MouseMove, {100, 100}, Qt::NoButton, Qt::NoButton);
+    EXPECT_NEAR(this->graph.xMin(), -10, 1e-4);
     EXPECT_EQ(manual.count(), 2);
 }
 
-TEST_F(GraphWidgetTest, WheelZoomsAtThePointerUnlessShiftIsHeld)
+TYPED_TEST(GraphWidgetTest, WheelZoomsAtThePointerUnlessShiftIsHeld)
 {
-    graph.setXmin(40);
-    graph.setXmax(160);
-    feed(0, 0, 200, 0.5, [](double t) { return t / 2; });
+    this->graph.setXmin(40);
+    this->graph.setXmax(160);
+    this->feed(0, 0, 200, 0.5, [](double t) { return t / 2; });
     // Pointer at 100 s: the middle of the plot.
-    sendMouse(&graph, QEvent::MouseMove, {kPlotX + kPlotWidth / 2, 100}, Qt::NoButton, Qt::NoButton);
-    EXPECT_NEAR(graph.model().hoverTime, 100, 1e-9);
+    sendMouse(&this->graph, QEvent::MouseMove, {kPlotX + kPlotWidth / 2, 100}, Qt::NoButton, Qt::NoButton);
+    EXPECT_NEAR(this->graph.model().hoverTime, 100, 1e-9);
 
-    sendWheel(&graph, {kPlotX + kPlotWidth / 2, 100}, 120, Qt::ShiftModifier);
-    EXPECT_DOUBLE_EQ(graph.xMin(), 40);
+    sendWheel(&this->graph, {kPlotX + kPlotWidth / 2, 100}, 120, Qt::ShiftModifier);
+    EXPECT_DOUBLE_EQ(this->graph.xMin(), 40);
 
-    sendWheel(&graph, {kPlotX + kPlotWidth / 2, 100}, 120);
-    EXPECT_NEAR(graph.xMin(), 46, 1e-4);
-    EXPECT_NEAR(graph.xMax(), 154, 1e-4);
+    sendWheel(&this->graph, {kPlotX + kPlotWidth / 2, 100}, 120);
+    EXPECT_NEAR(this->graph.xMin(), 46, 1e-4);
+    EXPECT_NEAR(this->graph.xMax(), 154, 1e-4);
     // The frames follow with the delayed rebuild.
-    const auto* slot = graph.model().slot(0);
+    const auto* slot = this->graph.model().slot(0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return slot->frames.size() > 0 && slot->frames.front().time >= 45; }, 2000));
 }
 
-TEST_F(GraphWidgetTest, LeftClickSetsAZeroLengthSpanAndShiftMovesTheNearerEdge)
+TYPED_TEST(GraphWidgetTest, LeftClickSetsAZeroLengthSpanAndShiftMovesTheNearerEdge)
 {
-    QSignalSpy marker(&graph, &WidgetGraph::signalMarker);
-    sendMouse(&graph, QEvent::MouseButtonPress, {kPlotX + 64, 100}, Qt::LeftButton, Qt::LeftButton);
-    sendMouse(&graph, QEvent::MouseButtonRelease, {kPlotX + 64, 100}, Qt::LeftButton, Qt::NoButton);
-    EXPECT_DOUBLE_EQ(graph.model().markerStart, 20);
-    EXPECT_DOUBLE_EQ(graph.model().markerEnd, 20);
+    QSignalSpy marker(&this->graph, &WidgetGraphBase::signalMarker);
+    sendMouse(&this->graph, QEvent::MouseButtonPress, {kPlotX + 64, 100}, Qt::LeftButton, Qt::LeftButton);
+    sendMouse(&this->graph, QEvent::MouseButtonRelease, {kPlotX + 64, 100}, Qt::LeftButton, Qt::NoButton);
+    EXPECT_DOUBLE_EQ(this->graph.model().markerStart, 20);
+    EXPECT_DOUBLE_EQ(this->graph.model().markerEnd, 20);
     ASSERT_EQ(marker.count(), 1);
     EXPECT_FLOAT_EQ(marker.at(0).at(0).toFloat(), 20.f);
 
     // Shift-click later than the middle moves the end edge.
-    sendMouse(&graph, QEvent::MouseButtonPress, {kPlotX + 192, 100}, Qt::LeftButton, Qt::LeftButton, Qt::ShiftModifier);
-    sendMouse(&graph, QEvent::MouseButtonRelease, {kPlotX + 192, 100}, Qt::LeftButton, Qt::NoButton, Qt::ShiftModifier);
-    EXPECT_DOUBLE_EQ(graph.model().markerStart, 20);
-    EXPECT_DOUBLE_EQ(graph.model().markerEnd, 60);
+    sendMouse(&this->graph, QEvent::MouseButtonPress, {kPlotX + 192, 100}, Qt::LeftButton, Qt::LeftButton, Qt::ShiftModifier);
+    sendMouse(&this->graph, QEvent::MouseButtonRelease, {kPlotX + 192, 100}, Qt::LeftButton, Qt::NoButton, Qt::ShiftModifier);
+    EXPECT_DOUBLE_EQ(this->graph.model().markerStart, 20);
+    EXPECT_DOUBLE_EQ(this->graph.model().markerEnd, 60);
     // And earlier than the middle the start edge.
-    sendMouse(&graph, QEvent::MouseButtonPress, {kPlotX + 32, 100}, Qt::LeftButton, Qt::LeftButton, Qt::ShiftModifier);
-    sendMouse(&graph, QEvent::MouseButtonRelease, {kPlotX + 32, 100}, Qt::LeftButton, Qt::NoButton, Qt::ShiftModifier);
-    EXPECT_DOUBLE_EQ(graph.model().markerStart, 10);
-    EXPECT_DOUBLE_EQ(graph.model().markerEnd, 60);
+    sendMouse(&this->graph, QEvent::MouseButtonPress, {kPlotX + 32, 100}, Qt::LeftButton, Qt::LeftButton, Qt::ShiftModifier);
+    sendMouse(&this->graph, QEvent::MouseButtonRelease, {kPlotX + 32, 100}, Qt::LeftButton, Qt::NoButton, Qt::ShiftModifier);
+    EXPECT_DOUBLE_EQ(this->graph.model().markerStart, 10);
+    EXPECT_DOUBLE_EQ(this->graph.model().markerEnd, 60);
 
     // A drag backwards past the start leaves an ordered span after release.
-    sendMouse(&graph, QEvent::MouseButtonPress, {kPlotX + 160, 100}, Qt::LeftButton, Qt::LeftButton);
-    sendMouse(&graph, QEvent::MouseMove, {kPlotX + 96, 100}, Qt::NoButton, Qt::LeftButton);
-    sendMouse(&graph, QEvent::MouseButtonRelease, {kPlotX + 96, 100}, Qt::LeftButton, Qt::NoButton);
-    EXPECT_DOUBLE_EQ(graph.model().markerStart, 30);
-    EXPECT_DOUBLE_EQ(graph.model().markerEnd, 50);
-    EXPECT_DOUBLE_EQ(graph.model().cursorTime, 30);
+    sendMouse(&this->graph, QEvent::MouseButtonPress, {kPlotX + 160, 100}, Qt::LeftButton, Qt::LeftButton);
+    sendMouse(&this->graph, QEvent::MouseMove, {kPlotX + 96, 100}, Qt::NoButton, Qt::LeftButton);
+    sendMouse(&this->graph, QEvent::MouseButtonRelease, {kPlotX + 96, 100}, Qt::LeftButton, Qt::NoButton);
+    EXPECT_DOUBLE_EQ(this->graph.model().markerStart, 30);
+    EXPECT_DOUBLE_EQ(this->graph.model().markerEnd, 50);
+    EXPECT_DOUBLE_EQ(this->graph.model().cursorTime, 30);
 }
 
-TEST_F(GraphWidgetTest, MiddleButtonAndCtrlPlaceTheCursor)
+TYPED_TEST(GraphWidgetTest, MiddleButtonAndCtrlPlaceTheCursor)
 {
-    QSignalSpy cursor(&graph, &WidgetGraph::signalCursor);
-    QSignalSpy finished(&graph, &WidgetGraph::signalMoveCursorFinished);
+    QSignalSpy cursor(&this->graph, &WidgetGraphBase::signalCursor);
+    QSignalSpy finished(&this->graph, &WidgetGraphBase::signalMoveCursorFinished);
     // 160 pixels into the plot: 50 s; GL y 160: value 50.
-    sendMouse(&graph, QEvent::MouseButtonPress, {kPlotX + 160, kHeight - 160}, Qt::MiddleButton, Qt::MiddleButton);
-    EXPECT_TRUE(graph.model().showCursorValues);
+    sendMouse(&this->graph, QEvent::MouseButtonPress, {kPlotX + 160, kHeight - 160}, Qt::MiddleButton, Qt::MiddleButton);
+    EXPECT_TRUE(this->graph.model().showCursorValues);
     ASSERT_EQ(cursor.count(), 1);
     EXPECT_FLOAT_EQ(cursor.at(0).at(0).toFloat(), 50.f);
     EXPECT_NEAR(cursor.at(0).at(1).toDouble(), 50, 1e-9);
-    sendMouse(&graph, QEvent::MouseMove, {kPlotX + 192, kHeight - 160}, Qt::NoButton, Qt::MiddleButton);
+    sendMouse(&this->graph, QEvent::MouseMove, {kPlotX + 192, kHeight - 160}, Qt::NoButton, Qt::MiddleButton);
     EXPECT_EQ(cursor.count(), 2);
-    EXPECT_DOUBLE_EQ(graph.model().cursorTime, 60);
-    sendMouse(&graph, QEvent::MouseButtonRelease, {kPlotX + 192, kHeight - 160}, Qt::MiddleButton, Qt::NoButton);
-    EXPECT_FALSE(graph.model().showCursorValues);
+    EXPECT_DOUBLE_EQ(this->graph.model().cursorTime, 60);
+    sendMouse(&this->graph, QEvent::MouseButtonRelease, {kPlotX + 192, kHeight - 160}, Qt::MiddleButton, Qt::NoButton);
+    EXPECT_FALSE(this->graph.model().showCursorValues);
     EXPECT_EQ(finished.count(), 1);
 
-    sendMouse(&graph, QEvent::MouseButtonPress, {kPlotX + 32, kHeight - 20}, Qt::LeftButton, Qt::LeftButton, Qt::ControlModifier);
-    EXPECT_DOUBLE_EQ(graph.model().cursorTime, 10);
-    EXPECT_NEAR(graph.model().cursorValue, 0, 1e-9);
+    sendMouse(&this->graph, QEvent::MouseButtonPress, {kPlotX + 32, kHeight - 20}, Qt::LeftButton, Qt::LeftButton, Qt::ControlModifier);
+    EXPECT_DOUBLE_EQ(this->graph.model().cursorTime, 10);
+    EXPECT_NEAR(this->graph.model().cursorValue, 0, 1e-9);
     EXPECT_EQ(cursor.count(), 3);
     // Ctrl-click does not touch the marked span.
-    EXPECT_DOUBLE_EQ(graph.model().markerStart, 0);
+    EXPECT_DOUBLE_EQ(this->graph.model().markerStart, 0);
 }
 
 // The elements drawn in no colour of their own (cursor line and read-outs,
 // sample dots) must stand out on whatever background the setup dialog set;
 // the dialog's own default background is black.
-TEST_F(GraphWidgetTest, CursorAndDotsContrastWithTheBackground)
+TYPED_TEST(GraphWidgetTest, CursorAndDotsContrastWithTheBackground)
 {
     const struct {
         float r, g, b;
@@ -405,7 +397,7 @@ TEST_F(GraphWidgetTest, CursorAndDotsContrastWithTheBackground)
     } backgrounds[] = {{1, 1, 1, 0}, {0, 0, 0, 255}, {0, 0, 0.5f, 255}, {1, 1, 0, 0}, {0.2f, 0.2f, 0.2f, 255}};
     for (const auto& back : backgrounds) {
         SCOPED_TRACE(testing::Message() << back.r << "," << back.g << "," << back.b);
-        graph.setBackColor(back.r, back.g, back.b);
+        this->graph.setBackColor(back.r, back.g, back.b);
         auto contrast = [&](QRgb p) { return isColor(p, back.contrast, back.contrast, back.contrast, 40); };
         auto count = [&](const QImage& image, const QRect& area) {
             int n = 0;
@@ -417,76 +409,103 @@ TEST_F(GraphWidgetTest, CursorAndDotsContrastWithTheBackground)
 
         // The cursor held at 50 s and value 50: its horizontal line and the
         // read-out of time and value beside the cross.
-        graph.activateCursor(true);
-        sendMouse(&graph, QEvent::MouseButtonPress, {kPlotX + 160, kHeight - 160}, Qt::MiddleButton, Qt::MiddleButton);
-        const QImage cursor = graph.grabFramebuffer();
+        this->graph.activateCursor(true);
+        sendMouse(&this->graph, QEvent::MouseButtonPress, {kPlotX + 160, kHeight - 160}, Qt::MiddleButton, Qt::MiddleButton);
+        const QImage cursor = this->graph.grabFramebuffer();
         const int row = topDown(kPlotY + 0.5 * kPlotHeight);
         EXPECT_TRUE(contrast(cursor.pixel(kPlotX + 40, row)) || contrast(cursor.pixel(kPlotX + 40, row - 1)));
         EXPECT_GT(count(cursor, QRect(kPlotX + 165, row - 20, 120, 16)), 20) << "cursor read-out";
-        sendMouse(&graph, QEvent::MouseButtonRelease, {kPlotX + 160, kHeight - 160}, Qt::MiddleButton, Qt::NoButton);
-        graph.activateCursor(false);
+        sendMouse(&this->graph, QEvent::MouseButtonRelease, {kPlotX + 160, kHeight - 160}, Qt::MiddleButton, Qt::NoButton);
+        this->graph.activateCursor(false);
 
         // Sample dots in a window shorter than 3 s.
-        graph.setActive(0, false);
-        feed(0, 10, 12, 0.5, [](double) { return 25.0; });
-        graph.setXmin(10);
-        graph.setXmax(12);
-        const QImage dots = render();
+        this->graph.setActive(0, false);
+        this->feed(0, 10, 12, 0.5, [](double) { return 25.0; });
+        this->graph.setXmin(10);
+        this->graph.setXmax(12);
+        const QImage dots = this->render();
         const int x = kPlotX + kPlotWidth / 2;  // the sample at 11 s
         EXPECT_GT(count(dots, QRect(x - 3, topDown(kPlotY + 0.25 * kPlotHeight) - 3, 7, 7)), 0) << "sample dot";
-        graph.setXmin(0);
-        graph.setXmax(100);
+        this->graph.setXmin(0);
+        this->graph.setXmax(100);
     }
 }
 
-TEST_F(GraphWidgetTest, ArrowKeysMoveTheCursor)
+TYPED_TEST(GraphWidgetTest, ArrowKeysMoveTheCursor)
 {
-    graph.setCursorPosition(50);
-    QSignalSpy cursor(&graph, &WidgetGraph::signalCursor);
-    QTest::keyClick(&graph, Qt::Key_Right);
-    EXPECT_NEAR(graph.model().cursorTime, 50 + 100.0 / kWidth, 1e-9);
-    QTest::keyClick(&graph, Qt::Key_Left, Qt::ShiftModifier);
-    EXPECT_NEAR(graph.model().cursorTime, 50 - 9 * 100.0 / kWidth, 1e-9);
-    QTest::keyClick(&graph, Qt::Key_Up, Qt::ShiftModifier);
-    EXPECT_NEAR(graph.model().cursorValue, 10 * 100.0 / kPlotHeight, 1e-9);
+    this->graph.setCursorPosition(50);
+    QSignalSpy cursor(&this->graph, &WidgetGraphBase::signalCursor);
+    QTest::keyClick(&this->graph, Qt::Key_Right);
+    EXPECT_NEAR(this->graph.model().cursorTime, 50 + 100.0 / kWidth, 1e-9);
+    QTest::keyClick(&this->graph, Qt::Key_Left, Qt::ShiftModifier);
+    EXPECT_NEAR(this->graph.model().cursorTime, 50 - 9 * 100.0 / kWidth, 1e-9);
+    QTest::keyClick(&this->graph, Qt::Key_Up, Qt::ShiftModifier);
+    EXPECT_NEAR(this->graph.model().cursorValue, 10 * 100.0 / kPlotHeight, 1e-9);
     EXPECT_EQ(cursor.count(), 3);
-    EXPECT_TRUE(graph.model().showCursorValues);
+    EXPECT_TRUE(this->graph.model().showCursorValues);
 }
 
-TEST_F(GraphWidgetTest, DraggingAHandleReportsTheTargetBand)
+TYPED_TEST(GraphWidgetTest, DraggingAHandleReportsTheTargetBand)
 {
-    graph.setDisplayMode(QARN::DisplaySplit);
-    feed(0, 0, 100, 1, [](double) { return 1.0; });
-    feed(1, 0, 100, 1, [](double) { return 2.0; });
-    graph.grabFramebuffer();  // split layout counts the active slots
-    QSignalSpy moved(&graph, &WidgetGraph::signalMoveParameter);
+    this->graph.setDisplayMode(QARN::DisplaySplit);
+    this->feed(0, 0, 100, 1, [](double) { return 1.0; });
+    this->feed(1, 0, 100, 1, [](double) { return 2.0; });
+    this->graph.grabFramebuffer();  // split layout counts the active slots
+    QSignalSpy moved(&this->graph, &WidgetGraphBase::signalMoveParameter);
     // Bands of 140 px: slot 0's handle at (10, 70) from the top.
-    sendMouse(&graph, QEvent::MouseButtonPress, {12, 70}, Qt::LeftButton, Qt::LeftButton);
-    sendMouse(&graph, QEvent::MouseMove, {12, 200}, Qt::NoButton, Qt::LeftButton);
-    sendMouse(&graph, QEvent::MouseButtonRelease, {12, 200}, Qt::LeftButton, Qt::NoButton);
+    sendMouse(&this->graph, QEvent::MouseButtonPress, {12, 70}, Qt::LeftButton, Qt::LeftButton);
+    sendMouse(&this->graph, QEvent::MouseMove, {12, 200}, Qt::NoButton, Qt::LeftButton);
+    sendMouse(&this->graph, QEvent::MouseButtonRelease, {12, 200}, Qt::LeftButton, Qt::NoButton);
     ASSERT_EQ(moved.count(), 1);
     EXPECT_EQ(moved.at(0).at(0).toInt(), 0);
     EXPECT_EQ(moved.at(0).at(1).toInt(), 1);
 }
 
-TEST_F(GraphWidgetTest, WindowSettersRebuildAtOnceAndSetTimeFollowsInAutomaticMode)
+// While a parameter is moved its curve is drawn a second time, shifted by
+// the drag, in the curve's own width (the cursor lines drawn before it are
+// wider); the release ends it.
+TYPED_TEST(GraphWidgetTest, DraggingAHandleDrawsTheCurveASecondTime)
 {
-    feed(0, 0, 100, 1, [](double t) { return t; });
-    graph.setXmin(30);
-    graph.setXmax(40);
-    const auto* slot = graph.model().slot(0);
+    this->graph.setDisplayMode(QARN::DisplaySplit);
+    this->graph.activateCursor(true);
+    // Band of slot 0: GL y 160 to 300; 50.25 lies at GL y 230.35.
+    this->feed(0, 0, 100, 1, [](double) { return 50.25; });
+    this->feed(1, 0, 100, 1, [](double) { return 20.0; });
+    this->render();
+    const int curveRow = kHeight - 1 - 230;  // GL pixel row 230
+    const int movedRow = kHeight - 1 - 200;
+    auto redRows = [&](const QImage& image) {
+        const auto rows = rowsWith(image, kPlotX + 160, TestFixture::red);
+        return std::set<int>(rows.begin(), rows.end());
+    };
+    EXPECT_EQ(redRows(this->graph.grabFramebuffer()), std::set<int>{curveRow});
+
+    // 30 pixels down from slot 0's handle at (10, 70).
+    sendMouse(&this->graph, QEvent::MouseButtonPress, {12, 70}, Qt::LeftButton, Qt::LeftButton);
+    sendMouse(&this->graph, QEvent::MouseMove, {12, 100}, Qt::NoButton, Qt::LeftButton);
+    EXPECT_EQ(redRows(this->graph.grabFramebuffer()), (std::set<int>{curveRow, movedRow}));
+    sendMouse(&this->graph, QEvent::MouseButtonRelease, {12, 100}, Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(redRows(this->graph.grabFramebuffer()), std::set<int>{curveRow});
+}
+
+TYPED_TEST(GraphWidgetTest, WindowSettersRebuildAtOnceAndSetTimeFollowsInAutomaticMode)
+{
+    this->feed(0, 0, 100, 1, [](double t) { return t; });
+    this->graph.setXmin(30);
+    this->graph.setXmax(40);
+    const auto* slot = this->graph.model().slot(0);
     ASSERT_FALSE(slot->frames.empty());
     EXPECT_DOUBLE_EQ(slot->frames.front().time, 29);
     EXPECT_DOUBLE_EQ(slot->frames.back().time, 40);
 
-    graph.setXrange(5);  // manual: the start edge stays
-    EXPECT_DOUBLE_EQ(graph.xMin(), 30);
-    EXPECT_DOUBLE_EQ(graph.xMax(), 35);
+    this->graph.setXrange(5);  // manual: the start edge stays
+    EXPECT_DOUBLE_EQ(this->graph.xMin(), 30);
+    EXPECT_DOUBLE_EQ(this->graph.xMax(), 35);
 
-    graph.setGraphMode(QARN::GraphAuto);
-    graph.setTime(200);
-    EXPECT_DOUBLE_EQ(graph.xMin(), 195);
-    EXPECT_DOUBLE_EQ(graph.xMax(), 200);
+    this->graph.setGraphMode(QARN::GraphAuto);
+    this->graph.setTime(200);
+    EXPECT_DOUBLE_EQ(this->graph.xMin(), 195);
+    EXPECT_DOUBLE_EQ(this->graph.xMax(), 200);
 }
 
 } // namespace

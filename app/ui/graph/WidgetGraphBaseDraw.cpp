@@ -1,51 +1,21 @@
-// Drawing of the graph: fixed-function GL for the geometry, a painter on the
-// widget for every text.
-#include "WidgetGraph.h"
+// The paint of the graph as both widgets run it: layout, axes, curves,
+// marked span, cursor, legend and move feedback in this order, with the
+// geometry that differs left to the widget's hooks. Texts, the legend box,
+// sample dots and the move target line are drawn here, in fixed-function GL
+// and through a painter.
+#include "WidgetGraphBase.h"
 
+#include "GraphGl.h"
 #include "GraphScale.h"
 
-#include <QColor>
 #include <QFontMetrics>
 #include <QOpenGLPaintDevice>
 #include <QPainter>
-
-#include <GL/gl.h>
 
 #include <algorithm>
 #include <cstdio>
 
 namespace {
-
-void glColor(const QARN::GraphColor& c, float alpha = 1.f)
-{
-    glColor4f(c.r, c.g, c.b, alpha);
-}
-
-void line(double x0, double y0, double x1, double y1)
-{
-    glBegin(GL_LINES);
-    glVertex2f(static_cast<float>(x0), static_cast<float>(y0));
-    glVertex2f(static_cast<float>(x1), static_cast<float>(y1));
-    glEnd();
-}
-
-void stippledLine(double x0, double y0, double x1, double y1)
-{
-    glEnable(GL_LINE_STIPPLE);
-    glLineStipple(1, 0xAAAA);
-    line(x0, y0, x1, y1);
-    glDisable(GL_LINE_STIPPLE);
-}
-
-void quad(double x0, double y0, double x1, double y1, GLenum mode)
-{
-    glBegin(mode);
-    glVertex2f(static_cast<float>(x0), static_cast<float>(y0));
-    glVertex2f(static_cast<float>(x1), static_cast<float>(y0));
-    glVertex2f(static_cast<float>(x1), static_cast<float>(y1));
-    glVertex2f(static_cast<float>(x0), static_cast<float>(y1));
-    glEnd();
-}
 
 QColor textColor(const QARN::GraphColor& c)
 {
@@ -61,7 +31,7 @@ QString printed(const char* format, double value)
 
 } // namespace
 
-void WidgetGraph::glSetup()
+void WidgetGraphBase::glSetup()
 {
     const QARN::GraphColor& back = m_model.labelBackColor;
     glClearColor(back.r, back.g, back.b, 1.f);
@@ -76,12 +46,12 @@ void WidgetGraph::glSetup()
     glLoadIdentity();
 }
 
-void WidgetGraph::initializeGL()
+void WidgetGraphBase::initializeGL()
 {
     glSetup();
 }
 
-void WidgetGraph::resizeGL(int w, int h)
+void WidgetGraphBase::resizeGL(int w, int h)
 {
     Q_UNUSED(w);
     m_model.plotY = 20;
@@ -91,56 +61,100 @@ void WidgetGraph::resizeGL(int w, int h)
     update();
 }
 
-void WidgetGraph::paintGL()
+void WidgetGraphBase::paintGL()
 {
+    beginPaint();
     glSetup();
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    clearFrame();
     m_model.calcFrame();
     drawGraph();
     drawMover();
+    flushTexts();
 }
 
-int WidgetGraph::fontHeight() const
+void WidgetGraphBase::clearFrame()
+{
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void WidgetGraphBase::clipToPlot(bool on)
+{
+    if (!on) {
+        glDisable(GL_SCISSOR_TEST);
+        return;
+    }
+    const qreal ratio = devicePixelRatioF();
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(static_cast<GLint>(m_model.plotX * ratio), static_cast<GLint>(m_model.plotY * ratio),
+              static_cast<GLsizei>(std::max(0.0, m_model.plotWidth) * ratio) + 1,
+              static_cast<GLsizei>(std::max(0.0, m_model.plotHeight) * ratio) + 1);
+}
+
+void WidgetGraphBase::drawDots(const std::vector<QARN::GraphVertex>& dots)
+{
+    if (dots.empty())
+        return;
+    graphgl::color(QARN::graphContrastColor(m_model.backColor));
+    glPointSize(4.f);
+    glBegin(GL_POINTS);
+    for (const QARN::GraphVertex& v : dots)
+        glVertex2f(v.x, v.y);
+    glEnd();
+}
+
+int WidgetGraphBase::fontHeight() const
 {
     return QFontMetrics(font()).height();
 }
 
-int WidgetGraph::textWidth(const QString& text) const
+int WidgetGraphBase::textWidth(const QString& text) const
 {
     return QFontMetrics(font()).horizontalAdvance(text);
 }
 
-void WidgetGraph::renderText(double x, double y, double z, const QString& text, const QFont& font,
-                             const QColor& color)
+void WidgetGraphBase::renderText(double x, double y, double z, const QString& text, const QFont& font,
+                                 const QColor& color)
 {
     Q_UNUSED(z);
-    const int px = static_cast<int>(x);
-    const int py = static_cast<int>(m_model.plotY + m_model.plotHeight - y);
+    Q_UNUSED(font);  // every text of the graph is in m_textFont
+    m_texts.push_back({static_cast<int>(x), static_cast<int>(m_model.plotY + m_model.plotHeight - y), text, color});
+}
+
+void WidgetGraphBase::flushTexts()
+{
+    if (m_texts.empty())
+        return;
+    prepareForPainter();
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     // Painting into the frame buffer bound now rather than onto the widget:
     // while the widget is rendered into a pixmap (a snapshot), a painter on
     // the widget would be redirected there and the text lost under the
-    // grabbed frame.
+    // grabbed frame. One painter for the whole batch: opening one costs far
+    // more than the text it draws.
     const qreal ratio = devicePixelRatioF();
     QOpenGLPaintDevice device(size() * ratio);
     device.setDevicePixelRatio(ratio);
     QPainter painter(&device);
-    painter.setPen(color);
-    painter.setFont(font);
+    painter.setFont(m_textFont);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
-    painter.drawText(px, py, text);
+    for (const PendingText& t : m_texts) {
+        painter.setPen(t.color);
+        painter.drawText(t.x, t.y, t.text);
+    }
     painter.end();
+    m_texts.clear();
     // The painter leaves its own GL state behind.
     glSetup();
 }
 
-void WidgetGraph::drawGraph()
+void WidgetGraphBase::drawGraph()
 {
     QARN::GraphModel& m = m_model;
     m.layout();
     m.yLabelWidth = 0;
 
-    glColor(m.backColor);
-    quad(m.plotX, m.plotY, m.plotX + m.plotWidth, m.plotY + m.plotHeight, GL_QUADS);
+    drawBackground();
 
     bool anyShown = false;
     double lo = 0.0;
@@ -156,59 +170,61 @@ void WidgetGraph::drawGraph()
     };
 
     if (m.displayMode == QARN::DisplaySingle) {
-        drawTicksY(m.labelColor, nullptr);
+        drawTicksY(m.labelColor, 0, nullptr);
         drawTicksX();
         for (unsigned int i = 0; i < m.slotCount(); ++i)
             if (m.slot(i)->active)
                 curve(i);
     } else {
-        // Grid first, so that the curves lie above it.
         drawTicksX();
         for (unsigned int i = 0; i < m.slotCount(); ++i) {
             const ParStruct* slot = m.slot(i);
             if (!slot->active)
                 continue;
-            drawTicksY(slot->color, slot);
+            drawTicksY(slot->color, i, slot);
             curve(i);
         }
     }
+    curvesDone();
 
     drawMarker();
+    // The cursor line reaches down into the time labels.
+    flushTexts();
     drawCursor();
     m.finishAutoRange(anyShown, lo, hi);
+    // The legend box lies over the cursor read-outs.
+    flushTexts();
     drawLabels();
 
     m.plotX = m.yLabelWidth + 20;
     m.plotWidth = width() - m.plotX;
 }
 
-void WidgetGraph::drawTicksX()
+void WidgetGraphBase::drawTicksX()
 {
     const QARN::GraphModel& m = m_model;
     const QARN::GraphTickStep step = QARN::getAutoPara(m.xMin, m.xMax, m.plotWidth, 70.0);
     const int fh = fontHeight();
-    glLineWidth(1.f);
+    beginAxis(Axis::Time, 0);
     for (const QARN::GraphTick& tick : QARN::graphTicks(m.xMin, m.xMax, step, false)) {
         const double x = m.xToViewport(tick.value);
-        glColor(m.labelColor);
         if (!tick.major) {
-            line(x, m.plotY - 4, x, m.plotY);
+            addTick(x, m.plotY - 4, x, m.plotY, m.labelColor);
             continue;
         }
-        line(x, m.plotY - 8, x, m.plotY);
-        if (m.gridOn) {
-            glColor(m.gridColor);
-            stippledLine(x, m.plotY, x, m.plotY + m.plotHeight);
-        }
+        addTick(x, m.plotY - 8, x, m.plotY, m.labelColor);
+        if (m.gridOn)
+            addGridLine(x, m.plotY, x, m.plotY + m.plotHeight);
         if (tick.value >= 0.0) {
             const QString label = QString::fromStdString(QARN::formatAxisTime(tick.value));
             renderText(x - textWidth(label) / 2.0, m.plotY - 8 - fh + 6, 0, label, m_textFont,
                        textColor(m.labelColor));
         }
     }
+    endAxis();
 }
 
-void WidgetGraph::drawTicksY(const QARN::GraphColor& color, const ParStruct* slot)
+void WidgetGraphBase::drawTicksY(const QARN::GraphColor& color, unsigned int slotIndex, const ParStruct* slot)
 {
     QARN::GraphModel& m = m_model;
     const double min = slot ? slot->yMin : m.yMin;
@@ -219,69 +235,43 @@ void WidgetGraph::drawTicksY(const QARN::GraphColor& color, const ParStruct* slo
     const double x0 = m.xToViewport(m.xMin);
     const double x1 = m.xToViewport(m.xMax);
     const int fh = fontHeight();
-    glLineWidth(1.f);
+    beginAxis(slot ? Axis::Slot : Axis::Common, slotIndex);
     for (const QARN::GraphTick& tick : QARN::graphTicks(min, max, step, true)) {
         const double y = slot ? m.yToViewport(*slot, tick.value) : m.yToViewport(tick.value);
-        glColor(color);
         if (!tick.major) {
-            line(x0 - 5, y, x0, y);
+            addTick(x0 - 5, y, x0, y, color);
             continue;
         }
-        line(x0 - 10, y, x0, y);
-        if (m.gridOn) {
-            glColor(m.gridColor);
-            stippledLine(x0, y, x1, y);
-        }
+        addTick(x0 - 10, y, x0, y, color);
+        if (m.gridOn)
+            addGridLine(x0, y, x1, y);
         const QString label = QString::fromStdString(QARN::formatNumber(format, tick.value));
         renderText(x0 - 15 - textWidth(label), y - 0.4 * fh, 0, label, m_textFont, textColor(color));
     }
+    endAxis();
     m.yLabelWidth = 60;
 }
 
-bool WidgetGraph::drawParameter(unsigned int index, double offset, double& lo, double& hi)
+bool WidgetGraphBase::drawParameter(unsigned int index, double offset, double& lo, double& hi)
 {
     const bool shown = m_model.buildCurve(index, offset, m_strip, &m_dots);
     const ParStruct* slot = m_model.slot(index);
     if (!slot)
         return false;
-
-    // Curves stay inside the plot: the frame before the window would
-    // otherwise reach into the label area.
-    const qreal ratio = devicePixelRatioF();
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(static_cast<GLint>(m_model.plotX * ratio), static_cast<GLint>(m_model.plotY * ratio),
-              static_cast<GLsizei>(std::max(0.0, m_model.plotWidth) * ratio) + 1,
-              static_cast<GLsizei>(std::max(0.0, m_model.plotHeight) * ratio) + 1);
-    glColor(slot->color);
-    glLineWidth(1.f);
-    glBegin(GL_LINE_STRIP);
-    for (const QARN::GraphVertex& v : m_strip)
-        glVertex2f(v.x, v.y);
-    glEnd();
-    if (!m_dots.empty()) {
-        glColor(QARN::graphContrastColor(m_model.backColor));
-        glPointSize(4.f);
-        glBegin(GL_POINTS);
-        for (const QARN::GraphVertex& v : m_dots)
-            glVertex2f(v.x, v.y);
-        glEnd();
-    }
-    glDisable(GL_SCISSOR_TEST);
-
+    drawCurve(index, m_strip, m_dots);
     lo = slot->shownMin;
     hi = slot->shownMax;
     return shown;
 }
 
-void WidgetGraph::drawMarker()
+void WidgetGraphBase::drawMarker()
 {
     const QARN::GraphModel& m = m_model;
     const double left = m.plotX;
     const double right = m.plotX + m.plotWidth;
     const double x0 = std::min(std::max(m.xToViewport(m.markerStart), left), right);
     const double x1 = std::min(std::max(m.xToViewport(m.markerEnd), left), right);
-    glColor4f(1.f, 1.f, 0.f, 0.3f);
-    quad(x0, m.plotY, x1, m.plotY + m.plotHeight, GL_QUADS);
+    drawSpan(x0, x1);
 
     if (m_leftHeld) {
         const QString text = QStringLiteral("dt = %1 s").arg(m.markerEnd - m.markerStart, 0, 'g', 6);
@@ -290,7 +280,7 @@ void WidgetGraph::drawMarker()
     }
 }
 
-void WidgetGraph::drawCursor()
+void WidgetGraphBase::drawCursor()
 {
     const QARN::GraphModel& m = m_model;
     if (!m.cursorOn)
@@ -300,17 +290,11 @@ void WidgetGraph::drawCursor()
     const bool split = m.displayMode == QARN::DisplaySplit && cursorSlot;
     const double y = split ? m.yToViewport(*cursorSlot, m.cursorValue) : m.yToViewport(m.cursorValue);
 
-    if (x >= m.plotX && x <= m.plotX + m.plotWidth) {
-        glLineWidth(2.f);
-        glColor4f(1.f, 0.f, 1.f, 1.f);
-        line(x, m.plotY - 10, x, m.plotY + m.plotHeight);
-    }
+    if (x >= m.plotX && x <= m.plotX + m.plotWidth)
+        drawCursorTimeLine(x);
     const QARN::GraphColor contrast = QARN::graphContrastColor(m.backColor);
-    glLineWidth(1.f);
-    if (y >= m.plotY && y <= m.plotY + m.plotHeight) {
-        glColor(contrast);
-        line(m.plotX - 10, y, m.plotX + m.plotWidth, y);
-    }
+    if (y >= m.plotY && y <= m.plotY + m.plotHeight)
+        drawCursorValueLine(y, contrast);
 
     if (!m.showCursorValues)
         return;
@@ -327,7 +311,7 @@ void WidgetGraph::drawCursor()
     }
 }
 
-void WidgetGraph::drawLabels()
+void WidgetGraphBase::drawLabels()
 {
     QARN::GraphModel& m = m_model;
     if (!m.legendOn)
@@ -359,11 +343,13 @@ void WidgetGraph::drawLabels()
         const double right = valueEnd + 10;
         const double top = m.plotY + m.plotHeight - 5;
         const double bottom = top - (active.size() * lineHeight + 5);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glColor4f(1.f, 1.f, 1.f, 0.9f);
-        quad(left, bottom, right, top, GL_QUADS);
+        graphgl::quad(left, bottom, right, top, GL_QUADS);
         glColor4f(0.6f, 0.6f, 0.6f, 1.f);
         glLineWidth(1.f);
-        quad(left, bottom, right, top, GL_LINE_LOOP);
+        graphgl::quad(left, bottom, right, top, GL_LINE_LOOP);
     }
 
     const double x = m.plotX + 5;
@@ -385,17 +371,19 @@ void WidgetGraph::drawLabels()
     }
 }
 
-void WidgetGraph::drawMover()
+void WidgetGraphBase::drawMover()
 {
     const QARN::GraphModel& m = m_model;
     if (!m_moving || m.activeCount == 0 || m_movedSlot < 0)
         return;
+    // The target line and the moved curve lie over the legend's texts.
+    flushTexts();
     const double h = m.plotHeight / m.activeCount;
     const double y = height() - m_targetBand * h;
     glDisable(GL_LINE_STIPPLE);
     glLineWidth(5.f);
     glColor4f(0.f, 1.f, 1.f, 1.f);
-    line(m.plotX, y, m.plotX + m.plotWidth, y);
+    graphgl::line(m.plotX, y, m.plotX + m.plotWidth, y);
     glLineWidth(1.f);
     double lo = 0.0;
     double hi = 0.0;

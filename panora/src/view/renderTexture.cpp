@@ -1,0 +1,241 @@
+#include "view/renderTexture.h"
+
+#include "sources/valueConvert.h"
+#include "util/apiLinux.h"
+#include "util/log.h"
+
+#include <GL/gl.h>
+#include <GL/glext.h>
+#include <GL/glx.h>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr GLenum kMaxAnisotropy = 0x84FF; // GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT
+constexpr GLenum kAnisotropy = 0x84FE;    // GL_TEXTURE_MAX_ANISOTROPY_EXT
+
+GLint savedViewport[4];
+
+// Framebuffer objects are core since 3.0; the runtime links only GL 1.x
+// entry points, so these are looked up once.
+struct FramebufferCalls {
+    PFNGLGENFRAMEBUFFERSPROC genFramebuffers = nullptr;
+    PFNGLDELETEFRAMEBUFFERSPROC deleteFramebuffers = nullptr;
+    PFNGLBINDFRAMEBUFFERPROC bindFramebuffer = nullptr;
+    PFNGLFRAMEBUFFERTEXTURE2DPROC framebufferTexture2D = nullptr;
+    PFNGLGENRENDERBUFFERSPROC genRenderbuffers = nullptr;
+    PFNGLDELETERENDERBUFFERSPROC deleteRenderbuffers = nullptr;
+    PFNGLBINDRENDERBUFFERPROC bindRenderbuffer = nullptr;
+    PFNGLRENDERBUFFERSTORAGEPROC renderbufferStorage = nullptr;
+    PFNGLFRAMEBUFFERRENDERBUFFERPROC framebufferRenderbuffer = nullptr;
+    PFNGLCHECKFRAMEBUFFERSTATUSPROC checkFramebufferStatus = nullptr;
+
+    template <class F>
+    static void find(F& f, const char* name)
+    {
+        f = reinterpret_cast<F>(glXGetProcAddress(reinterpret_cast<const GLubyte*>(name)));
+    }
+    FramebufferCalls()
+    {
+        find(genFramebuffers, "glGenFramebuffers");
+        find(deleteFramebuffers, "glDeleteFramebuffers");
+        find(bindFramebuffer, "glBindFramebuffer");
+        find(framebufferTexture2D, "glFramebufferTexture2D");
+        find(genRenderbuffers, "glGenRenderbuffers");
+        find(deleteRenderbuffers, "glDeleteRenderbuffers");
+        find(bindRenderbuffer, "glBindRenderbuffer");
+        find(renderbufferStorage, "glRenderbufferStorage");
+        find(framebufferRenderbuffer, "glFramebufferRenderbuffer");
+        find(checkFramebufferStatus, "glCheckFramebufferStatus");
+    }
+    bool complete() const
+    {
+        return genFramebuffers && deleteFramebuffers && bindFramebuffer && framebufferTexture2D && genRenderbuffers &&
+               deleteRenderbuffers && bindRenderbuffer && renderbufferStorage && framebufferRenderbuffer &&
+               checkFramebufferStatus;
+    }
+};
+
+const FramebufferCalls& framebufferCalls()
+{
+    static const FramebufferCalls calls;
+    return calls;
+}
+
+bool hasAnisotropy()
+{
+    const auto* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    return extensions && (std::strstr(extensions, "GL_EXT_texture_filter_anisotropic") ||
+                          std::strstr(extensions, "GL_ARB_texture_filter_anisotropic"));
+}
+
+// An off-screen target over the view's texture for one render: made, bound,
+// and on leaving deleted with the caller's framebuffers bound again. Made
+// per render, so it never depends on which context drew before.
+class OffscreenTarget
+{
+public:
+    explicit OffscreenTarget(GLuint texture) : m_calls(framebufferCalls())
+    {
+        if (!m_calls.complete())
+            return;
+        glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &m_drawBinding);
+        glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &m_readBinding);
+        m_calls.genFramebuffers(1, &m_framebuffer);
+        m_calls.bindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
+        m_calls.framebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+        m_calls.genRenderbuffers(1, &m_depthStencil);
+        m_calls.bindRenderbuffer(GL_RENDERBUFFER, m_depthStencil);
+        m_calls.renderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, PX_RENDER_TEXTURE_SIZE,
+                                    PX_RENDER_TEXTURE_SIZE);
+        m_calls.framebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                                        m_depthStencil);
+        m_calls.bindRenderbuffer(GL_RENDERBUFFER, 0);
+        m_ready = m_calls.checkFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    }
+    ~OffscreenTarget()
+    {
+        if (!m_framebuffer)
+            return;
+        m_calls.bindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(m_drawBinding));
+        m_calls.bindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(m_readBinding));
+        m_calls.deleteFramebuffers(1, &m_framebuffer);
+        m_calls.deleteRenderbuffers(1, &m_depthStencil);
+    }
+    OffscreenTarget(const OffscreenTarget&) = delete;
+    OffscreenTarget& operator=(const OffscreenTarget&) = delete;
+    bool ready() const { return m_ready; }
+
+private:
+    const FramebufferCalls& m_calls;
+    GLint m_drawBinding = 0, m_readBinding = 0;
+    GLuint m_framebuffer = 0, m_depthStencil = 0;
+    bool m_ready = false;
+};
+
+} // namespace
+
+extern "C" {
+
+int createRenderTexture(VIEW_STRUCT* view)
+{
+    // Zero texels for the whole side, made once for the process.
+    static const std::vector<uint8_t> zeros(size_t(PX_RENDER_TEXTURE_SIZE) * PX_RENDER_TEXTURE_SIZE * 4, 0);
+    glEnable(GL_TEXTURE_2D);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    view->texture = texture;
+    view->textureContext = getGlContext();
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, PX_RENDER_TEXTURE_SIZE, PX_RENDER_TEXTURE_SIZE, 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, zeros.data());
+    if (hasAnisotropy()) {
+        GLfloat maximum = 1.0f;
+        glGetFloatv(kMaxAnisotropy, &maximum);
+        glTexParameterf(GL_TEXTURE_2D, kAnisotropy, maximum);
+    }
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return 0;
+}
+
+int renderSetViewport(VIEW_STRUCT* view)
+{
+    const VIEW_HEADER_STRUCT& h = view->header;
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(h.x, double(h.x) + h.width, h.y, double(h.y) + h.height, -1.0, 1.0);
+    const int32_t w = pxiDoubleToInt32(h.width - 1.0f), hh = pxiDoubleToInt32(h.height - 1.0f);
+    glViewport(0, 0, w > 0 ? w : 0, hh > 0 ? hh : 0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    return 0;
+}
+
+int drawRenderTexture(VIEW_STRUCT* view)
+{
+    const VIEW_HEADER_STRUCT& h = view->header;
+    const float side = PX_RENDER_TEXTURE_SIZE;
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    glEnable(GL_TEXTURE_2D);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glBindTexture(GL_TEXTURE_2D, view->texture);
+    glBegin(GL_QUADS);
+    glTexCoord2f(0.0f, 0.0f);
+    glVertex2f(h.x, h.y);
+    glTexCoord2f(0.0f, h.height / side);
+    glVertex2f(h.x, h.y + h.height);
+    glTexCoord2f(h.width / side, h.height / side);
+    glVertex2f(h.x + h.width, h.y + h.height);
+    glTexCoord2f(h.width / side, 0.0f);
+    glVertex2f(h.x + h.width, h.y);
+    glEnd();
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_BLEND);
+    return 0;
+}
+
+int drawListTexture(VIEW_STRUCT* view)
+{
+    if (view->textureList)
+        glCallList(view->textureList);
+    return 0;
+}
+
+int renderSaveViewport(void)
+{
+    glGetIntegerv(GL_VIEWPORT, savedViewport);
+    return 0;
+}
+
+int restoreViewPort(void)
+{
+    glViewport(savedViewport[0], savedViewport[1], savedViewport[2], savedViewport[3]);
+    return 0;
+}
+
+int pxiRenderIntoTexture(VIEW_STRUCT* view, void (*render)(VIEW_STRUCT*))
+{
+    if (!view->texture)
+        createRenderTexture(view);
+    OffscreenTarget target(view->texture);
+    if (!target.ready()) {
+        logMsg(PX_LOG_ERROR, "pxViewDrawPlane: cannot render off screen\n");
+        return -1;
+    }
+    renderSaveViewport();
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    renderSetViewport(view);
+    render(view);
+    glFlush();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+    restoreViewPort();
+    return 0;
+}
+
+void pxiDeleteRenderTexture(VIEW_STRUCT* view)
+{
+    if (!view->texture || !getGlContext())
+        return;
+    GLuint texture = view->texture;
+    glDeleteTextures(1, &texture);
+    view->texture = 0;
+}
+
+} // extern "C"

@@ -1,0 +1,129 @@
+#include "PanelInspect.h"
+
+#include "InstrumentPanel.h"
+#include "TestPaths.h"
+
+#include "files/viewFile.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
+namespace panelinspect {
+
+namespace {
+
+void collect(ELEMENT_STRUCT* first, std::vector<ELEMENT_STRUCT*>& out)
+{
+    for (ELEMENT_STRUCT* e = first; e; e = e->next) {
+        out.push_back(e);
+        collect(e->children, out);
+    }
+}
+
+} // namespace
+
+std::string shippedPanelPath()
+{
+    return testpaths::binaryDir() + "/resources/views/instruments.v";
+}
+
+bool makePanel(Origin origin, instrumentpanel::Panel& panel)
+{
+    if (origin == Origin::Built) {
+        instrumentpanel::buildPanel(panel);
+        return true;
+    }
+    const std::string path = shippedPanelPath();
+    const int result = loadFile(path.c_str(), &panel.elements, &panel.sources, &panel.header);
+    EXPECT_EQ(result, 0) << path << ": build the instrument_panel target";
+    return result == 0;
+}
+
+std::string fileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::string originName(const testing::TestParamInfo<Origin>& info)
+{
+    return info.param == Origin::Built ? "Built" : "Loaded";
+}
+
+void PrintTo(Origin origin, std::ostream* out)
+{
+    *out << (origin == Origin::Built ? "built" : "loaded");
+}
+
+std::vector<ELEMENT_STRUCT*> allElements(ELEMENT_STRUCT* first)
+{
+    std::vector<ELEMENT_STRUCT*> out;
+    collect(first, out);
+    return out;
+}
+
+ELEMENT_STRUCT* find(ELEMENT_STRUCT* first, const std::string& name)
+{
+    for (ELEMENT_STRUCT* e : allElements(first))
+        if (name == e->name)
+            return e;
+    return nullptr;
+}
+
+std::vector<ELEMENT_STRUCT*> members(const ELEMENT_STRUCT* group)
+{
+    std::vector<ELEMENT_STRUCT*> out;
+    for (ELEMENT_STRUCT* e = group->children; e; e = e->next)
+        out.push_back(e);
+    return out;
+}
+
+std::vector<ACTION_STRUCT*> actionsOf(const ELEMENT_STRUCT* element)
+{
+    std::vector<ACTION_STRUCT*> out;
+    for (ACTION_STRUCT* a = element->actions; a; a = a->next)
+        out.push_back(a);
+    return out;
+}
+
+ACTION_STRUCT* actionOf(const ELEMENT_STRUCT* element, int kind)
+{
+    for (ACTION_STRUCT* a : actionsOf(element))
+        if (a->type == kind)
+            return a;
+    return nullptr;
+}
+
+std::map<std::string, const VARIABLE_STRUCT*> variables(const DD_DATA_TYPE_STRUCT* first)
+{
+    std::map<std::string, const VARIABLE_STRUCT*> out;
+    for (const DD_DATA_TYPE_STRUCT* s = first; s; s = s->next)
+        for (const VARIABLE_STRUCT* v = s->var; v; v = v->next)
+            if (!out.emplace(v->name, v).second)
+                out.emplace("#duplicate " + std::string(v->name), v);
+    return out;
+}
+
+double output(const ACTION_STRUCT& action, double x)
+{
+    float a = 0.0f, b = 0.0f;
+    getAB(&a, &b, action.scale.a0, action.scale.b0, action.scale.a1, action.scale.b1);
+    double y = double(a) + double(b) * x;
+    if (action.limit) {
+        const double low = std::min(action.scale.b0, action.scale.b1), high = std::max(action.scale.b0, action.scale.b1);
+        y = std::clamp(y, low, high);
+    }
+    return y;
+}
+
+const TH_STRUCT* selectedBand(const TH_GROUP& group, double y)
+{
+    const TH_STRUCT* selected = group.list;
+    for (const TH_STRUCT* t = group.list; t; t = t->next)
+        if (double(t->low) < y)
+            selected = t;
+    return selected;
+}
+
+} // namespace panelinspect
