@@ -8,6 +8,7 @@
 #include "DialogDataMap.h"
 #include "DialogDataStatistic.h"
 #include "DialogDataTable.h"
+#include "DialogDataView.h"
 #include "DialogDataWarning.h"
 #include "EmbeddedImages.h"
 #include "ImageHandler.h"
@@ -132,20 +133,19 @@ void DialogData::buildPages()
 {
     mSplitter = new QSplitter(Qt::Horizontal, this);
     mPages = new QStackedWidget(mSplitter);
-    // The pages built so far; the map and the instrument view join here.
     mTable = mPageSet.join(PageId::Table, new DialogDataTable(mPages));
     mGraph = mPageSet.join(PageId::Graph, new DialogDataGraph(mPages));
     mFaultMatrix = mPageSet.join(PageId::FaultMatrix, new DialogDataErrorMatrix(mPages));
     mLimit = mPageSet.join(PageId::Limit, new DialogDataLimit(mPages));
     mWarning = mPageSet.join(PageId::Warning, new DialogDataWarning(mPages));
     mStatistic = mPageSet.join(PageId::Statistic, new DialogDataStatistic(mPages));
-    mPageSet.join(PageId::Map, new DialogDataMap(mSplitter));
+    mView = mPageSet.join(PageId::View, new DialogDataView(mPages));
+    mMap = mPageSet.join(PageId::Map, new DialogDataMap(mSplitter));
 
     // Stacked in tab order (tab index is page index); the map beside them.
     for (PageId id : {PageId::Table, PageId::Graph, PageId::FaultMatrix, PageId::Limit, PageId::Warning,
                       PageId::Statistic, PageId::View})
-        mPages->addWidget(pageWidget(id, mPages));
-    mMap = pageWidget(PageId::Map, mSplitter);
+        mPages->addWidget(mPageSet.page(id)->widget());
     mSplitter->addWidget(mPages);
     mSplitter->addWidget(mMap);
     mSplitter->setSizes({200, 300});
@@ -222,12 +222,6 @@ QLayout* DialogData::buildControls()
     connect(mSpeedSpin, qOverload<double>(&QDoubleSpinBox::valueChanged), this,
             qOverload<double>(&DialogData::slotReplaySpeed));
     return grid;
-}
-
-QWidget* DialogData::pageWidget(PageId id, QWidget* parent) const
-{
-    const DataPage* page = mPageSet.page(id);
-    return page && page->widget() ? page->widget() : new QWidget(parent);
 }
 
 RecordData* DialogData::record() const

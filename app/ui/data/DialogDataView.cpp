@@ -1,6 +1,8 @@
 #include "DialogDataView.h"
 
 #include "CardContainer.h"
+#include "DataHandler.h"
+#include "RuntimePanel.h"
 #include "Profile.h"
 
 #include <QOpenGLContext>
@@ -10,6 +12,11 @@
 #include <cstdio>
 
 namespace QARN {
+
+DialogDataView::DialogDataView(QWidget* parent)
+    : DialogDataView(parent, std::make_unique<PlexaPanel>(), DataHandler::instance().resourcePath() + kPanelFile)
+{
+}
 
 DialogDataView::DialogDataView(QWidget* parent, std::unique_ptr<PanelView> panel, std::string panelFile)
     : QOpenGLWidget(parent), mPanel(std::move(panel)), mPanelFile(std::move(panelFile))

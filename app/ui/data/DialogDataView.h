@@ -30,6 +30,9 @@ public:
     static constexpr int kRefreshMs = 1000;
     static constexpr const char* kPanelFile = "views/instruments.v";
 
+    // The program's page: the display runtime's view with the panel of the
+    // resource directory.
+    explicit DialogDataView(QWidget* parent);
     // The given panel, loaded from the given file at the first paint; the
     // page owns it and frees it with its own context current.
     DialogDataView(QWidget* parent, std::unique_ptr<PanelView> panel, std::string panelFile);
