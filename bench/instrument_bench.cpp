@@ -7,8 +7,8 @@
 // - BM_PaintPanel: one paint of the panel fitted into 1280 x 800 (clear,
 //   matrices, draw, glFinish) against BM_PaintClear, a paint that only
 //   clears (counter x_clear).
-// The panel (built in memory by the panel generator's model, run by the
-// display runtime) runs with its data thread, as on the page.
+// The panel file the build writes runs in the display runtime with its data
+// thread, as on the page.
 //
 //   xvfb-run -a bench_instrument
 #include <GL/glew.h>
@@ -17,8 +17,8 @@
 #include "GlTestContext.h"
 #include "InstrumentVariables.h"
 #include "PanelFit.h"
-#include "BuiltPanel.h"
 #include "Profile.h"
+#include "RuntimePanel.h"
 
 #include <QGuiApplication>
 
@@ -38,7 +38,7 @@ constexpr int kHeight = 800;
 
 struct Setup {
     std::unique_ptr<testgl::Context> context;
-    BuiltPanel panel;  // the generated panel, built in memory
+    PlexaPanel panel;
     InstrumentVariables variables;
     double start = 0.0;
     double end = 0.0;
@@ -65,7 +65,7 @@ Setup* setup()
         return nullptr;
     s->start = card.recordData().start;
     s->end = card.recordData().end;
-    if (!s->panel.load("instruments.v") || !s->panel.startView(true))
+    if (!s->panel.load(QARN_PANEL_FILE) || !s->panel.startView(true))
         return nullptr;
     s->panel.setBackgroundMode(false);
     s->variables.updateProfile(profile);
