@@ -14,18 +14,16 @@
 #include <GL/glew.h>
 
 #include "CardContainer.h"
+#include "GlBenchMain.h"
 #include "GlTestContext.h"
 #include "InstrumentVariables.h"
 #include "PanelFit.h"
 #include "Profile.h"
 #include "RuntimePanel.h"
 
-#include <QGuiApplication>
-
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -45,12 +43,14 @@ struct Setup {
     bool ok = false;
 };
 
+std::unique_ptr<Setup> g_setup;
+
 Setup* setup()
 {
-    static std::unique_ptr<Setup> s;
-    if (s)
-        return s->ok ? s.get() : nullptr;
-    s = std::make_unique<Setup>();
+    if (g_setup)
+        return g_setup->ok ? g_setup.get() : nullptr;
+    g_setup = std::make_unique<Setup>();
+    Setup* s = g_setup.get();
     if (!qApp)
         return nullptr;
     s->context = std::make_unique<testgl::Context>(kWidth, kHeight);
@@ -70,7 +70,7 @@ Setup* setup()
     s->panel.setBackgroundMode(false);
     s->variables.updateProfile(profile);
     s->ok = !s->variables.parameters().empty();
-    return s->ok ? s.get() : nullptr;
+    return s->ok ? s : nullptr;
 }
 
 double g_getValue = 0.0;
@@ -185,13 +185,6 @@ BENCHMARK(BM_PaintPanel)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterat
 
 int main(int argc, char** argv)
 {
-    std::unique_ptr<QGuiApplication> app;
-    if (std::getenv("DISPLAY"))
-        app = std::make_unique<QGuiApplication>(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    // The panel's view and its data thread go with the context they were made in.
+    return benchsupport::glBenchMain(argc, argv, [] { g_setup.reset(); });
 }

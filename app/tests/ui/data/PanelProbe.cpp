@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
 namespace panelprobe {
 
@@ -52,21 +51,6 @@ double sweepAngle(double value, double min, double max)
 {
     const double f = std::clamp((value - min) / (max - min), 0.0, 1.0);
     return 135.0 + 270.0 * f;
-}
-
-bool near(const QImage& image, QPoint at, QColor colour, int tolerance)
-{
-    for (int dy = -2; dy <= 2; ++dy)
-        for (int dx = -2; dx <= 2; ++dx) {
-            const QPoint p = at + QPoint(dx, dy);
-            if (!image.valid(p))
-                continue;
-            const QColor c = image.pixelColor(p);
-            if (std::abs(c.red() - colour.red()) <= tolerance && std::abs(c.green() - colour.green()) <= tolerance
-                && std::abs(c.blue() - colour.blue()) <= tolerance)
-                return true;
-        }
-    return false;
 }
 
 } // namespace panelprobe

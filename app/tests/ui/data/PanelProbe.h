@@ -25,7 +25,5 @@ Arc arc(ELEMENT_STRUCT* elements, const std::string& name);
 QPoint imagePoint(const QARN::DialogDataView& page, const Arc& arc, double degrees);
 // The angle a gauge sweeps to for a value: 135 to 405 degrees over min..max.
 double sweepAngle(double value, double min, double max);
-// True when a pixel within two of `at` is within `tolerance` of `colour`.
-bool near(const QImage& image, QPoint at, QColor colour, int tolerance = 40);
 
 } // namespace panelprobe

@@ -9,10 +9,12 @@
 #include "../ProgramState.h"
 
 #include "CardContainer.h"
+#include "ColourProbe.h"
 #include "DialogData.h"
 #include "DialogDataView.h"
 #include "InstrumentPanel.h"
 #include "PanelProbe.h"
+#include "SampleCardSetup.h"
 #include "Profile.h"
 #include "RuntimePanel.h"
 #include "TestPaths.h"
@@ -171,7 +173,7 @@ protected:
     // applies the values within its next passes.
     bool shows(QPoint probe, QColor colour)
     {
-        return QTest::qWaitFor([&] { return panelprobe::near(view->grabFramebuffer(), probe, colour); }, 3000);
+        return QTest::qWaitFor([&] { return colourprobe::near(view->grabFramebuffer(), probe, colour); }, 3000);
     }
 };
 
@@ -232,19 +234,8 @@ protected:
     void SetUp() override
     {
         InstrumentPanelTest::SetUp();
-        const QString base = QString::fromStdString(testpaths::binaryDir()) + "/sample";
-        QFile file(base + "/manifest.json");
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "build the sample_card target first";
-        for (const QJsonValue c : QJsonDocument::fromJson(file.readAll()).object()["cycles"].toArray())
-            if (c.toObject()["number"].toInt() == 1)
-                manifest = c.toObject();
+        manifest = samplecardsetup::loadFirstCycle();
         ASSERT_FALSE(manifest.isEmpty());
-        Profile& profile = Profile::instance();
-        ASSERT_TRUE(profile.loadProfile(base + "/Profile.xml"));
-        profile.setCurrentVariant(QStringLiteral("V2"));
-        CardContainer& card = CardContainer::instance();
-        ASSERT_TRUE(card.readContainer(base + "/card"));
-        ASSERT_TRUE(card.loadCycle(1, -1));
 
         window = std::make_unique<DialogData>(nullptr);
         window->resize(1400, 900);
@@ -285,7 +276,7 @@ protected:
     {
         window->slotTableTime(t);
         EXPECT_DOUBLE_EQ(page->time(), t);
-        return QTest::qWaitFor([&] { return panelprobe::near(page->grabFramebuffer(), at, colour); }, 3000);
+        return QTest::qWaitFor([&] { return colourprobe::near(page->grabFramebuffer(), at, colour); }, 3000);
     }
 
     QJsonObject manifest;
@@ -306,14 +297,14 @@ TEST_F(SampleCardPanel, GaugesShowTheFlightPlansMoments)
     const QPoint middle = probe("ThrottleA_ARC", (low + high) / 2, 0.0, 100.0);
     EXPECT_TRUE(showsAt(taxi, middle, kScaleGrey)) << low << " % leaves the probe on the scale";
     EXPECT_TRUE(showsAt(takeOff, middle, kOkGreen)) << high << " % sweeps past it";
-    EXPECT_FALSE(panelprobe::near(page->grabFramebuffer(), middle, kScaleGrey));
+    EXPECT_FALSE(colourprobe::near(page->grabFramebuffer(), middle, kScaleGrey));
 
     const double hot = manifest["events"].toObject()["coolantAbove105"].toDouble();
     ASSERT_GT(hot, 0.0);
     const QPoint start = probe("CoolantTempA_ARC_METRIC", 3.0, 0.0, 150.0);
     EXPECT_TRUE(showsAt(hot - 10.0, start, kOkGreen));
     EXPECT_TRUE(showsAt(hot + 5.0, start, kWarningAmber));
-    EXPECT_FALSE(panelprobe::near(page->grabFramebuffer(), start, kOkGreen, 20));
+    EXPECT_FALSE(colourprobe::near(page->grabFramebuffer(), start, kOkGreen, 20));
 }
 
 TEST_F(SampleCardPanel, ReplayClockChangesThePicture)
