@@ -10,6 +10,7 @@
 //
 //   xvfb-run -a bench_panora_view
 #include "BenchSupport.h"
+#include "GlBenchMain.h"
 #include "GlTestContext.h"
 #include "elements/rect.h"
 #include "elements/scissor.h"
@@ -17,7 +18,6 @@
 #include "view/PlexaViewImpl.h"
 #include "view/pxDraw.h"
 
-#include <QGuiApplication>
 
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
@@ -210,11 +210,5 @@ BENCHMARK(BM_SetVarByName)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    std::unique_ptr<QGuiApplication> app;
-    if (std::getenv("DISPLAY"))
-        app = std::make_unique<QGuiApplication>(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    g_context.reset();
-    return 0;
+    return benchsupport::glBenchMain(argc, argv, [] { g_context.reset(); });
 }

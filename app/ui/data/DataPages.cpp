@@ -7,24 +7,20 @@ const std::vector<PageId>& DataPages::order(PageCall call)
     using P = PageId;
     // By PageCall, in its declaration order.
     static const std::vector<PageId> orders[] = {
-        /* Clock           */ {P::Table, P::Graph, P::View, P::FaultMatrix, P::Limit, P::Warning, P::Map},
-        /* Record          */ {P::Table, P::Graph, P::View, P::FaultMatrix, P::Statistic, P::Limit, P::Warning, P::Map},
-        /* TimeAfterChange */ {P::Table, P::View, P::Graph, P::FaultMatrix, P::Limit, P::Warning, P::Map},
-        /* Profile         */ {P::Table, P::Graph, P::FaultMatrix, P::Limit, P::Warning, P::Map, P::View},
-        /* ProfileLoad     */ {P::FaultMatrix},
-        /* PickOnGraph     */ {P::Table, P::View, P::FaultMatrix, P::Limit, P::Warning, P::Map},
-        /* PickOnTable     */ {P::Graph, P::View, P::FaultMatrix, P::Limit, P::Warning, P::Map},
-        /* PickOnLimit     */ {P::Graph, P::View, P::FaultMatrix, P::Table, P::Warning, P::Map},
-        /* PickOnWarning   */ {P::Graph, P::View, P::FaultMatrix, P::Table, P::Limit, P::Map},
+        /* Record      */ {P::Table, P::Graph, P::View, P::FaultMatrix, P::Statistic, P::Limit, P::Warning, P::Map},
+        /* Profile     */ {P::Table, P::Graph, P::FaultMatrix, P::Limit, P::Warning, P::Map, P::View},
+        /* ProfileLoad */ {P::FaultMatrix},
     };
-    static_assert(sizeof orders / sizeof orders[0] == static_cast<std::size_t>(PageCall::PickOnWarning) + 1,
+    static_assert(sizeof orders / sizeof orders[0] == static_cast<std::size_t>(PageCall::ProfileLoad) + 1,
                   "one order per call");
     return orders[static_cast<std::size_t>(call)];
 }
 
-void DataPages::setTime(PageCall call, double t) const
+void DataPages::setTime(double t, std::optional<PageId> picker) const
 {
-    forEach(call, [t](DataPage& p) { p.setTime(t); });
+    for (std::size_t i = 0; i < kPageCount; ++i)
+        if (mPages[i] && static_cast<PageId>(i) != picker)
+            mPages[i]->setTime(t);
 }
 
 void DataPages::updateRecord(RecordData* record) const

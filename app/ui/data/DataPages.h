@@ -1,15 +1,16 @@
 #pragma once
 // The analysis pages as the data window drives them: one small interface
-// (time, record, profile) over each page's own methods, and the orders in
-// which the window's calls reach the pages, kept in one table. A page joins
-// by registering under its id; the orders already name every page, so the
-// map, the fault matrix and the instrument view take their places in every
-// call as soon as they join.
+// (time, record, profile) over each page's own methods. The replay time
+// reaches every page through one call, in page order, so no path of the
+// window can leave a page behind; the record and profile calls keep their
+// orders in one table. A page joins by registering under its id and takes
+// its place in every call at once.
 
 #include <QWidget>
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -18,21 +19,16 @@ namespace QARN {
 
 struct RecordData;
 
+// In the order in which the replay time reaches them.
 enum class PageId { Table, Graph, View, FaultMatrix, Limit, Warning, Statistic, Map };
 constexpr std::size_t kPageCount = 8;
 
-// The calls of the data window that reach several pages; each has its
-// order in DataPages::order.
+// The calls of the data window besides the time; each has its order in
+// DataPages::order.
 enum class PageCall {
-    Clock,            // setTime: replay clock, position slider, time editor
-    Record,           // updateRecord: a record was handed over
-    TimeAfterChange,  // setTime after a new record or a profile change
-    Profile,          // updateProfile
-    ProfileLoad,      // loadProfile, then updateRecord and setTime
-    PickOnGraph,      // setTime on the others after a pick on that page
-    PickOnTable,
-    PickOnLimit,
-    PickOnWarning,
+    Record,       // updateRecord: a record was handed over
+    Profile,      // updateProfile
+    ProfileLoad,  // loadProfile, then updateRecord and setTime
 };
 
 // One page; a call the page does not offer does nothing.
@@ -123,9 +119,9 @@ public:
     // are skipped.
     static const std::vector<PageId>& order(PageCall call);
 
-    // setTime on the pages of a time call (the clock, after a change, or
-    // after a pick: every page but the picking one).
-    void setTime(PageCall call, double t) const;
+    // The replay time on every page in PageId order; after a pick, on every
+    // page but the one that picked.
+    void setTime(double t, std::optional<PageId> picker = std::nullopt) const;
     void updateRecord(RecordData* record) const;
     void updateProfile() const;
     // Each page of the profile-load order reloads, takes the record and

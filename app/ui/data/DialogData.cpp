@@ -8,6 +8,7 @@
 #include "DialogDataMap.h"
 #include "DialogDataStatistic.h"
 #include "DialogDataTable.h"
+#include "DialogDataView.h"
 #include "DialogDataWarning.h"
 #include "EmbeddedImages.h"
 #include "ImageHandler.h"
@@ -132,20 +133,19 @@ void DialogData::buildPages()
 {
     mSplitter = new QSplitter(Qt::Horizontal, this);
     mPages = new QStackedWidget(mSplitter);
-    // The pages built so far; the map and the instrument view join here.
     mTable = mPageSet.join(PageId::Table, new DialogDataTable(mPages));
     mGraph = mPageSet.join(PageId::Graph, new DialogDataGraph(mPages));
     mFaultMatrix = mPageSet.join(PageId::FaultMatrix, new DialogDataErrorMatrix(mPages));
     mLimit = mPageSet.join(PageId::Limit, new DialogDataLimit(mPages));
     mWarning = mPageSet.join(PageId::Warning, new DialogDataWarning(mPages));
     mStatistic = mPageSet.join(PageId::Statistic, new DialogDataStatistic(mPages));
-    mPageSet.join(PageId::Map, new DialogDataMap(mSplitter));
+    mView = mPageSet.join(PageId::View, new DialogDataView(mPages));
+    mMap = mPageSet.join(PageId::Map, new DialogDataMap(mSplitter));
 
     // Stacked in tab order (tab index is page index); the map beside them.
     for (PageId id : {PageId::Table, PageId::Graph, PageId::FaultMatrix, PageId::Limit, PageId::Warning,
                       PageId::Statistic, PageId::View})
-        mPages->addWidget(pageWidget(id, mPages));
-    mMap = pageWidget(PageId::Map, mSplitter);
+        mPages->addWidget(mPageSet.page(id)->widget());
     mSplitter->addWidget(mPages);
     mSplitter->addWidget(mMap);
     mSplitter->setSizes({200, 300});
@@ -222,12 +222,6 @@ QLayout* DialogData::buildControls()
     connect(mSpeedSpin, qOverload<double>(&QDoubleSpinBox::valueChanged), this,
             qOverload<double>(&DialogData::slotReplaySpeed));
     return grid;
-}
-
-QWidget* DialogData::pageWidget(PageId id, QWidget* parent) const
-{
-    const DataPage* page = mPageSet.page(id);
-    return page && page->widget() ? page->widget() : new QWidget(parent);
 }
 
 RecordData* DialogData::record() const
@@ -312,7 +306,7 @@ void DialogData::slotReplaySpeed(double value)
 
 void DialogData::updateTime()
 {
-    mPageSet.setTime(PageCall::Clock, mReplayTime);
+    mPageSet.setTime(mReplayTime);
     updateDisplay();
 }
 
@@ -346,31 +340,31 @@ void DialogData::slotValue(const QTime& time)
     updateTime();
 }
 
-void DialogData::picked(PageCall call, double t)
+void DialogData::picked(PageId picker, double t)
 {
     mReplayTime = t;
-    mPageSet.setTime(call, mReplayTime);
+    mPageSet.setTime(mReplayTime, picker);
     updateDisplay();
 }
 
 void DialogData::slotCursor(float time, double /*value*/)
 {
-    picked(PageCall::PickOnGraph, time);
+    picked(PageId::Graph, time);
 }
 
 void DialogData::slotTableTime(double t)
 {
-    picked(PageCall::PickOnTable, t);
+    picked(PageId::Table, t);
 }
 
 void DialogData::slotLimitTime(double t)
 {
-    picked(PageCall::PickOnLimit, t);
+    picked(PageId::Limit, t);
 }
 
 void DialogData::slotWarningTime(double t)
 {
-    picked(PageCall::PickOnWarning, t);
+    picked(PageId::Warning, t);
 }
 
 void DialogData::updateRecord()
@@ -381,13 +375,13 @@ void DialogData::updateRecord()
     // The limit and warning-lamp pages refill the record's limit and
     // warning lists here.
     mPageSet.updateRecord(data);
-    mPageSet.setTime(PageCall::TimeAfterChange, mReplayTime);
+    mPageSet.setTime(mReplayTime);
 }
 
 void DialogData::updateProfile()
 {
     mPageSet.updateProfile();
-    mPageSet.setTime(PageCall::TimeAfterChange, mReplayTime);
+    mPageSet.setTime(mReplayTime);
 }
 
 void DialogData::loadProfile()

@@ -4,11 +4,8 @@
 // It owns the replay time, the one time every page shows, and the replay
 // clock that advances it; a pick on one page moves all the others.
 //
-// The pages are driven through DataPages, which keeps the order in which
-// each call reaches them. The instrument view and the map are not built
-// yet: empty placeholders stand where they go (tab 6, the splitter's second
-// pane), so tab index equals page index as for the finished window; each
-// joins with one line in buildPages.
+// The pages are driven through DataPages: the replay time reaches every
+// page through one call, the record and profile calls in their orders.
 
 #include "DataPages.h"
 
@@ -33,6 +30,7 @@ class DialogDataGraph;
 class DialogDataLimit;
 class DialogDataStatistic;
 class DialogDataTable;
+class DialogDataView;
 class DialogDataWarning;
 struct RecordData;
 
@@ -65,6 +63,7 @@ public:
     DialogDataLimit* limitPage() const { return mLimit; }
     DialogDataWarning* warningPage() const { return mWarning; }
     DialogDataStatistic* statisticPage() const { return mStatistic; }
+    DialogDataView* viewPage() const { return mView; }
     QWidget* mapPage() const { return mMap; }
     QLCDNumber* dateTimeDisplay() const { return mDateTimeLcd; }
     QLCDNumber* timeDisplay() const { return mTimeLcd; }
@@ -99,10 +98,8 @@ private:
     void updateDisplay();
     void updateTime();
     // A pick on one page: the replay time moves there and the other pages
-    // follow in the pick's order.
-    void picked(PageCall call, double t);
-    // The page's widget, or an empty placeholder where a page is not built.
-    QWidget* pageWidget(PageId id, QWidget* parent) const;
+    // follow.
+    void picked(PageId picker, double t);
     RecordData* record() const;
 
     int mReplayState = Stopped;
@@ -123,6 +120,7 @@ private:
     DialogDataLimit* mLimit = nullptr;
     DialogDataWarning* mWarning = nullptr;
     DialogDataStatistic* mStatistic = nullptr;
+    DialogDataView* mView = nullptr;
     QWidget* mMap = nullptr;  // the map page's place beside the others
     QLCDNumber* mDateTimeLcd = nullptr;
     QLCDNumber* mTimeLcd = nullptr;

@@ -5,6 +5,7 @@
 // the variables the host sets.
 #include <GL/glew.h>
 
+#include "ColourProbe.h"
 #include "InstrumentPanel.h"
 #include "PanelInspect.h"
 #include "TestTempDir.h"
@@ -23,7 +24,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -103,21 +103,6 @@ std::unique_ptr<PanelPage<View>> showPage(const std::string& file, int w, int h)
     return page;
 }
 
-bool near(const QImage& image, QPoint at, QColor colour, int tolerance = 40)
-{
-    for (int dy = -2; dy <= 2; ++dy)
-        for (int dx = -2; dx <= 2; ++dx) {
-            const QPoint p = at + QPoint(dx, dy);
-            if (!image.valid(p))
-                continue;
-            const QColor c = image.pixelColor(p);
-            if (std::abs(c.red() - colour.red()) <= tolerance && std::abs(c.green() - colour.green()) <= tolerance
-                && std::abs(c.blue() - colour.blue()) <= tolerance)
-                return true;
-        }
-    return false;
-}
-
 const QColor kScaleGrey(77, 82, 89);
 const QColor kOkGreen(0, 192, 0);
 const QColor kWarningAmber(255, 208, 0);
@@ -146,7 +131,7 @@ TEST(InstrumentPanelView, GaugePixelsFollowTheVariables)
         return page->pixel(arc->cx + radius * std::cos(t), arc->cy - radius * std::sin(t));
     };
     auto shows = [&](QPoint probe, QColor colour) {
-        return QTest::qWaitFor([&] { return near(page->grabFramebuffer(), probe, colour); }, 3000);
+        return QTest::qWaitFor([&] { return colourprobe::near(page->grabFramebuffer(), probe, colour); }, 3000);
     };
     const QPoint middle = at(50.0), start = at(2.0);
 

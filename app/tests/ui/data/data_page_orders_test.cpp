@@ -1,6 +1,7 @@
 // The order in which the data window's calls reach its pages, on stand-in
-// pages that log what reaches them. The expected orders are the data
-// window's documented ones, page by page.
+// pages that log what reaches them: the time reaches every page, a pick
+// every page but its own, and the record and profile calls keep the data
+// window's documented orders.
 #include "DataPages.h"
 #include "RecordData.h"
 
@@ -69,25 +70,15 @@ TEST_F(PageOrders, EveryCallReachesThePagesInItsOrder)
         std::function<void()> call;
         Log expected;
     } cases[] = {
-        {"clock", [&] { set.setTime(PageCall::Clock, 5); },
+        {"time", [&] { set.setTime(5); },
          {"table time 5", "graph time 5", "view time 5", "fault time 5", "limit time 5", "warning time 5", "map time 5"}},
         {"record", [&] { set.updateRecord(&record); },
          {"table record", "graph record", "view record", "fault record", "statistic record", "limit record",
           "warning record", "map record"}},
-        {"time after a change", [&] { set.setTime(PageCall::TimeAfterChange, 6); },
-         {"table time 6", "view time 6", "graph time 6", "fault time 6", "limit time 6", "warning time 6", "map time 6"}},
         {"profile", [&] { set.updateProfile(); },
          {"table profile", "graph profile", "fault profile", "limit profile", "warning profile", "map profile",
           "view profile"}},
         {"profile load", [&] { set.loadProfile(&record, 7); }, {"fault load", "fault record", "fault time 7"}},
-        {"graph cursor", [&] { set.setTime(PageCall::PickOnGraph, 1); },
-         {"table time 1", "view time 1", "fault time 1", "limit time 1", "warning time 1", "map time 1"}},
-        {"table row", [&] { set.setTime(PageCall::PickOnTable, 2); },
-         {"graph time 2", "view time 2", "fault time 2", "limit time 2", "warning time 2", "map time 2"}},
-        {"limit row", [&] { set.setTime(PageCall::PickOnLimit, 3); },
-         {"graph time 3", "view time 3", "fault time 3", "table time 3", "warning time 3", "map time 3"}},
-        {"lamp row", [&] { set.setTime(PageCall::PickOnWarning, 4); },
-         {"graph time 4", "view time 4", "fault time 4", "table time 4", "limit time 4", "map time 4"}},
     };
     for (const auto& c : cases) {
         log.clear();
@@ -96,12 +87,36 @@ TEST_F(PageOrders, EveryCallReachesThePagesInItsOrder)
     }
 }
 
-// The window as built today: pages that have not joined are skipped, and a
-// page is asked only for what it offers.
+// Whichever page picks, every other page follows and the picker is not set
+// again; the statistics page, which shows no time, picks nothing away.
+TEST_F(PageOrders, APickReachesEveryPageButThePicker)
+{
+    joinPages(true);
+    const Log all = {"table time 3", "graph time 3", "view time 3", "fault time 3",
+                     "limit time 3", "warning time 3", "map time 3"};
+    const struct {
+        PageId picker;
+        const char* skipped;
+    } picks[] = {{PageId::Table, "table"}, {PageId::Graph, "graph"},     {PageId::View, "view"},
+                 {PageId::FaultMatrix, "fault"}, {PageId::Limit, "limit"}, {PageId::Warning, "warning"},
+                 {PageId::Map, "map"},     {PageId::Statistic, nullptr}};
+    for (const auto& pick : picks) {
+        Log expected;
+        for (const std::string& line : all)
+            if (!pick.skipped || line.rfind(std::string(pick.skipped) + " ", 0) != 0)
+                expected.push_back(line);
+        log.clear();
+        set.setTime(3, pick.picker);
+        EXPECT_EQ(log, expected) << (pick.skipped ? pick.skipped : "statistic");
+    }
+}
+
+// Pages that have not joined are skipped, and a page is asked only for
+// what it offers.
 TEST_F(PageOrders, PagesNotBuiltAreSkipped)
 {
     joinPages(false);
-    set.setTime(PageCall::Clock, 5);
+    set.setTime(5);
     set.updateRecord(&record);
     set.loadProfile(&record, 5);
     EXPECT_EQ(log, (Log{"table time 5", "graph time 5", "fault time 5", "limit time 5", "warning time 5",

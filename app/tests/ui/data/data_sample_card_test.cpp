@@ -14,6 +14,7 @@
 #include "FrameEncoder.h"
 #include "Profile.h"
 #include "RecordFile.h"
+#include "SampleCardSetup.h"
 #include "SampleParameters.h"
 #include "TestPaths.h"
 #include "WidgetFaultMatrix.h"
@@ -97,30 +98,15 @@ class SampleCard : public testing::Test {
 protected:
     void SetUp() override
     {
-        const QString base = QString::fromStdString(testpaths::binaryDir()) + "/sample";
-        QFile file(base + "/manifest.json");
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "build the sample_card target first";
-        const QJsonArray cycles = QJsonDocument::fromJson(file.readAll()).object()["cycles"].toArray();
-        for (const QJsonValue c : cycles)
-            if (c.toObject()["number"].toInt() == 1)
-                manifest = c.toObject();
+        // The first day's power cycle, as the card browser has it loaded.
+        manifest = samplecardsetup::loadFirstCycle();
         ASSERT_FALSE(manifest.isEmpty());
-
-        Profile& profile = Profile::instance();
-        ASSERT_TRUE(profile.loadProfile(base + "/Profile.xml"));
-        profile.setCurrentVariant(QStringLiteral("V2"));
-        ASSERT_FALSE(profile.data().devices.empty());
-        for (auto& device : profile.data().devices)
+        for (auto& device : Profile::instance().data().devices)
             for (auto& p : device.second.parameters) {
                 const QString name = p.second.name;
                 p.second.selected = name == "Engine Speed A" || name == "Coolant Temperature A"
                     || name == "Oil Pressure Lamp A";
             }
-
-        // The first day's power cycle, as the card browser has it loaded.
-        CardContainer& card = CardContainer::instance();
-        ASSERT_TRUE(card.readContainer(base + "/card"));
-        ASSERT_TRUE(card.loadCycle(1, -1));
         ASSERT_GT(record().end, 1000.0);
 
         window = std::make_unique<DialogData>(nullptr);

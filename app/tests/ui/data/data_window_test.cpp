@@ -9,6 +9,7 @@
 #include "DialogDataGraph.h"
 #include "DialogDataLimit.h"
 #include "DialogDataTable.h"
+#include "DialogDataView.h"
 #include "DialogDataWarning.h"
 #include "Misc/Timer.h"
 #include "Profile.h"
@@ -33,6 +34,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 using namespace QARN;
@@ -352,6 +354,49 @@ TEST_F(DataWindow, FaultMatrixPageFollowsTheReplay)
     emit window->graphPage()->signalCursor(120.0f, 0.0);
     EXPECT_FALSE(block->cell(3)->isActive());
     EXPECT_DOUBLE_EQ(block->timeBar()->time(), 120.0);
+}
+
+// Every path that moves or re-sends the replay time brings the instrument
+// view (tab 6) and the fault matrix to it.
+TEST_F(DataWindow, EveryTimePathReachesEveryPage)
+{
+    FaultMatrix engine;
+    engine.id = 2000;
+    engine.name = "Engine";
+    engine.bits[3].name = "Overheat";
+    Profile::instance().data().faultMatrices.push_back(engine);
+    open();
+    window->loadProfile();
+    ASSERT_EQ(window->faultMatrixPage()->blocks().size(), 1u);
+    const WidgetErrorTime* faultTime = window->faultMatrixPage()->blocks().front()->timeBar();
+    DialogDataView* view = window->viewPage();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(window->pages()->widget(6), view);
+
+    const struct {
+        const char* path;
+        std::function<void()> move;
+    } paths[] = {
+        {"position slider", [&] { window->positionSlider()->setValue(2500); }},
+        {"time editor", [&] { window->timeEditor()->setTime(QTime(0, 2, 37)); }},
+        {"clock tick", [&] { window->slotReplayMode(); QThread::msleep(5); window->slotTimeoutReplay(); window->slotReplayMode(); }},
+        {"stop", [&] { window->slotReplayStop(); }},
+        {"record", [&] { window->updateRecord(); }},
+        {"profile", [&] { window->updateProfile(); }},
+        {"graph cursor", [&] { emit window->graphPage()->signalCursor(131.5f, 0.0); }},
+        {"table row", [&] { window->slotTableTime(143.25); }},
+        {"limit row", [&] { window->slotLimitTime(155.5); }},
+        {"lamp row", [&] { window->slotWarningTime(177.75); }},
+    };
+    for (const auto& p : paths) {
+        // The pages are moved away first, so that only this path can bring
+        // them back to the replay time.
+        view->setTime(-1.0);
+        window->faultMatrixPage()->setTime(-1.0);
+        p.move();
+        EXPECT_DOUBLE_EQ(view->time(), window->replayTime()) << p.path;
+        EXPECT_DOUBLE_EQ(faultTime->time(), window->replayTime()) << p.path;
+    }
 }
 
 TEST_F(DataWindow, MapLayoutButtons)

@@ -1,0 +1,29 @@
+#pragma once
+// A pixel test that forgives edge smoothing and a pixel of placement: is
+// the colour found within two pixels of a point?
+#include <QColor>
+#include <QImage>
+#include <QPoint>
+
+#include <cstdlib>
+
+namespace colourprobe {
+
+// True when a pixel within two of `at` is within `tolerance` of `colour` in
+// each of red, green and blue.
+inline bool near(const QImage& image, QPoint at, QColor colour, int tolerance = 40)
+{
+    for (int dy = -2; dy <= 2; ++dy)
+        for (int dx = -2; dx <= 2; ++dx) {
+            const QPoint p = at + QPoint(dx, dy);
+            if (!image.valid(p))
+                continue;
+            const QColor c = image.pixelColor(p);
+            if (std::abs(c.red() - colour.red()) <= tolerance && std::abs(c.green() - colour.green()) <= tolerance
+                && std::abs(c.blue() - colour.blue()) <= tolerance)
+                return true;
+        }
+    return false;
+}
+
+} // namespace colourprobe
