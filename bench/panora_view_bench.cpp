@@ -139,15 +139,17 @@ void BM_DirectPathFrame(benchmark::State& state)
     const bool clipped = state.range(0) != 0;
     VIEW_STRUCT* view = generatedPanel(boxes, clipped);
     pxViewStart(view);
-    const double plain = benchsupport::bestSeconds([&] { plainFrame(boxes); }, 20);
-    benchsupport::runAgainst(
-        state,
-        [&] {
-            glClear(GL_COLOR_BUFFER_BIT);
-            pxViewDrawPlane_Direct(view, 0);
-            glFinish();
-        },
-        plain, "per_plain_gl");
+    auto frame = [&] {
+        glClear(GL_COLOR_BUFFER_BIT);
+        pxViewDrawPlane_Direct(view, 0);
+        glFinish();
+    };
+    // A software GL driver compiles its pipelines over the first frames of
+    // a new mix of state: both sides are measured warm.
+    for (int i = 0; i < 50; ++i)
+        frame();
+    const double plain = benchsupport::bestSeconds([&] { plainFrame(boxes); }, 50);
+    benchsupport::runAgainst(state, frame, plain, "per_plain_gl");
     pxViewFree(view);
     state.SetLabel(clipped ? "2,000 rectangles, a quarter in stencil-clipped groups, against a plain GL loop"
                            : "2,000 rectangles against a plain GL loop");
