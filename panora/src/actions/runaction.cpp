@@ -295,15 +295,19 @@ int doAction(ELEMENT_STRUCT* element, int halt)
         if (action->type == ACTION_GRAPH)
             continue;
         const double x = action->value ? getActionFloatData(action, 0, kFrameStep) : 0.0;
-        double y = double(action->a) + double(action->b) * x;
-        if (action->limit) {
-            const double lo = std::fmin(action->scale.b0, action->scale.b1);
-            const double hi = std::fmax(action->scale.b0, action->scale.b1);
-            y = y < lo ? lo : (y > hi ? hi : y);
-        }
-        applyAction(element, action, y);
+        const double y = double(action->a) + double(action->b) * x;
+        applyAction(element, action, pxiLimitValue(action, y));
     }
     return 0;
 }
 
 } // extern "C"
+
+double pxiLimitValue(const ACTION_STRUCT* action, double y)
+{
+    if (!action->limit)
+        return y;
+    const double lo = std::fmin(action->scale.b0, action->scale.b1);
+    const double hi = std::fmax(action->scale.b0, action->scale.b1);
+    return y < lo ? lo : (y > hi ? hi : y);
+}
