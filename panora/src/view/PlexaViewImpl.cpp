@@ -76,7 +76,6 @@ bool PlexaViewImpl::load(unsigned char* data, unsigned int size)
 bool PlexaViewImpl::startView(bool anim)
 {
     const int result = anim ? pxViewStartAnim(m_view) : pxViewStart(m_view);
-    m_anim = anim;
     m_forceFrames = 3;
     m_started = result == PX_OK;
     return m_started;
@@ -84,10 +83,8 @@ bool PlexaViewImpl::startView(bool anim)
 
 bool PlexaViewImpl::stopView()
 {
-    if (m_anim)
-        pxViewStopAnim(m_view);
-    else
-        pxViewStop(m_view);
+    // Stops a view with its data thread as well as one without.
+    pxViewStop(m_view);
     return true;
 }
 
