@@ -37,11 +37,7 @@ int putFloatData(ACTION_STRUCT* action, double v)
     if (!action->value || !std::isfinite(v) || action->valueType < PX_VALUE_FLOAT ||
         action->valueType >= PX_VALUE_STRING)
         return 0;
-    if (action->limit) {
-        const double lo = std::fmin(action->scale.b0, action->scale.b1);
-        const double hi = std::fmax(action->scale.b0, action->scale.b1);
-        v = v < lo ? lo : (v > hi ? hi : v);
-    }
+    v = pxiLimitValue(action, v);
     const int width = pxValueWidth(action->valueType);
     uint8_t before[PX_VALUE_NUMBER_BYTES];
     std::memcpy(before, action->value, static_cast<size_t>(width));

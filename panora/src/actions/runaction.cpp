@@ -54,22 +54,21 @@ uint8_t low8(int32_t value)
 
 void formatText(ELEMENT_STRUCT* element, ACTION_STRUCT* action, double y)
 {
-    char text[512];
+    // Printed straight into the block: a longer result keeps its first 255 characters.
+    char* text = element->attr.text;
+    const size_t size = sizeof element->attr.text;
     const int type = action->valueType;
     if (type < PX_VALUE_FLOAT || type > PX_VALUE_STRING)
         return;
     if (type == PX_VALUE_STRING && !action->value) {
-        pxiFormatC(text, sizeof text, "Var %.64s not found", action->varName);
-    } else if (pxiFormatValue(text, sizeof text, action->format, sizeof action->format, type, y,
+        pxiFormatC(text, size, "Var %.64s not found", action->varName);
+    } else if (pxiFormatValue(text, size, action->format, sizeof action->format, type, y,
                               static_cast<const char*>(action->snapshot)) == 1) {
         if (!action->formatLogged)
             logMsg(PX_LOG_ERROR, "action %d: format \"%.64s\" does not fit its value, shown with the default\n",
                    action->id, action->format);
         action->formatLogged = 1;
     }
-    const size_t length = strnlen(text, sizeof element->attr.text - 1);
-    std::memcpy(element->attr.text, text, length);
-    element->attr.text[length] = '\0';
 }
 
 void fillPolygon(ELEMENT_STRUCT* element, int kind, double y)
@@ -296,15 +295,19 @@ int doAction(ELEMENT_STRUCT* element, int halt)
         if (action->type == ACTION_GRAPH)
             continue;
         const double x = action->value ? getActionFloatData(action, 0, kFrameStep) : 0.0;
-        double y = double(action->a) + double(action->b) * x;
-        if (action->limit) {
-            const double lo = std::fmin(action->scale.b0, action->scale.b1);
-            const double hi = std::fmax(action->scale.b0, action->scale.b1);
-            y = y < lo ? lo : (y > hi ? hi : y);
-        }
-        applyAction(element, action, y);
+        const double y = double(action->a) + double(action->b) * x;
+        applyAction(element, action, pxiLimitValue(action, y));
     }
     return 0;
 }
 
 } // extern "C"
+
+double pxiLimitValue(const ACTION_STRUCT* action, double y)
+{
+    if (!action->limit)
+        return y;
+    const double lo = std::fmin(action->scale.b0, action->scale.b1);
+    const double hi = std::fmax(action->scale.b0, action->scale.b1);
+    return y < lo ? lo : (y > hi ? hi : y);
+}

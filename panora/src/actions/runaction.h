@@ -41,3 +41,7 @@ void setVisible(ELEMENT_STRUCT* element, int visible);
 // y, or the first when none is (also for a y that is not a number). NULL
 // for an empty list.
 TH_STRUCT* pxiSelectThreshold(TH_STRUCT* list, double y);
+
+// y held within the action's limits (scale b0 and b1, either order) when
+// the action is limited; y itself otherwise.
+double pxiLimitValue(const ACTION_STRUCT* action, double y);

@@ -7,7 +7,6 @@
 #include "view/glLayer.h"
 
 #include <GL/gl.h>
-#include <GL/glu.h>
 
 #include <cmath>
 #include <cstring>
@@ -289,18 +288,14 @@ int drawCurve(const GRAPH_STRUCT& g, const ACTION_STRUCT& a, XOf xOf, float (&la
 // The plot rectangle as the scissor box, from the current matrices.
 void clipToPlot(const GRAPH_STRUCT& g)
 {
-    GLint viewport[4];
-    GLdouble model[16], projection[16];
     zuPushMatrix();
     glTranslatef(-g.width / 2.0f, -g.height / 2.0f, 0.0f);
-    glGetIntegerv(GL_VIEWPORT, viewport);
-    glGetDoublev(GL_MODELVIEW_MATRIX, model);
-    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    const Projection p;
     zuPopMatrix();
-    double x0, y0, x1, y1, x2, y2, z;
-    gluProject(0, 0, 0, model, projection, viewport, &x0, &y0, &z);
-    gluProject(g.width, 0, 0, model, projection, viewport, &x1, &y1, &z);
-    gluProject(0, g.height, 0, model, projection, viewport, &x2, &y2, &z);
+    double x0, y0, x1, y1, x2, y2;
+    p.window(0, 0, x0, y0);
+    p.window(g.width, 0, x1, y1);
+    p.window(0, g.height, x2, y2);
     int x = pxiDoubleToInt32(x0), y = pxiDoubleToInt32(y0);
     int w = pxiDoubleToInt32(x1 - x0), h = pxiDoubleToInt32(y2 - y0);
     // GL refuses a negative box: a mirrored plot clips from its other side.

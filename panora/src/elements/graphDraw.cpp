@@ -92,7 +92,11 @@ void drawYTicks(GRAPH_STRUCT& g, float y0, float y1)
     if (g.tickyAuto)
         PGraphGetAutoParaY(&g.tickySpace, &g.tickyRef, &g.tickySub, y0, y1, g.height);
     const Axis Y = axisOf(y0, y1, g.height);
-    forLattice(graphLattice(g.tickySpace, g.tickyRef, y0, y1, LATTICE_MAJOR_Y), g.tickySpace, [&](double v) {
+    const GraphLattice major = graphLattice(g.tickySpace, g.tickyRef, y0, y1, LATTICE_MAJOR_Y);
+    const bool labels = g.labely || g.labelyr;
+    if (labels && major.count > 0)
+        PGraphSetYLabel(&g, y0, y1);
+    forLattice(major, g.tickySpace, [&](double v) {
         zuPushMatrix();
         glTranslated(0.0, Y.at(v), 0.0);
         zuBegin(GL_LINES);
@@ -101,8 +105,7 @@ void drawYTicks(GRAPH_STRUCT& g, float y0, float y1)
         if (g.tickyr)
             line(g.width, 0, g.width + kMajorTick, 0);
         zuEnd();
-        if (g.labely || g.labelyr) {
-            PGraphSetYLabel(&g, y0, y1);
+        if (labels) {
             char text[64];
             labelText(text, g.yLabelFormat, sizeof g.yLabelFormat, v);
             if (g.labely)
@@ -128,14 +131,16 @@ void drawXTicks(GRAPH_STRUCT& g, float x0, float x1)
     if (g.tickxAuto)
         PGraphGetAutoParaX(&g.tickxSpace, &g.tickxRef, &g.tickxSub, x0, x1, g.width);
     const Axis X = axisOf(x0, x1, g.width);
-    forLattice(graphLattice(g.tickxSpace, g.tickxRef, x0, x1, LATTICE_GRID), g.tickxSpace, [&](double v) {
+    const GraphLattice major = graphLattice(g.tickxSpace, g.tickxRef, x0, x1, LATTICE_GRID);
+    if (g.labelx && major.count > 0)
+        PGraphSetXLabel(&g, x0, x1);
+    forLattice(major, g.tickxSpace, [&](double v) {
         zuPushMatrix();
         glTranslated(X.at(v), 0.0, 0.0);
         zuBegin(GL_LINES);
         line(0, 0, 0, -kMajorTick);
         zuEnd();
         if (g.labelx) {
-            PGraphSetXLabel(&g, x0, x1);
             char text[64];
             labelText(text, g.xLabelFormat, sizeof g.xLabelFormat, v);
             drawLabel(g.font, text, -0.5f, 0.0f, -1.0f, -13.0f);

@@ -76,7 +76,6 @@ bool PlexaViewImpl::load(unsigned char* data, unsigned int size)
 bool PlexaViewImpl::startView(bool anim)
 {
     const int result = anim ? pxViewStartAnim(m_view) : pxViewStart(m_view);
-    m_anim = anim;
     m_forceFrames = 3;
     m_started = result == PX_OK;
     return m_started;
@@ -84,10 +83,8 @@ bool PlexaViewImpl::startView(bool anim)
 
 bool PlexaViewImpl::stopView()
 {
-    if (m_anim)
-        pxViewStopAnim(m_view);
-    else
-        pxViewStop(m_view);
+    // Stops a view with its data thread as well as one without.
+    pxViewStop(m_view);
     return true;
 }
 
@@ -109,32 +106,27 @@ bool PlexaViewImpl::draw(bool force)
 
 void PlexaViewImpl::setBackgroundMode(bool on)
 {
-    if (m_view)
-        pxSetBackgroundMode(m_view, on ? 1 : 0);
+    pxSetBackgroundMode(m_view, on ? 1 : 0);
 }
 
 void PlexaViewImpl::setUseDepthBuffer(bool on)
 {
-    if (m_view)
-        pxViewSetUseDepthBuffer(m_view, on ? 1 : 0);
+    pxViewSetUseDepthBuffer(m_view, on ? 1 : 0);
 }
 
 void PlexaViewImpl::setUseLineScaling(bool on)
 {
-    if (m_view)
-        pxViewSetUseLineScaling(m_view, on ? 1 : 0);
+    pxViewSetUseLineScaling(m_view, on ? 1 : 0);
 }
 
 void PlexaViewImpl::setColor(float r, float g, float b, float a)
 {
-    if (m_view)
-        pxViewSetColorFactor(m_view, r, g, b, a);
+    pxViewSetColorFactor(m_view, r, g, b, a);
 }
 
 void PlexaViewImpl::setScissorType(eScissorType type)
 {
-    if (m_view)
-        pxViewSetScissorType(m_view, type);
+    pxViewSetScissorType(m_view, type);
 }
 
 void PlexaViewImpl::setZoom(float zoom)

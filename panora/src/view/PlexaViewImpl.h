@@ -60,7 +60,6 @@ private:
 
     VIEW_STRUCT* m_view = nullptr;
     bool m_started = false;
-    bool m_anim = false;
     eRenderMode m_renderMode = RENDER_DIRECT;
     int32_t m_forceFrames = 1;
     bool m_profile = false;

@@ -96,15 +96,13 @@ void renderTextureContent(VIEW_STRUCT* view)
 
 int drawTexturePlane(VIEW_STRUCT* view, int mode)
 {
-    const GLboolean depthWasOn = glIsEnabled(GL_DEPTH_TEST);
     const int result = checkDraw(view);
     if (result != PX_OK)
         return result;
+    const GLboolean depthWasOn = glIsEnabled(GL_DEPTH_TEST);
     PxViewLock lock(view);
     SavedAttributes saved;
     disableForDraw();
-    glDisable(GL_BLEND);
-    glDisable(GL_TEXTURE_2D);
     glDisable(GL_DEPTH_TEST);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     if (mode == PX_PLANE_RENDER_TEXTURE)
@@ -152,7 +150,7 @@ int pxViewDraw(WINDOW_STRUCT* window, VIEW_STRUCT* view, float x, float y, float
     glTranslatef(x, y, 0.0f);
     glScalef(zoom, zoom, 1.0f);
     glTranslatef(-view->header.x, -view->header.y, 0.0f);
-    drawUserElements(view->elements, nullptr, view->state.load(), view->halt, 1, &window->param, 0);
+    traverse(view, window->param);
     glPopMatrix();
     glMatrixMode(GL_PROJECTION);
     glPopMatrix();

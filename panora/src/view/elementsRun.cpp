@@ -39,25 +39,6 @@ void advanceBlinkClocks()
     }
 }
 
-struct Projection {
-    GLint viewport[4];
-    GLdouble modelView[16];
-    GLdouble projection[16];
-
-    Projection()
-    {
-        glGetIntegerv(GL_VIEWPORT, viewport);
-        glGetDoublev(GL_MODELVIEW_MATRIX, modelView);
-        glGetDoublev(GL_PROJECTION_MATRIX, projection);
-    }
-    void window(double x, double y, double& wx, double& wy) const
-    {
-        double wz = 0.0;
-        if (gluProject(x, y, 0.0, modelView, projection, viewport, &wx, &wy, &wz) != GL_TRUE)
-            wx = wy = 0.0;
-    }
-};
-
 // Pixels per drawing unit along x under the current matrices.
 float projectedLineScale()
 {

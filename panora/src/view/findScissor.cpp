@@ -3,9 +3,9 @@
 #include "elements/scissor.h"
 #include "sources/valueConvert.h"
 #include "view/elementsRun.h"
+#include "view/glLayer.h"
 
 #include <GL/gl.h>
-#include <GL/glu.h>
 
 #include <cmath>
 #include <cstdio>
@@ -88,19 +88,15 @@ int pxiFindScissor_New(ELEMENT_STRUCT* list, float x0, float y0, float ox, float
             element->clipOn = 1;
             std::printf("sx = %f sy = %f sw = %f sh = %f\n", element->x, element->y, element->width,
                         element->height);
-            GLint viewport[4];
-            GLdouble modelView[16], projection[16];
             glPushMatrix();
             glTranslatef(element->x, element->y, 0.0f);
             glTranslatef(-element->width / 2.0f, -element->height / 2.0f, 0.0f);
-            glGetIntegerv(GL_VIEWPORT, viewport);
-            glGetDoublev(GL_MODELVIEW_MATRIX, modelView);
-            glGetDoublev(GL_PROJECTION_MATRIX, projection);
+            const Projection p;
             glPopMatrix();
             const double corners[3][2] = {{0.0, 0.0}, {element->width, 0.0}, {0.0, element->height}};
-            double wx[3] = {0, 0, 0}, wy[3] = {0, 0, 0}, wz = 0.0;
+            double wx[3], wy[3];
             for (int i = 0; i < 3; ++i)
-                gluProject(corners[i][0], corners[i][1], 0.0, modelView, projection, viewport, &wx[i], &wy[i], &wz);
+                p.window(corners[i][0], corners[i][1], wx[i], wy[i]);
             element->clipRect[0] = pxiDoubleToInt32(wx[0]);
             element->clipRect[1] = pxiDoubleToInt32(wy[0]);
             element->clipRect[2] = pxiDoubleToInt32(wx[1] - wx[0]);

@@ -1,6 +1,7 @@
 #include "view/glLayer.h"
 
 #include <GL/gl.h>
+#include <GL/glu.h>
 
 namespace {
 
@@ -117,3 +118,17 @@ void pkColor4f(float r, float g, float b, float a)
 }
 
 } // extern "C"
+
+Projection::Projection()
+{
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    glGetDoublev(GL_MODELVIEW_MATRIX, modelView);
+    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+}
+
+void Projection::window(double x, double y, double& wx, double& wy) const
+{
+    double wz = 0.0;
+    if (gluProject(x, y, 0.0, modelView, projection, viewport, &wx, &wy, &wz) != GL_TRUE)
+        wx = wy = 0.0;
+}

@@ -44,3 +44,15 @@ void pkSetLineScale(float scale);
 void pkColor4f(float r, float g, float b, float a);
 
 } // extern "C"
+
+// The viewport and both matrices as they are at construction, to map
+// drawing coordinates (z 0) to window pixels. A point GL cannot map gives
+// (0, 0).
+struct Projection {
+    int viewport[4];
+    double modelView[16];
+    double projection[16];
+
+    Projection();
+    void window(double x, double y, double& wx, double& wy) const;
+};

@@ -85,15 +85,8 @@ extern "C" {
 int pxVarSet(VIEW_STRUCT* view, const char* name, const void* value)
 {
     return withVariable(view, name, value, 0, [value](VARIABLE_STRUCT& variable) {
-        if (variable.type != PX_VALUE_STRING) {
-            pxValueCopy(variable.value, value, variable.type);
-            return 1;
-        }
-        // A caller's text may end before 256 bytes: read no further than its NUL.
-        const char* text = static_cast<const char*>(value);
-        const size_t length = strnlen(text, PX_VALUE_STRING_BYTES - 1);
-        std::memcpy(variable.value, text, length);
-        static_cast<char*>(variable.value)[length] = '\0';
+        // A caller's text may end before 256 bytes: the copy reads no further than its NUL.
+        pxValueCopy(variable.value, value, variable.type);
         return 1;
     });
 }

@@ -186,6 +186,13 @@ TEST_F(Typed, VariableCallsAnswerOnlyWhileRunning)
     EXPECT_EQ(panel.view()->state, PX_STOPPED) << "an animated start is stopped as one";
 }
 
+TEST_F(Typed, RefusedAnimatedStartLeavesTheViewStoppable)
+{
+    EXPECT_FALSE(panel.startView(true)) << "the view already runs";
+    EXPECT_TRUE(panel.stopView());
+    EXPECT_EQ(panel.view()->state, PX_STOPPED);
+}
+
 TEST(PlexaView, WithoutAView)
 {
     PlexaViewImpl panel;
