@@ -1,7 +1,10 @@
 #pragma once
-// The main of the GL benchmarks: a QGuiApplication when there is a display
-// (without one each benchmark skips itself), the benchmarks, then `release`,
-// which drops the GL objects and their context before the application goes.
+// The main of the GL benchmarks: the application (a QGuiApplication unless
+// the benchmarks need widgets) when there is a display (without one each GL
+// benchmark skips itself), the benchmarks, then `release`, which drops the
+// GL objects and their context before the application goes. With
+// `waylandToo`, a Wayland session counts as a display: for benchmarks whose
+// GL is all Qt's.
 #include <QGuiApplication>
 
 #include <benchmark/benchmark.h>
@@ -12,11 +15,12 @@
 
 namespace benchsupport {
 
-inline int glBenchMain(int argc, char** argv, const std::function<void()>& release)
+template <class Application = QGuiApplication>
+int glBenchMain(int argc, char** argv, const std::function<void()>& release, bool waylandToo = false)
 {
-    std::unique_ptr<QGuiApplication> app;
-    if (std::getenv("DISPLAY"))
-        app = std::make_unique<QGuiApplication>(argc, argv);
+    std::unique_ptr<Application> app;
+    if (std::getenv("DISPLAY") || (waylandToo && std::getenv("WAYLAND_DISPLAY")))
+        app = std::make_unique<Application>(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

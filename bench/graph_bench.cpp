@@ -13,6 +13,7 @@
 // Each benchmark reports "of_refresh": its time per iteration as a fraction
 // of the 30 ms refresh period; the redraws report both widgets' share and
 // the SDK widget's time over the fixed-function one's ("es_per_fixed").
+#include "GlBenchMain.h"
 #include "GraphModel.h"
 #include "WidgetGraph.h"
 #include "WidgetGraphES.h"
@@ -340,15 +341,11 @@ BENCHMARK(BM_RedrawGlWholeCycle)
 int main(int argc, char** argv)
 {
     // GL needs a display; without one the CPU benchmarks still run.
-    std::unique_ptr<QApplication> app;
-    if (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"))
-        app = std::make_unique<QApplication>(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    g_fixed.reset();
-    g_batched.reset();
-    return 0;
+    return benchsupport::glBenchMain<QApplication>(
+        argc, argv,
+        [] {
+            g_fixed.reset();
+            g_batched.reset();
+        },
+        true);
 }

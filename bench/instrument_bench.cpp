@@ -2,8 +2,8 @@
 // each beside its baseline measured in the same run:
 // - BM_UpdateView: what the page sends at a replay time (VARIANT, UNIT, and
 //   each view id's value and state through the display runtime's setVar),
-//   per call, against BM_GetValueOnly, the same getValue calls alone
-//   (counter x_getvalue);
+//   per call, against the same getValue calls alone measured first in the
+//   same benchmark (counter x_getvalue; BM_GetValueOnly times them alone);
 // - BM_PaintPanel: one paint of the panel fitted into 1280 x 800 (clear,
 //   matrices, draw, glFinish) against BM_PaintClear, a paint that only
 //   clears (counter x_clear).
@@ -13,6 +13,7 @@
 //   xvfb-run -a bench_instrument
 #include <GL/glew.h>
 
+#include "BenchSupport.h"
 #include "CardContainer.h"
 #include "GlBenchMain.h"
 #include "GlTestContext.h"
@@ -73,13 +74,25 @@ Setup* setup()
     return s->ok ? s : nullptr;
 }
 
-double g_getValue = 0.0;
 double g_clear = 0.0;
 
 // Replay times spread over the cycle, one per call.
 double timeAt(const Setup& s, std::int64_t i)
 {
     return s.start + (s.end - s.start) * static_cast<double>(i % 997) / 997.0;
+}
+
+// The getValue calls the page makes at t, without sending: their values and states summed.
+double getValues(const Setup& s, double t)
+{
+    CardContainer& card = CardContainer::instance();
+    double sum = 0.0;
+    for (const ViewParameter& view : s.variables.parameters()) {
+        int st = 0;
+        QColor colour;
+        sum += card.getValue(view.parameter, t, st, colour) + st;
+    }
+    return sum;
 }
 
 void BM_GetValueOnly(benchmark::State& state)
@@ -89,20 +102,12 @@ void BM_GetValueOnly(benchmark::State& state)
         state.SkipWithError("needs a display, the sample card and the panel");
         return;
     }
-    CardContainer& card = CardContainer::instance();
     std::int64_t i = 0;
     double sum = 0.0;
-    const auto start = Clock::now();
     for (auto _ : state) {
-        const double t = timeAt(*s, i++);
-        for (const ViewParameter& view : s->variables.parameters()) {
-            int st = 0;
-            QColor colour;
-            sum += card.getValue(view.parameter, t, st, colour) + st;
-        }
+        sum += getValues(*s, timeAt(*s, i++));
         benchmark::DoNotOptimize(sum);
     }
-    g_getValue = std::chrono::duration<double>(Clock::now() - start).count() / static_cast<double>(state.iterations());
     state.counters["view_ids"] = static_cast<double>(s->variables.parameters().size());
 }
 
@@ -114,12 +119,18 @@ void BM_UpdateView(benchmark::State& state)
         return;
     }
     std::int64_t i = 0;
-    const auto start = Clock::now();
-    for (auto _ : state)
-        s->variables.send(s->panel, Profile::instance(), CardContainer::instance(), timeAt(*s, i++));
-    const double each = std::chrono::duration<double>(Clock::now() - start).count() / static_cast<double>(state.iterations());
-    if (g_getValue > 0.0)
-        state.counters["x_getvalue"] = each / g_getValue;
+    double sum = 0.0;
+    const double getValueOnly = benchsupport::bestSeconds(
+        [&] {
+            sum += getValues(*s, timeAt(*s, i++));
+            benchmark::DoNotOptimize(sum);
+        },
+        200);
+    i = 0;
+    benchsupport::runAgainst(
+        state,
+        [&] { s->variables.send(s->panel, Profile::instance(), CardContainer::instance(), timeAt(*s, i++)); },
+        getValueOnly, "x_getvalue");
 }
 
 // One paint as the page makes it; the panel only when asked.

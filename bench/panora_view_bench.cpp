@@ -9,22 +9,18 @@
 //     store of the same names ("per_map").
 //
 //   xvfb-run -a bench_panora_view
-#include "BenchSupport.h"
-#include "GlBenchMain.h"
-#include "GlTestContext.h"
+#include "PanoraBench.h"
 #include "elements/rect.h"
 #include "elements/scissor.h"
 #include "sources/dataType.h"
 #include "view/PlexaViewImpl.h"
 #include "view/pxDraw.h"
 
-
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <random>
 #include <string>
 #include <unordered_map>
@@ -32,24 +28,11 @@
 
 namespace {
 
-constexpr int kSize = 512;
+using namespace panorabench;
+
 constexpr int kRectangles = 2000;
 constexpr int kPerGroup = 10;
 constexpr int kVariables = 1000;
-
-std::unique_ptr<testgl::Context> g_context;
-
-testgl::Context* context(benchmark::State& state)
-{
-    if (!g_context && qApp)
-        g_context = std::make_unique<testgl::Context>(kSize, kSize);
-    if (!g_context || !g_context->valid()) {
-        state.SkipWithError("no GL context (run under a display, e.g. xvfb-run -a)");
-        return nullptr;
-    }
-    g_context->usePixelProjection();
-    return g_context.get();
-}
 
 struct Box {
     float x0, y0, x1, y1, r, g, b;
@@ -148,8 +131,8 @@ void BM_DirectPathFrame(benchmark::State& state)
     // a new mix of state: both sides are measured warm.
     for (int i = 0; i < 50; ++i)
         frame();
-    const double plain = benchsupport::bestSeconds([&] { plainFrame(boxes); }, 50);
-    benchsupport::runAgainst(state, frame, plain, "per_plain_gl");
+    const double plain = bestSeconds([&] { plainFrame(boxes); }, 50);
+    runAgainst(state, frame, plain, "per_plain_gl");
     pxViewFree(view);
     state.SetLabel(clipped ? "2,000 rectangles, a quarter in stencil-clipped groups, against a plain GL loop"
                            : "2,000 rectangles against a plain GL loop");
@@ -188,7 +171,7 @@ void BM_SetVarByName(benchmark::State& state)
     for (const std::string& name : names)
         map[name] = 0.0;
     double value = 0.0;
-    const double baseline = benchsupport::bestSeconds(
+    const double baseline = bestSeconds(
         [&] {
             for (const std::string& name : names)
                 map.find(name)->second = value;
@@ -196,7 +179,7 @@ void BM_SetVarByName(benchmark::State& state)
             value += 1.0;
         },
         200);
-    benchsupport::runAgainst(
+    runAgainst(
         state,
         [&] {
             for (const std::string& name : names)
@@ -212,5 +195,5 @@ BENCHMARK(BM_SetVarByName)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    return benchsupport::glBenchMain(argc, argv, [] { g_context.reset(); });
+    return panorabench::benchMain(argc, argv);
 }

@@ -9,6 +9,12 @@
 
 namespace colourprobe {
 
+// True for a pixel white but for a little smoothing.
+inline bool isWhite(QRgb p)
+{
+    return qRed(p) > 250 && qGreen(p) > 250 && qBlue(p) > 250;
+}
+
 // True when a pixel within two of `at` is within `tolerance` of `colour` in
 // each of red, green and blue.
 inline bool near(const QImage& image, QPoint at, QColor colour, int tolerance = 40)

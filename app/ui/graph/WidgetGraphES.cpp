@@ -71,17 +71,33 @@ void WidgetGraphES::Feed::add(double x, double y)
 }
 
 template <typename Batch>
+void WidgetGraphES::Feed::fill(Batch& batch, const std::vector<QARN::GraphVertex>& points)
+{
+    batch.clearVertex();
+    for (const QARN::GraphVertex& v : points)
+        batch.addVertex(Vector2<float>(v.x, v.y));
+}
+
+template <typename Batch>
 bool WidgetGraphES::Feed::handTo(Batch& batch)
 {
     const bool changed = !samePoints(wanted, held);
     if (changed) {
-        batch.clearVertex();
-        for (const QARN::GraphVertex& v : wanted)
-            batch.addVertex(Vector2<float>(v.x, v.y));
+        fill(batch, wanted);
         held.swap(wanted);
     }
     wanted.clear();
     return changed;
+}
+
+template <typename Batch>
+bool WidgetGraphES::Feed::handTo(Batch& batch, const std::vector<QARN::GraphVertex>& points)
+{
+    if (samePoints(points, held))
+        return false;
+    fill(batch, points);
+    held.assign(points.begin(), points.end());
+    return true;
 }
 
 bool WidgetGraphES::LayerStep::operator==(const LayerStep& o) const
@@ -273,8 +289,7 @@ void WidgetGraphES::drawCurve(unsigned int slot, const std::vector<QARN::GraphVe
                               const std::vector<QARN::GraphVertex>& dots)
 {
     SlotDrawing& drawing = *m_slotDrawings[slot];
-    drawing.curveFeed.wanted = strip;
-    const bool changed = drawing.curveFeed.handTo(drawing.curve);
+    const bool changed = drawing.curveFeed.handTo(drawing.curve, strip);
     drawing.curve.setAntiAlias(false);
     const QARN::GraphColor color = m_model.slot(slot)->color;
     drawing.curve.setColor(opaque(color));

@@ -75,6 +75,12 @@ private:
         // True when the batch had to be refilled.
         template <typename Batch>
         bool handTo(Batch& batch);
+        // The same for points the paint already holds elsewhere: they are
+        // compared where they are and copied only when they differ.
+        template <typename Batch>
+        bool handTo(Batch& batch, const std::vector<QARN::GraphVertex>& points);
+        template <typename Batch>
+        static void fill(Batch& batch, const std::vector<QARN::GraphVertex>& points);
     };
 
     // The drawing objects of one slot.

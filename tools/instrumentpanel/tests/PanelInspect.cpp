@@ -3,9 +3,11 @@
 #include "InstrumentPanel.h"
 #include "TestPaths.h"
 
+#include "elements/circle.h"
 #include "files/viewFile.h"
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <iterator>
 
@@ -124,6 +126,38 @@ const TH_STRUCT* selectedBand(const TH_GROUP& group, double y)
         if (double(t->low) < y)
             selected = t;
     return selected;
+}
+
+Arc arc(ELEMENT_STRUCT* elements, const std::string& name)
+{
+    Arc a;
+    const ELEMENT_STRUCT* e = find(elements, name);
+    if (!e || e->type != ELEMENT_ARC)
+        return a;
+    const auto* c = static_cast<const CIRCLE_STRUCT*>(e->typeRecord);
+    a.cx = c->cx;
+    a.cy = c->cy;
+    a.radius = c->rx * c->matrix[0];
+    a.found = true;
+    return a;
+}
+
+double sweepAngle(double value, double min, double max)
+{
+    const double f = std::clamp((value - min) / (max - min), 0.0, 1.0);
+    return 135.0 + 270.0 * f;
+}
+
+Point onArc(const Arc& arc, double degrees)
+{
+    const double t = degrees * M_PI / 180.0;
+    return {arc.cx + arc.radius * std::cos(t), arc.cy - arc.radius * std::sin(t)};
+}
+
+Pixel imagePixel(double fitX, double fitY, double scale, int imageHeight, Point p)
+{
+    return {static_cast<int>(std::lround(fitX + p.x * scale)),
+            imageHeight - 1 - static_cast<int>(std::lround(fitY + p.y * scale))};
 }
 
 } // namespace panelinspect

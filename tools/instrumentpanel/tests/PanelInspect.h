@@ -51,4 +51,27 @@ double output(const ACTION_STRUCT& action, double x);
 // below y, else the first; NULL for an empty group.
 const TH_STRUCT* selectedBand(const TH_GROUP& group, double y);
 
+// Where a gauge shows on a page's picture: an arc's centre and radius in
+// drawing units, its point at an angle, mapped through the page's fit into
+// image pixels (rows top-down).
+struct Arc {
+    double cx = 0.0, cy = 0.0, radius = 0.0;
+    bool found = false;
+};
+struct Point {
+    double x = 0.0, y = 0.0;
+};
+struct Pixel {
+    int x = 0, y = 0;
+};
+// The arc element of that name at any depth (not found: not an arc or absent).
+Arc arc(ELEMENT_STRUCT* elements, const std::string& name);
+// The angle a gauge sweeps to for a value: 135 to 405 degrees over min..max.
+double sweepAngle(double value, double min, double max);
+// The arc's point at `degrees` (the runtime's angles: clockwise from the right).
+Point onArc(const Arc& arc, double degrees);
+// The image pixel of a point drawn at (fitX, fitY) + point * scale on a
+// surface `imageHeight` rows high whose rows count from the bottom.
+Pixel imagePixel(double fitX, double fitY, double scale, int imageHeight, Point p);
+
 } // namespace panelinspect

@@ -1,12 +1,13 @@
 #include "InstrumentPanel.h"
+#include "InstrumentVariables.h"
 #include "PanelInspect.h"
 #include "Profile.h"
 #include "TestPaths.h"
 
 #include <gtest/gtest.h>
 
-// Every variable the instrument page sets, with the view ids read from the
-// profile that ships with the program, in the panel as built and as the
+// Every variable the instrument page sets (the page's own names for them),
+// with the view ids read from the profile that ships with the program, in the panel as built and as the
 // build's file holds it: a profile that drifts from the panel fails here.
 using namespace instrumentpanel;
 
@@ -29,20 +30,15 @@ TEST_P(InstrumentPanelProfile, EveryVariableThePageSetsExists)
     ASSERT_FALSE(profile.variants().empty());
     for (const QARN::ProfileVariant& variant : profile.variants()) {
         profile.setCurrentVariant(variant.id);
-        int viewIds = 0;
-        for (const auto& device : profile.data().devices)
-            for (const auto& p : device.second.parameters) {
-                if (p.second.viewId.isEmpty())
-                    continue;
-                ++viewIds;
-                const std::string id = p.second.viewId.toStdString();
-                expectVariable(id, PX_VALUE_DOUBLE);
-                expectVariable(id + "_STATE", PX_VALUE_INT32);
-            }
-        EXPECT_GT(viewIds, 0) << "variant " << variant.id.toStdString();
+        const std::vector<QARN::ViewParameter> shown = QARN::InstrumentVariables::viewParameters(profile.data());
+        for (const QARN::ViewParameter& p : shown) {
+            expectVariable(p.valueName, PX_VALUE_DOUBLE);
+            expectVariable(p.stateName, PX_VALUE_INT32);
+        }
+        EXPECT_FALSE(shown.empty()) << "variant " << variant.id.toStdString();
     }
-    expectVariable("VARIANT", PX_VALUE_INT32);
-    expectVariable("UNIT", PX_VALUE_INT32);
+    expectVariable(QARN::InstrumentVariables::kVariant, PX_VALUE_INT32);
+    expectVariable(QARN::InstrumentVariables::kUnit, PX_VALUE_INT32);
 }
 
 INSTANTIATE_TEST_SUITE_P(, InstrumentPanelProfile,

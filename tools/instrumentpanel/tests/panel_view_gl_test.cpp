@@ -10,7 +10,6 @@
 #include "PanelInspect.h"
 #include "TestTempDir.h"
 
-#include "elements/circle.h"
 #include "elements/text.h"
 #include "view/PlexaView.h"
 #include "view/PlexaViewImpl.h"
@@ -23,7 +22,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <memory>
 #include <string>
 
@@ -48,13 +46,6 @@ public:
     View panel;
     bool loaded = false;
     double scale = 0.0, x = 0.0, y = 0.0;
-
-    // Image pixel (rows top-down) of a point in drawing units.
-    QPoint pixel(double ux, double uy) const
-    {
-        return QPoint(static_cast<int>(std::lround(x + ux * scale)),
-                      height() - 1 - static_cast<int>(std::lround(y + uy * scale)));
-    }
 
 protected:
     void initializeGL() override
@@ -116,10 +107,8 @@ TEST(InstrumentPanelView, GaugePixelsFollowTheVariables)
 {
     Panel model;
     ASSERT_TRUE(panelinspect::makePanel(panelinspect::Origin::Built, model));
-    const ELEMENT_STRUCT* arcElement = panelinspect::find(model.elements, "ThrottleA_ARC");
-    ASSERT_NE(arcElement, nullptr);
-    const auto* arc = static_cast<const CIRCLE_STRUCT*>(arcElement->typeRecord);
-    const double radius = arc->rx * arc->matrix[0];
+    const panelinspect::Arc arc = panelinspect::arc(model.elements, "ThrottleA_ARC");
+    ASSERT_TRUE(arc.found);
 
     auto page = showPage<Plexa2D::PlexaView>(panelinspect::shippedPanelPath(), 1400, 440);
     page->grabFramebuffer();
@@ -127,8 +116,10 @@ TEST(InstrumentPanelView, GaugePixelsFollowTheVariables)
     ASSERT_GT(page->scale, 0.0);
     // The runtime's angles turn clockwise from the right.
     auto at = [&](double percent) {
-        const double t = (135.0 + 2.7 * percent) * M_PI / 180.0;
-        return page->pixel(arc->cx + radius * std::cos(t), arc->cy - radius * std::sin(t));
+        const panelinspect::Pixel p = panelinspect::imagePixel(
+            page->x, page->y, page->scale, page->height(),
+            panelinspect::onArc(arc, panelinspect::sweepAngle(percent, 0.0, 100.0)));
+        return QPoint(p.x, p.y);
     };
     auto shows = [&](QPoint probe, QColor colour) {
         return QTest::qWaitFor([&] { return colourprobe::near(page->grabFramebuffer(), probe, colour); }, 3000);

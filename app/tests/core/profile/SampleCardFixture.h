@@ -5,11 +5,9 @@
 #include "RecordData.h"
 #include "RecordFile.h"
 #include "SampleParameters.h"
-#include "TestPaths.h"
+#include "SampleManifest.h"
 
-#include <QFile>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <gtest/gtest.h>
 
@@ -18,18 +16,8 @@
 
 namespace samplecardtest {
 
-inline std::string sampleDir()
-{
-    return testpaths::binaryDir() + "/sample";
-}
-
-inline QJsonObject manifest()
-{
-    QFile file(QString::fromStdString(sampleDir() + "/manifest.json"));
-    if (!file.open(QIODevice::ReadOnly))
-        return QJsonObject();
-    return QJsonDocument::fromJson(file.readAll()).object();
-}
+using samplemanifest::manifest;
+using samplemanifest::sampleDir;
 
 inline const samplecard::SampleParameter& row(const char* name)
 {
@@ -45,7 +33,7 @@ protected:
     {
         root = manifest();
         ASSERT_FALSE(root.isEmpty()) << "no manifest; build the sample_card target";
-        ASSERT_TRUE(profile.loadProfile(QString::fromStdString(sampleDir() + "/Profile.xml")));
+        ASSERT_TRUE(profile.loadProfile(sampleDir() + "/Profile.xml"));
         profile.setCurrentVariant(QStringLiteral("V2"));
         ASSERT_FALSE(profile.data().devices.empty());
     }
@@ -56,7 +44,7 @@ protected:
     static void readFile(const QString& name, QARN::RecordData& data)
     {
         QARN::RecordFile file;
-        file.readRecordInfo(QString::fromStdString(sampleDir() + "/card/") + name);
+        file.readRecordInfo(sampleDir() + "/card/" + name);
         file.readRecordData(data);
     }
 

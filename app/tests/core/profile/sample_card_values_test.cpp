@@ -137,7 +137,7 @@ protected:
         if (HasFatalFailure())
             return;
         std::vector<SampleValue> values;
-        ASSERT_TRUE(readSampleValues(samplecardtest::sampleDir() + "/values.csv.gz", values))
+        ASSERT_TRUE(readSampleValues(samplecardtest::sampleDir().toStdString() + "/values.csv.gz", values))
             << "no frame values; build the sample_card target";
         ASSERT_FALSE(values.empty());
         expected = groupValues(values);
@@ -277,7 +277,7 @@ TEST(SampleCardValuesFile, RefusesDamagedFiles)
     EXPECT_FALSE(readSampleValues(dir + "/no-such-values.csv.gz", values));
 
     // A cut-off copy of the real file: the stream ends inside the data.
-    QFile real(QString::fromStdString(samplecardtest::sampleDir() + "/values.csv.gz"));
+    QFile real(samplecardtest::sampleDir() + "/values.csv.gz");
     ASSERT_TRUE(real.open(QIODevice::ReadOnly));
     const QByteArray head = real.read(4096);
     ASSERT_EQ(head.size(), 4096);

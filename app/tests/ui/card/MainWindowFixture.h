@@ -4,7 +4,7 @@
 // file as written, and a log of the progress bar's values together with
 // the cursor shown at each.
 #include "../shell/ShellTestSupport.h"
-#include "TestPaths.h"
+#include "SampleManifest.h"
 
 #include "DialogMain.h"
 #include "DialogStatusBar.h"
@@ -13,8 +13,6 @@
 #include <QCursor>
 #include <QDomDocument>
 #include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QProgressBar>
 
@@ -25,33 +23,13 @@
 
 namespace mainwindowtest {
 
-inline QString sampleDir()
-{
-    return QString::fromStdString(testpaths::binaryDir()) + "/sample";
-}
+using samplemanifest::manifest;
+using samplemanifest::manifestCycle;
+using samplemanifest::sampleDir;
 
 inline QString sampleCard()
 {
     return sampleDir() + "/card";
-}
-
-// The sample card's manifest; empty when the sample was not built.
-inline QJsonObject manifest()
-{
-    QFile file(sampleDir() + "/manifest.json");
-    if (!file.open(QIODevice::ReadOnly))
-        return QJsonObject();
-    return QJsonDocument::fromJson(file.readAll()).object();
-}
-
-// The manifest's entry of a power cycle by number.
-inline QJsonObject manifestCycle(int number)
-{
-    for (const QJsonValue& cycle : manifest()["cycles"].toArray()) {
-        if (cycle.toObject()["number"].toInt() == number)
-            return cycle.toObject();
-    }
-    return QJsonObject();
 }
 
 // Copies a profile file to "Profile.xml" in the home's data directory.

@@ -2,11 +2,7 @@
 
 #include "CardContainer.h"
 #include "Profile.h"
-#include "TestPaths.h"
-
-#include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
+#include "SampleManifest.h"
 
 #include <gtest/gtest.h>
 
@@ -17,16 +13,12 @@ using QARN::Profile;
 
 QJsonObject loadFirstCycle()
 {
-    const QString base = QString::fromStdString(testpaths::binaryDir()) + "/sample";
-    QFile file(base + "/manifest.json");
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (samplemanifest::manifest().isEmpty()) {
         ADD_FAILURE() << "build the sample_card target first";
         return {};
     }
-    QJsonObject cycle;
-    for (const QJsonValue c : QJsonDocument::fromJson(file.readAll()).object()["cycles"].toArray())
-        if (c.toObject()["number"].toInt() == 1)
-            cycle = c.toObject();
+    const QString base = samplemanifest::sampleDir();
+    const QJsonObject cycle = samplemanifest::manifestCycle(1);
     Profile& profile = Profile::instance();
     CardContainer& card = CardContainer::instance();
     if (cycle.isEmpty()) {

@@ -13,7 +13,7 @@
 #include "DialogData.h"
 #include "DialogDataView.h"
 #include "InstrumentPanel.h"
-#include "PanelProbe.h"
+#include "PanelInspect.h"
 #include "SampleCardSetup.h"
 #include "Profile.h"
 #include "RuntimePanel.h"
@@ -56,9 +56,13 @@ std::string shippedPanelFile()
     return testpaths::binaryDir() + "/resources/" + DialogDataView::kPanelFile;
 }
 
-bool isWhite(QRgb p)
+// The point of the arc at `degrees`, in image pixels of the page's picture.
+QPoint imagePoint(const DialogDataView& page, const panelinspect::Arc& arc, double degrees)
 {
-    return qRed(p) > 250 && qGreen(p) > 250 && qBlue(p) > 250;
+    const PanelFit& fit = page.fit();
+    const panelinspect::Pixel p
+        = panelinspect::imagePixel(fit.x, fit.y, fit.scale, page.height(), panelinspect::onArc(arc, degrees));
+    return QPoint(p.x, p.y);
 }
 
 class InstrumentPanelTest : public testing::Test {
@@ -73,7 +77,7 @@ protected:
         show(std::make_unique<DialogDataView>(nullptr, std::move(shipped), shippedPanelFile()), w, h);
     }
     // An arc of the running panel.
-    panelprobe::Arc runningArc(const std::string& name) { return panelprobe::arc(panel->view().view()->elements, name); }
+    panelinspect::Arc runningArc(const std::string& name) { return panelinspect::arc(panel->view().view()->elements, name); }
     void show(std::unique_ptr<DialogDataView> page, int w, int h)
     {
         view = std::move(page);
@@ -104,8 +108,8 @@ TEST_F(InstrumentPanelTest, PanelIsFittedWithWhiteBars)
         for (int i : {1, bar / 2, bar - 3}) {
             const QPoint before = wide ? QPoint(i, cy) : QPoint(cx, i);
             const QPoint after = wide ? QPoint(size.width() - 1 - i, cy) : QPoint(cx, size.height() - 1 - i);
-            EXPECT_TRUE(isWhite(image.pixel(before))) << before.x() << "," << before.y();
-            EXPECT_TRUE(isWhite(image.pixel(after))) << after.x() << "," << after.y();
+            EXPECT_TRUE(colourprobe::isWhite(image.pixel(before))) << before.x() << "," << before.y();
+            EXPECT_TRUE(colourprobe::isWhite(image.pixel(after))) << after.x() << "," << after.y();
         }
         for (const QPoint inside : {wide ? QPoint(bar + 3, 5) : QPoint(5, bar + 3),
                                     wide ? QPoint(size.width() - bar - 4, cy) : QPoint(cx, size.height() - bar - 4)})
@@ -127,7 +131,7 @@ TEST_F(InstrumentPanelTest, MissingPanelFileLeavesTheWidgetWhite)
     ASSERT_TRUE(view->initialised());
     for (int y = 0; y < image.height(); y += 7)
         for (int x = 0; x < image.width(); x += 7)
-            ASSERT_TRUE(isWhite(image.pixel(x, y))) << x << "," << y;
+            ASSERT_TRUE(colourprobe::isWhite(image.pixel(x, y))) << x << "," << y;
     EXPECT_DOUBLE_EQ(view->fit().scale, 0.0);
     view->updateView();
     view->grabFramebuffer();
@@ -183,10 +187,10 @@ TEST_F(GaugeValues, ArcFollowsTheValueAndItsState)
     view->updateProfile();
     view->setTime(15.0);
     view->grabFramebuffer();
-    const panelprobe::Arc arc = runningArc("ThrottleA_ARC");
+    const panelinspect::Arc arc = runningArc("ThrottleA_ARC");
     ASSERT_TRUE(arc.found);
-    const QPoint probe = panelprobe::imagePoint(*view, arc, panelprobe::sweepAngle(50.0, 0.0, 100.0));
-    const QPoint start = panelprobe::imagePoint(*view, arc, panelprobe::sweepAngle(2.0, 0.0, 100.0));
+    const QPoint probe = imagePoint(*view, arc, panelinspect::sweepAngle(50.0, 0.0, 100.0));
+    const QPoint start = imagePoint(*view, arc, panelinspect::sweepAngle(2.0, 0.0, 100.0));
     EXPECT_TRUE(shows(probe, kScaleGrey));
     EXPECT_TRUE(shows(start, kOkGreen));
     double value = 0.0;
@@ -264,9 +268,9 @@ protected:
 
     QPoint probe(const std::string& arcName, double value, double min, double max)
     {
-        const panelprobe::Arc arc = panelprobe::arc(model.elements, arcName);
+        const panelinspect::Arc arc = panelinspect::arc(model.elements, arcName);
         EXPECT_TRUE(arc.found) << arcName;
-        return panelprobe::imagePoint(*page, arc, panelprobe::sweepAngle(value, min, max));
+        return imagePoint(*page, arc, panelinspect::sweepAngle(value, min, max));
     }
 
     // The page's picture once the replay time is at t (a pick on the value

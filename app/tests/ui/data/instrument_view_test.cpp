@@ -7,6 +7,7 @@
 #include "../ProgramState.h"
 
 #include "CardContainer.h"
+#include "ColourProbe.h"
 #include "DialogDataView.h"
 #include "Profile.h"
 #include "ViewsFixture.h"
@@ -101,10 +102,6 @@ bool isRed(QRgb p)
 {
     return qRed(p) > 200 && qGreen(p) < 50 && qBlue(p) < 50;
 }
-bool isWhite(QRgb p)
-{
-    return qRed(p) > 250 && qGreen(p) > 250 && qBlue(p) > 250;
-}
 
 class InstrumentView : public testing::Test {
 protected:
@@ -180,7 +177,7 @@ TEST_F(InstrumentView, PanelIsFittedAndCentredOnWhite)
                 EXPECT_TRUE(isRed(image.pixel(p))) << p.x() << "," << p.y();
         for (const QPoint& p : c.outside)
             if (!p.isNull())
-                EXPECT_TRUE(isWhite(image.pixel(p))) << p.x() << "," << p.y();
+                EXPECT_TRUE(colourprobe::isWhite(image.pixel(p))) << p.x() << "," << p.y();
     }
 }
 
@@ -192,7 +189,7 @@ TEST_F(InstrumentView, ResizeFitsAgain)
     const QImage image = view->grabFramebuffer();
     EXPECT_DOUBLE_EQ(view->fit().x, 0.0);
     EXPECT_DOUBLE_EQ(view->fit().y, 150.0);
-    EXPECT_TRUE(isWhite(image.pixel(150, 100)));
+    EXPECT_TRUE(colourprobe::isWhite(image.pixel(150, 100)));
     EXPECT_TRUE(isRed(image.pixel(150, 300)));
 }
 
@@ -201,7 +198,7 @@ TEST_F(InstrumentView, PanelThatDoesNotLoadLeavesTheWidgetWhite)
     open(400, 300, 400, 300, false);
     const QImage image = view->grabFramebuffer();
     for (const QPoint& p : {QPoint(0, 0), QPoint(200, 150), QPoint(399, 299)})
-        EXPECT_TRUE(isWhite(image.pixel(p)));
+        EXPECT_TRUE(colourprobe::isWhite(image.pixel(p)));
     EXPECT_DOUBLE_EQ(view->fit().scale, 0.0);
 }
 

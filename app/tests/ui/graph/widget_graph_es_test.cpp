@@ -52,28 +52,10 @@ int row(int glRow)
     return kHeight - 1 - glRow;
 }
 
-// The widget set up as the shared widget tests set it up: manual window
-// 0..100 s, fixed range 0..100, nothing but background and axes.
-void setUp(WidgetGraphBase& graph)
+// A flat curve fed to a slot, ready to draw.
+void feedFlat(WidgetGraphBase& graph, unsigned int slot, double from, double to, double step, double value)
 {
-    graph.setGraphMode(QARN::GraphManual);
-    graph.setAutoScaleY(false);
-    graph.setYmin(0);
-    graph.setYmax(100);
-    graph.setXmin(0);
-    graph.setXmax(100);
-    graph.activateGrid(false);
-    graph.activateLegend(false);
-    graph.activateCursor(false);
-}
-
-void feed(WidgetGraphBase& graph, unsigned int slot, double from, double to, double step, double value)
-{
-    graph.setActive(slot, true);
-    for (double t = from; t <= to + 1e-9; t += step) {
-        graph.setTime(t);
-        graph.putValue(slot, value, false);
-    }
+    graphtest::feed(graph, slot, from, to, step, [value](double) { return value; });
     graph.recalcFrameBuffer();
 }
 
@@ -100,7 +82,7 @@ TEST_F(GraphEsTest, GridLiesOverTheCurvesStippledInTheGridColour)
     graph.activateGrid(true);
     graph.setGridColor(0, 0, 1);
     // 50 lies on the grid line of the value axis (step 10), GL y 160.
-    feed(graph, 0, 0, 100, 1, 50.0);
+    feedFlat(graph, 0, 0, 100, 1, 50.0);
     graph.grabFramebuffer();
     const QImage image = graph.grabFramebuffer();
 
@@ -168,7 +150,7 @@ TEST_F(GraphEsTest, CursorLinesAreTwoPixelsWide)
 TEST_F(GraphEsTest, CurvesStayOnePixelWideAfterTheCursorLines)
 {
     graph.setYmax(280);  // one value a pixel: 140.5 is GL y 160.5, row 160
-    feed(graph, 0, 0, 100, 1, 140.5);
+    feedFlat(graph, 0, 0, 100, 1, 140.5);
     graph.activateCursor(true);
     graph.setCursorPosition(50);
     for (int paint = 0; paint < 3; ++paint) {
@@ -190,7 +172,7 @@ TEST_F(GraphEsTest, SampleDotsLieUnderTheCurve)
 {
     graph.setYmin(0);
     graph.setYmax(280);  // one value a pixel: 140.5 is GL y 160.5, row 160
-    feed(graph, 0, 10, 12, 0.5, 140.5);
+    feedFlat(graph, 0, 10, 12, 0.5, 140.5);
     graph.setXmin(10);
     graph.setXmax(12);
     graph.grabFramebuffer();
@@ -292,8 +274,8 @@ TEST_F(GraphLayerTest, RepaintsLookLikeAFreshWidget)
         setUp(g);
         g.activateGrid(true);
         g.activateLegend(true);
-        feed(g, 0, 0, 100, 0.5, 30);
-        feed(g, 1, 20, 80, 1, 70);
+        feedFlat(g, 0, 0, 100, 0.5, 30);
+        feedFlat(g, 1, 20, 80, 1, 70);
         g.setParameterName(0, "N1", "%");
     });
     cached->grabFramebuffer();
@@ -460,8 +442,8 @@ TEST(GraphEsObjects, DeletedWithTheWidgetsContextCurrent)
         graph->activateGrid(true);
         graph->activateCursor(true);
         graph->setDisplayMode(QARN::DisplaySplit);
-        feed(*graph, 0, 0, 100, 1, 40);
-        feed(*graph, 1, 0, 100, 1, 60);
+        feedFlat(*graph, 0, 0, 100, 1, 40);
+        feedFlat(*graph, 1, 0, 100, 1, 60);
         sendMouse(graph.get(), QEvent::MouseButtonPress, {kPlotX + 50, 100}, Qt::LeftButton, Qt::LeftButton);
         sendMouse(graph.get(), QEvent::MouseMove, {kPlotX + 150, 100}, Qt::NoButton, Qt::LeftButton);
         sendMouse(graph.get(), QEvent::MouseButtonRelease, {kPlotX + 150, 100}, Qt::LeftButton, Qt::NoButton);

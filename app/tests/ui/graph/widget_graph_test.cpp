@@ -44,25 +44,13 @@ protected:
         graph.resize(kWidth, kHeight);
         graph.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&graph));
-        graph.setGraphMode(QARN::GraphManual);
-        graph.setAutoScaleY(false);
-        graph.setYmin(0);
-        graph.setYmax(100);
-        graph.setXmin(0);
-        graph.setXmax(100);
-        graph.activateGrid(false);
-        graph.activateLegend(false);
-        graph.activateCursor(false);
+        graphtest::setUp(graph);
         graph.grabFramebuffer();  // first paint lays out the plot
     }
 
     void feed(unsigned int slot, double from, double to, double step, const std::function<double(double)>& value)
     {
-        graph.setActive(slot, true);
-        for (double t = from; t <= to + 1e-9; t += step) {
-            graph.setTime(t);
-            graph.putValue(slot, value(t), false);
-        }
+        graphtest::feed(graph, slot, from, to, step, value);
     }
 
     QImage render()
