@@ -35,12 +35,6 @@ constexpr char kMagic[] = "VIEW FILE";
 constexpr size_t kMagicBytes = sizeof kMagic - 1;
 constexpr char kDashes[] = "-------------------------------------\n";
 
-void deleteSources(DD_DATA_TYPE_STRUCT** head)
-{
-    while (*head)
-        delDataType(head, *head, 0);
-}
-
 void readElement(Load& load, int32_t code, ElementTail& list, ELEMENT_STRUCT* parent);
 
 // A group's member count and members, each with its own type code.
@@ -297,12 +291,12 @@ bool readDefinition(Load& load, ELEMENT_STRUCT** elements, DD_DATA_TYPE_STRUCT**
     DD_DATA_TYPE_STRUCT* newSources = nullptr;
     if (!load.in.ok() || !readBody(load, &newElements, &newSources)) {
         elementDeleteAll(&newElements);
-        deleteSources(&newSources);
+        delDataTypeAll(&newSources, 0);
         return false;
     }
     *header = read;
-    appendList(elements, newElements);
-    appendList(sources, newSources);
+    pxlist::appendList(elements, newElements);
+    pxlist::appendList(sources, newSources);
     return true;
 }
 

@@ -171,7 +171,7 @@ int actionLoad_303(FILE* stream, ACTION_STRUCT** actions)
         ACTION_STRUCT* read = nullptr;
         readActions(in, &read, 303);
         if (in.ok())
-            appendList(actions, read);
+            pxlist::appendList(actions, read);
         else
             pxlist::removeAll(&read, delAction);
     });
@@ -186,11 +186,10 @@ int dataLoad_303(FILE* stream, DD_DATA_TYPE_STRUCT** sources, int revision)
         SourceTail tail(&read);
         data303(in, tail, revision);
         if (in.ok()) {
-            appendList(sources, read);
+            pxlist::appendList(sources, read);
             return;
         }
-        while (read)
-            delDataType(&read, read, 0);
+        delDataTypeAll(&read, 0);
     });
 }
 

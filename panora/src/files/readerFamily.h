@@ -94,22 +94,6 @@ const Family* familyOf(int revision);
 // built or not; NULL for a revision that never existed.
 const char* readerName(int revision);
 
-// Appends a whole list behind the last record of another.
-template <class T>
-void appendList(T** head, T* list)
-{
-    if (!list)
-        return;
-    pxlist::Tail<T> tail(head);
-    if (tail.last) {
-        tail.last->next = list;
-        list->prev = tail.last;
-    } else {
-        *head = list;
-        list->prev = nullptr;
-    }
-}
-
 // The config block, elements and sources of one definition into the
 // header and lists, which get them only when all was read; on a fault what
 // was read is freed. False on a fault.
