@@ -330,6 +330,29 @@ int readStream(const char* function, FILE* stream, const std::function<void(Curs
     return PX_FILE_OK;
 }
 
+int loadFamily(const char* function, const Family& family, FILE* stream, ELEMENT_STRUCT** elements,
+               DD_DATA_TYPE_STRUCT** sources, VIEW_HEADER_STRUCT* header, int revision)
+{
+    if (!elements || !sources || !header)
+        return PX_FILE_ERR_OPEN;
+    return readStream(function, stream, [&](Cursor& in) {
+        Load load{in, family, revision, "stream"};
+        readDefinition(load, elements, sources, header);
+    });
+}
+
+int loadFamilyConfig(const char* function, const Family& family, FILE* stream, VIEW_HEADER_STRUCT* header)
+{
+    if (!header)
+        return PX_FILE_ERR_OPEN;
+    return readStream(function, stream, [&](Cursor& in) {
+        VIEW_HEADER_STRUCT read = *header;
+        family.config(in, read);
+        if (in.ok())
+            *header = read;
+    });
+}
+
 } // namespace viewfile
 
 using namespace viewfile;

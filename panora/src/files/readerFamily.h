@@ -121,4 +121,11 @@ int reportFault(const char* function, const char* name, const Cursor& in, long l
 // under `function`).
 int readStream(const char* function, FILE* stream, const std::function<void(Cursor&)>& read);
 
+// A family's loadFile and loadConfigFile entry points, logging under
+// `function`: the definition read as readDefinition does, and the config
+// block alone into the header (left as it was on a fault).
+int loadFamily(const char* function, const Family& family, FILE* stream, ELEMENT_STRUCT** elements,
+               DD_DATA_TYPE_STRUCT** sources, VIEW_HEADER_STRUCT* header, int revision);
+int loadFamilyConfig(const char* function, const Family& family, FILE* stream, VIEW_HEADER_STRUCT* header);
+
 } // namespace viewfile
