@@ -288,8 +288,8 @@ void SymbolReader::circle(const char* text, bool arc)
         long e = end;
         if (start > e)
             e += 360;
-        c->start = float(double(long(start) - 90) * 0.017453292);
-        c->end = float(double(e - 90) * 0.017453292);
+        c->start = float(double(long(start) - 90) * kRadiansPerDegree);
+        c->end = float(double(e - 90) * kRadiansPerDegree);
     } else {
         setLineStyle(c, lineStyleOf(word));
         c->start = 0.0f;

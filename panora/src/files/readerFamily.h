@@ -20,8 +20,6 @@ namespace viewfile {
 using ElementTail = pxlist::Tail<ELEMENT_STRUCT>;
 using SourceTail = pxlist::Tail<DD_DATA_TYPE_STRUCT>;
 
-// Groups nested deeper than this are refused.
-constexpr int kMaxGroupDepth = 64;
 // The end-of-elements marker of a body section.
 constexpr int32_t kEndOfElements = 20;
 
