@@ -13,7 +13,6 @@
 #include "sources/loadDataSources.h"
 #include "sources/parser.h"
 #include "sources/runmode.h"
-#include "util/dlist.h"
 
 #include <benchmark/benchmark.h>
 
@@ -57,7 +56,7 @@ struct Sources {
         DD_DATA_TYPE_STRUCT* drivers = nullptr;
         pxiLoadStaticDataSources(&drivers);
         updateDataTypes(drivers, &list);
-        pxlist::removeAll(&drivers, [](DD_DATA_TYPE_STRUCT** head, DD_DATA_TYPE_STRUCT* d) { return delDataType(head, d, 1); });
+        delDataTypeAll(&drivers, 1);
         openDataSources(list);
         callStartView(list);
         assignVariables(elements, list);
@@ -66,7 +65,7 @@ struct Sources {
     ~Sources()
     {
         closeDataSources(list);
-        pxlist::removeAll(&list, [](DD_DATA_TYPE_STRUCT** head, DD_DATA_TYPE_STRUCT* d) { return delDataType(head, d, 0); });
+        delDataTypeAll(&list, 0);
     }
 };
 

@@ -71,8 +71,7 @@ struct Lists {
     ~Lists()
     {
         elementDeleteAll(&elements);
-        while (sources)
-            delDataType(&sources, sources, 0);
+        delDataTypeAll(&sources, 0);
     }
 };
 

@@ -22,7 +22,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (loadFileXml(in.c_str(), &elements, &sources, &header) == 0)
         saveFileXml(scratchOutput().c_str(), elements, sources, &header);
     elementDeleteAll(&elements);
-    while (sources)
-        delDataType(&sources, sources, 0);
+    delDataTypeAll(&sources, 0);
     return 0;
 }

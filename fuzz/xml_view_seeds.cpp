@@ -140,8 +140,7 @@ std::string writtenDocument(const fs::path& folder)
     const fs::path path = folder / "written.xml";
     saveViewXml(path.string().c_str(), list, sources, page);
     elementDeleteAll(&list);
-    while (sources)
-        delDataType(&sources, sources, 0);
+    delDataTypeAll(&sources, 0);
     std::ifstream in(path, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();

@@ -29,8 +29,7 @@ T* need(T* record)
 Panel::~Panel()
 {
     elementDeleteAll(&elements);
-    while (sources)
-        delDataType(&sources, sources, 0);
+    delDataTypeAll(&sources, 0);
 }
 
 void setFixedText(char* field, std::size_t size, const std::string& text)

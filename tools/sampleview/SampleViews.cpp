@@ -299,8 +299,7 @@ Definition::~Definition()
 void Definition::clear()
 {
     elementDeleteAll(&elements);
-    while (sources)
-        delDataType(&sources, sources, 0);
+    delDataTypeAll(&sources, 0);
 }
 
 float Values::f()

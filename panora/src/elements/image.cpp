@@ -71,21 +71,7 @@ int loadFromStream(FILE* stream, IMAGE_STRUCT* record, int channels)
     std::vector<uint8_t> bytes;
     if (!readExactly(stream, pixels * size_t(channels), bytes))
         return -1;
-    if (channels == 3) {
-        // Widened in place from the back, so no pixel is overwritten before it is read.
-        try {
-            bytes.resize(rgbaBytes);
-        } catch (const std::bad_alloc&) {
-            return -1;
-        }
-        for (size_t i = pixels; i-- > 0;) {
-            bytes[4 * i + 3] = 255;
-            bytes[4 * i + 2] = bytes[3 * i + 2];
-            bytes[4 * i + 1] = bytes[3 * i + 1];
-            bytes[4 * i + 0] = bytes[3 * i + 0];
-        }
-    }
-    return loadTextureFromData(bytes.data(), record);
+    return channels == 3 ? loadTextureFromRgb(bytes.data(), record) : loadTextureFromData(bytes.data(), record);
 }
 
 } // namespace
@@ -115,6 +101,29 @@ int loadTextureFromData(const uint8_t* rgba, IMAGE_STRUCT* record)
         return -1;
     record->texture = txCreate(record->pixelWidth, record->pixelHeight, rgba);
     return record->texture < 0 ? -1 : 0;
+}
+
+int loadTextureFromRgb(const uint8_t* rgb, IMAGE_STRUCT* record)
+{
+    if (!record)
+        return -1;
+    record->texture = -1;
+    size_t rgbaBytes = 0;
+    if (!txPictureBytes(record->pixelWidth, record->pixelHeight, &rgbaBytes))
+        return -1;
+    std::vector<uint8_t> rgba;
+    try {
+        rgba.resize(rgbaBytes);
+    } catch (const std::bad_alloc&) {
+        return -1;
+    }
+    for (size_t i = 0, o = 0; o < rgbaBytes; i += 3, o += 4) {
+        rgba[o] = rgb[i];
+        rgba[o + 1] = rgb[i + 1];
+        rgba[o + 2] = rgb[i + 2];
+        rgba[o + 3] = 0xFF;
+    }
+    return loadTextureFromData(rgba.data(), record);
 }
 
 int imageSetAttr(ELEMENT_STRUCT* element)

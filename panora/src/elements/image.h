@@ -40,6 +40,9 @@ IMAGE_STRUCT* createImage(void);
 int loadTexture(FILE* stream, IMAGE_STRUCT* record);
 int loadTextureOld(FILE* stream, IMAGE_STRUCT* record);
 int loadTextureFromData(const uint8_t* rgba, IMAGE_STRUCT* record);
+// loadTextureFromData for RGB bytes the caller holds, widened with alpha
+// 255 (-1 with `texture` -1 also when memory runs out).
+int loadTextureFromRgb(const uint8_t* rgb, IMAGE_STRUCT* record);
 
 // Resets the attribute block: the set flags, visible 1, text empty, line
 // style and width 0, stroke 0, fill = fillColor (so a fill-colour action

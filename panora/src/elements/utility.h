@@ -24,3 +24,6 @@ int pointInPolygon(const float* xs, const float* ys, int n, float px, float py);
 int getLineStipple(int style, int* factor, uint16_t* pattern);
 
 } // extern "C"
+
+// Radians in a degree, at the precision the stored angles were made with.
+constexpr double kRadiansPerDegree = 0.017453292;

@@ -23,8 +23,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <new>
-#include <vector>
 
 namespace viewfile {
 
@@ -370,21 +368,8 @@ void readLine(Cursor& in, LINE_STRUCT& line, int revision)
 bool loadPixels(Cursor& in, IMAGE_STRUCT& image, size_t bytes, int bytesPerPixel)
 {
     const uint8_t* pixels = in.take(bytes);
-    if (bytesPerPixel == 4)
-        return loadTextureFromData(pixels, &image) == 0;
-    std::vector<uint8_t> rgba;
-    try {
-        rgba.resize(bytes / 3 * 4);
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
-    for (size_t k = 0, o = 0; k < bytes; k += 3, o += 4) {
-        rgba[o] = pixels[k];
-        rgba[o + 1] = pixels[k + 1];
-        rgba[o + 2] = pixels[k + 2];
-        rgba[o + 3] = 0xFF;
-    }
-    return loadTextureFromData(rgba.data(), &image) == 0;
+    const int made = bytesPerPixel == 4 ? loadTextureFromData(pixels, &image) : loadTextureFromRgb(pixels, &image);
+    return made == 0;
 }
 
 void readImage(Cursor& in, IMAGE_STRUCT& image, int revision)

@@ -35,12 +35,6 @@ constexpr char kMagic[] = "VIEW FILE";
 constexpr size_t kMagicBytes = sizeof kMagic - 1;
 constexpr char kDashes[] = "-------------------------------------\n";
 
-void deleteSources(DD_DATA_TYPE_STRUCT** head)
-{
-    while (*head)
-        delDataType(head, *head, 0);
-}
-
 void readElement(Load& load, int32_t code, ElementTail& list, ELEMENT_STRUCT* parent);
 
 // A group's member count and members, each with its own type code.
@@ -297,12 +291,12 @@ bool readDefinition(Load& load, ELEMENT_STRUCT** elements, DD_DATA_TYPE_STRUCT**
     DD_DATA_TYPE_STRUCT* newSources = nullptr;
     if (!load.in.ok() || !readBody(load, &newElements, &newSources)) {
         elementDeleteAll(&newElements);
-        deleteSources(&newSources);
+        delDataTypeAll(&newSources, 0);
         return false;
     }
     *header = read;
-    appendList(elements, newElements);
-    appendList(sources, newSources);
+    pxlist::appendList(elements, newElements);
+    pxlist::appendList(sources, newSources);
     return true;
 }
 
@@ -334,6 +328,29 @@ int readStream(const char* function, FILE* stream, const std::function<void(Curs
     if (start >= 0)
         std::fseek(stream, start + static_cast<long>(in.consumed()), SEEK_SET);
     return PX_FILE_OK;
+}
+
+int loadFamily(const char* function, const Family& family, FILE* stream, ELEMENT_STRUCT** elements,
+               DD_DATA_TYPE_STRUCT** sources, VIEW_HEADER_STRUCT* header, int revision)
+{
+    if (!elements || !sources || !header)
+        return PX_FILE_ERR_OPEN;
+    return readStream(function, stream, [&](Cursor& in) {
+        Load load{in, family, revision, "stream"};
+        readDefinition(load, elements, sources, header);
+    });
+}
+
+int loadFamilyConfig(const char* function, const Family& family, FILE* stream, VIEW_HEADER_STRUCT* header)
+{
+    if (!header)
+        return PX_FILE_ERR_OPEN;
+    return readStream(function, stream, [&](Cursor& in) {
+        VIEW_HEADER_STRUCT read = *header;
+        family.config(in, read);
+        if (in.ok())
+            *header = read;
+    });
 }
 
 } // namespace viewfile

@@ -8,6 +8,7 @@
 #include "files/xmlForms.h"
 #include "files/xmlReaderState.h"
 #include "sources/dataType.h"
+#include "util/dlist.h"
 #include "util/Base64.h"
 #include "util/alloc.h"
 #include "util/log.h"
@@ -152,28 +153,6 @@ void loadFont(const XmlElement& e)
     font.bold = e.getAttributeBool("bold");
     font.italic = e.getAttributeBool("italic");
     font.underline = e.getAttributeBool("underline");
-}
-
-template <class T>
-void spliceList(T** head, T* list)
-{
-    if (!list)
-        return;
-    if (!*head) {
-        *head = list;
-        return;
-    }
-    T* last = *head;
-    while (last->next)
-        last = last->next;
-    last->next = list;
-    list->prev = last;
-}
-
-void freeSources(DD_DATA_TYPE_STRUCT** sources)
-{
-    while (*sources)
-        delDataType(sources, *sources, 0);
 }
 
 } // namespace
@@ -326,12 +305,12 @@ int loadViewXml(const char* path, ELEMENT_STRUCT** elements, DD_DATA_TYPE_STRUCT
     xmlReaderReset();
     if (tooDeep) {
         elementDeleteAll(&newElements);
-        freeSources(&newSources);
+        delDataTypeAll(&newSources, 0);
         logMsg(PX_LOG_ERROR, "loadFileXml: groups nested deeper than %d in %s\n", kMaxGroupDepth, path);
         return -1;
     }
-    spliceList(elements, newElements);
-    spliceList(sources, newSources);
+    pxlist::appendList(elements, newElements);
+    pxlist::appendList(sources, newSources);
     if (hasPage && page)
         *page = newPage;
     if (pageRead)

@@ -143,24 +143,12 @@ extern "C" {
 int loadFile_303(FILE* stream, ELEMENT_STRUCT** elements, DD_DATA_TYPE_STRUCT** sources, VIEW_HEADER_STRUCT* header,
                  int revision)
 {
-    if (!elements || !sources || !header)
-        return PX_FILE_ERR_OPEN;
-    return readStream("loadFile_303", stream, [&](Cursor& in) {
-        Load load{in, kFamily303, revision, "stream"};
-        readDefinition(load, elements, sources, header);
-    });
+    return loadFamily("loadFile_303", kFamily303, stream, elements, sources, header, revision);
 }
 
 int loadConfigFile_303(FILE* stream, VIEW_HEADER_STRUCT* header)
 {
-    if (!header)
-        return PX_FILE_ERR_OPEN;
-    return readStream("loadConfigFile_303", stream, [&](Cursor& in) {
-        VIEW_HEADER_STRUCT read = *header;
-        config303(in, read);
-        if (in.ok())
-            *header = read;
-    });
+    return loadFamilyConfig("loadConfigFile_303", kFamily303, stream, header);
 }
 
 int actionLoad_303(FILE* stream, ACTION_STRUCT** actions)
@@ -171,7 +159,7 @@ int actionLoad_303(FILE* stream, ACTION_STRUCT** actions)
         ACTION_STRUCT* read = nullptr;
         readActions(in, &read, 303);
         if (in.ok())
-            appendList(actions, read);
+            pxlist::appendList(actions, read);
         else
             pxlist::removeAll(&read, delAction);
     });
@@ -186,11 +174,10 @@ int dataLoad_303(FILE* stream, DD_DATA_TYPE_STRUCT** sources, int revision)
         SourceTail tail(&read);
         data303(in, tail, revision);
         if (in.ok()) {
-            appendList(sources, read);
+            pxlist::appendList(sources, read);
             return;
         }
-        while (read)
-            delDataType(&read, read, 0);
+        delDataTypeAll(&read, 0);
     });
 }
 

@@ -354,21 +354,12 @@ void readType(const XmlElement& e, ELEMENT_STRUCT* element, bool singleRadius)
 // The model type of a document element; -1 for a name that has none.
 int typeOf(const XmlElement& e, const std::string& name)
 {
-    static const struct {
-        const char* name;
-        int type;
-    } kTypes[] = {{"group", ELEMENT_GROUP},   {"graph", ELEMENT_GRAPH},     {"line", ELEMENT_LINE},
-                  {"polyline", ELEMENT_POLYLINE}, {"polygon", ELEMENT_POLYGON}, {"text", ELEMENT_TEXT},
-                  {"ellipse", ELEMENT_CIRCLE}, {"circle", ELEMENT_CIRCLE},   {"button", ELEMENT_BUTTON}};
     if (name == "rect") {
         if (e.getAttributeBool("mask"))
             return ELEMENT_SCISSOR;
         return e.getAttributeInt("bitmap") != 0 ? ELEMENT_IMAGE : ELEMENT_RECT;
     }
-    for (const auto& t : kTypes)
-        if (name == t.name)
-            return t.type;
-    return -1;
+    return xmlElementType(name);
 }
 
 void finish(ELEMENT_STRUCT* element, XmlElement& e)

@@ -8,6 +8,7 @@
 #include "elements/record.h"
 #include "elements/text.h"
 #include "elements/utility.h"
+#include "util/dlist.h"
 #include "util/log.h"
 
 #include <sys/stat.h>
@@ -83,12 +84,21 @@ private:
         if (element && element->setPickSticky)
             element->setPickSticky(element);
     }
+    // The polygon's handles are built once, when no more edges can follow,
+    // rather than after each edge.
+    void closePolygon()
+    {
+        if (m_polygon && static_cast<POLY_STRUCT*>(m_polygon->typeRecord)->points)
+            built(m_polygon);
+        m_polygon = nullptr;
+    }
 
     ELEMENT_STRUCT** m_list;
     State m_state = WAIT_SYMBOL;
     Keyword m_keyword = VECTOR;
     ELEMENT_STRUCT* m_group = nullptr;
     ELEMENT_STRUCT* m_polygon = nullptr; // the polygon being continued
+    pxlist::Tail<COORD_STRUCT> m_points{nullptr}; // its points
     int m_endX = 0, m_endY = 0;          // end of its last edge
     int m_symbols = 0;
     bool m_done = false; // one parameter line taken: back to keywords
@@ -108,8 +118,8 @@ void SymbolReader::line(char* text)
 {
     int number = 0;
     if (std::sscanf(text, "SYMBOL-NR. %d", &number) == 1) {
+        closePolygon();
         built(m_group);
-        m_polygon = nullptr;
         m_group = elementCreate(ELEMENT_GROUP);
         if (m_group) {
             elementAppend(m_group, m_list);
@@ -140,7 +150,7 @@ void SymbolReader::line(char* text)
             }
         }
         if (m_state != WAIT_PARAMETERS || m_keyword != POLYGON_EDGE)
-            m_polygon = nullptr;
+            closePolygon();
         break;
     case WAIT_PARAMETERS:
         m_done = false;
@@ -278,8 +288,8 @@ void SymbolReader::circle(const char* text, bool arc)
         long e = end;
         if (start > e)
             e += 360;
-        c->start = float(double(long(start) - 90) * 0.017453292);
-        c->end = float(double(e - 90) * 0.017453292);
+        c->start = float(double(long(start) - 90) * kRadiansPerDegree);
+        c->end = float(double(e - 90) * kRadiansPerDegree);
     } else {
         setLineStyle(c, lineStyleOf(word));
         c->start = 0.0f;
@@ -295,6 +305,7 @@ void SymbolReader::polygonEdge(const char* text)
         return;
     m_done = true;
     if (!m_polygon || e.x1 != m_endX || e.y1 != m_endY) {
+        closePolygon();
         m_polygon = member(ELEMENT_POLYGON);
         if (!m_polygon)
             return;
@@ -306,16 +317,16 @@ void SymbolReader::polygonEdge(const char* text)
         setRgb(p->fillColor, e.r, e.g, e.b);
         p->fill = 1;
         p->antialias = 1;
+        m_points = pxlist::Tail<COORD_STRUCT>(&p->points);
     }
     COORD_STRUCT* point = createCoord();
     if (!point)
         return;
     point->x = float(e.x1);
     point->y = float(e.y1);
-    appendCoord(&static_cast<POLY_STRUCT*>(m_polygon->typeRecord)->points, point);
+    m_points.append(point);
     m_endX = e.x2;
     m_endY = e.y2;
-    built(m_polygon);
 }
 
 void SymbolReader::text(const char* line)
@@ -361,6 +372,7 @@ void SymbolReader::text(const char* line)
 
 int SymbolReader::finish()
 {
+    closePolygon();
     built(m_group);
     return m_symbols;
 }

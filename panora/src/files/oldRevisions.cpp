@@ -111,29 +111,6 @@ extern const Family kFamily301 = {config301,      readNames,    readBlock,      
 extern const Family kFamily302 = {config301,      readNames,    readBlock,         actionsOf<302>,
                                   data302,        true,         kSmallestRecord};
 
-int loadFamily(const char* function, const Family& family, FILE* stream, ELEMENT_STRUCT** elements,
-               DD_DATA_TYPE_STRUCT** sources, VIEW_HEADER_STRUCT* header, int revision)
-{
-    if (!elements || !sources || !header)
-        return PX_FILE_ERR_OPEN;
-    return readStream(function, stream, [&](Cursor& in) {
-        Load load{in, family, revision, "stream"};
-        readDefinition(load, elements, sources, header);
-    });
-}
-
-int loadFamilyConfig(const char* function, const Family& family, FILE* stream, VIEW_HEADER_STRUCT* header)
-{
-    if (!header)
-        return PX_FILE_ERR_OPEN;
-    return readStream(function, stream, [&](Cursor& in) {
-        VIEW_HEADER_STRUCT read = *header;
-        family.config(in, read);
-        if (in.ok())
-            *header = read;
-    });
-}
-
 } // namespace viewfile
 
 using namespace viewfile;

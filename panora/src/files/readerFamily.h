@@ -20,8 +20,6 @@ namespace viewfile {
 using ElementTail = pxlist::Tail<ELEMENT_STRUCT>;
 using SourceTail = pxlist::Tail<DD_DATA_TYPE_STRUCT>;
 
-// Groups nested deeper than this are refused.
-constexpr int kMaxGroupDepth = 64;
 // The end-of-elements marker of a body section.
 constexpr int32_t kEndOfElements = 20;
 
@@ -94,22 +92,6 @@ const Family* familyOf(int revision);
 // built or not; NULL for a revision that never existed.
 const char* readerName(int revision);
 
-// Appends a whole list behind the last record of another.
-template <class T>
-void appendList(T** head, T* list)
-{
-    if (!list)
-        return;
-    pxlist::Tail<T> tail(head);
-    if (tail.last) {
-        tail.last->next = list;
-        list->prev = tail.last;
-    } else {
-        *head = list;
-        list->prev = nullptr;
-    }
-}
-
 // The config block, elements and sources of one definition into the
 // header and lists, which get them only when all was read; on a fault what
 // was read is freed. False on a fault.
@@ -136,5 +118,12 @@ int reportFault(const char* function, const char* name, const Cursor& in, long l
 // fault the stream stays where it was. 0, or the negative code (logged
 // under `function`).
 int readStream(const char* function, FILE* stream, const std::function<void(Cursor&)>& read);
+
+// A family's loadFile and loadConfigFile entry points, logging under
+// `function`: the definition read as readDefinition does, and the config
+// block alone into the header (left as it was on a fault).
+int loadFamily(const char* function, const Family& family, FILE* stream, ELEMENT_STRUCT** elements,
+               DD_DATA_TYPE_STRUCT** sources, VIEW_HEADER_STRUCT* header, int revision);
+int loadFamilyConfig(const char* function, const Family& family, FILE* stream, VIEW_HEADER_STRUCT* header);
 
 } // namespace viewfile

@@ -253,35 +253,6 @@ void savePoly(XmlElement& e, const POLY_STRUCT* p, bool polygon)
     setPoints(e, p->points);
 }
 
-// The document name of a type that has a form in the document, else NULL.
-const char* xmlNameOf(int type)
-{
-    switch (type) {
-    case ELEMENT_GRAPH:
-        return "graph";
-    case ELEMENT_RECT:
-    case ELEMENT_IMAGE:
-    case ELEMENT_SCISSOR:
-        return "rect";
-    case ELEMENT_POLYLINE:
-        return "polyline";
-    case ELEMENT_POLYGON:
-        return "polygon";
-    case ELEMENT_CIRCLE:
-    case ELEMENT_ARC:
-        return "ellipse";
-    case ELEMENT_TEXT:
-    case ELEMENT_TEXT_OLD:
-        return "text";
-    case ELEMENT_LINE:
-        return "line";
-    case ELEMENT_BUTTON:
-        return "button";
-    default:
-        return nullptr;
-    }
-}
-
 void saveThresholds(XmlElement& action, ACTION_STRUCT* a, XmlThresholdTable table)
 {
     TH_GROUP* group = xmlThresholdGroup(a, table);
@@ -435,7 +406,7 @@ int elementSaveXml(ELEMENT_STRUCT* element, XmlElement& parent)
         actionSaveXml(element->actions, group);
         return 0;
     }
-    const char* name = xmlNameOf(element->type);
+    const char* name = xmlElementName(element->type);
     void* record = element->typeRecord;
     if (!name || !record)
         return 0;

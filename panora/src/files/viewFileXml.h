@@ -71,8 +71,6 @@ int actionSaveXml(ACTION_STRUCT* first, XmlElement& owner);
 // document had a header.
 int loadViewXml(const char* path, ELEMENT_STRUCT** elements, DD_DATA_TYPE_STRUCT** sources, XmlViewPage* page,
                 bool* pageRead);
-// Groups inside groups beyond this refuse the whole document.
-constexpr int kMaxGroupDepth = 64;
 
 // One "definition" block into the reader's maps. Returns 0.
 int loadDefinition(XmlElement definition);

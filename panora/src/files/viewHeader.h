@@ -12,3 +12,7 @@ typedef struct VIEW_HEADER_STRUCT {
 } VIEW_HEADER_STRUCT;
 
 } // extern "C"
+
+// Groups nested deeper than this refuse the whole definition, in every
+// file format.
+constexpr int kMaxGroupDepth = 64;

@@ -1,5 +1,6 @@
 #include "files/xmlForms.h"
 
+#include "elements/element.h"
 #include "files/XmlHandler.h"
 
 #include <climits>
@@ -34,6 +35,20 @@ const XmlActionForm kActionForms[] = {
     {ACTION_MOUSE, "mouse", nullptr, nullptr, nullptr},
     {ACTION_ARC, "arc", nullptr, nullptr, nullptr},
     {ACTION_BLINK, "blink", nullptr, nullptr, nullptr},
+};
+
+// Element types and their document names. Writing takes a type's first row,
+// reading a name's first row; "circle" is an older name read only. A "rect"
+// is read by its attributes, and groups and paths have forms of their own.
+const struct {
+    int type;
+    const char* name;
+} kElementForms[] = {
+    {ELEMENT_GRAPH, "graph"},     {ELEMENT_RECT, "rect"},         {ELEMENT_IMAGE, "rect"},
+    {ELEMENT_SCISSOR, "rect"},    {ELEMENT_POLYLINE, "polyline"}, {ELEMENT_POLYGON, "polygon"},
+    {ELEMENT_CIRCLE, "ellipse"},  {ELEMENT_ARC, "ellipse"},       {ELEMENT_TEXT, "text"},
+    {ELEMENT_TEXT_OLD, "text"},   {ELEMENT_LINE, "line"},         {ELEMENT_BUTTON, "button"},
+    {ELEMENT_CIRCLE, "circle"},
 };
 
 const char* const kMouseButtons[] = {"left", "center", "right"};
@@ -131,6 +146,22 @@ int xmlMouseButtonCode(const std::string& name) { return codeOf(kMouseButtons, n
 int xmlMouseActionCode(const std::string& name) { return codeOf(kMouseActions, name); }
 int xmlMouseModeCode(const std::string& name) { return codeOf(kMouseModes, name); }
 int xmlFilterCode(const std::string& name) { return codeOf(kFilters, name); }
+
+const char* xmlElementName(int type)
+{
+    for (const auto& form : kElementForms)
+        if (form.type == type)
+            return form.name;
+    return nullptr;
+}
+
+int xmlElementType(const std::string& name)
+{
+    for (const auto& form : kElementForms)
+        if (name == form.name)
+            return form.type;
+    return -1;
+}
 
 const char* xmlThresholdName(XmlThresholdTable table)
 {

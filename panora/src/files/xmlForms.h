@@ -36,6 +36,13 @@ int xmlMouseActionCode(const std::string& name);
 int xmlMouseModeCode(const std::string& name);
 int xmlFilterCode(const std::string& name);
 
+// The document name of an element type that has a form of its own, else
+// NULL (groups are written apart).
+const char* xmlElementName(int type);
+// The element type of a document name, or -1; "rect" gives the plain
+// rectangle.
+int xmlElementType(const std::string& name);
+
 // The threshold tables of an action by name, in the document's order.
 enum XmlThresholdTable { XML_TH_COLOR, XML_TH_LINEWIDTH, XML_TH_LINESTYLE, XML_TH_VISIBILITY, XML_TH_BLINK };
 const char* xmlThresholdName(XmlThresholdTable table);

@@ -132,6 +132,12 @@ int delDataType(DD_DATA_TYPE_STRUCT** head, DD_DATA_TYPE_STRUCT* source, int fre
     return 0;
 }
 
+void delDataTypeAll(DD_DATA_TYPE_STRUCT** head, int freeOptions)
+{
+    while (head && *head)
+        delDataType(head, *head, freeOptions);
+}
+
 int checkDataType(DD_DATA_TYPE_STRUCT* first, int type)
 {
     for (DD_DATA_TYPE_STRUCT* source = first; source; source = source->next)

@@ -24,6 +24,9 @@ DD_DATA_TYPE_STRUCT* createDataType(int n);
 // both option descriptor arrays, and with freeOptions != 0 the choice texts
 // of the first nPara / nVarPara descriptors. NULL source: nothing. Returns 0.
 int delDataType(DD_DATA_TYPE_STRUCT** head, DD_DATA_TYPE_STRUCT* source, int freeOptions);
+// Deletes every source of the list as delDataType does; the head ends NULL.
+// NULL head address: nothing.
+void delDataTypeAll(DD_DATA_TYPE_STRUCT** head, int freeOptions);
 // 1 when a source of the list (from `first` on) has the type id, else 0.
 int checkDataType(DD_DATA_TYPE_STRUCT* first, int type);
 int appendDataType(DD_DATA_TYPE_STRUCT** head, DD_DATA_TYPE_STRUCT* source);

@@ -30,6 +30,24 @@ int append(T** head, T* record)
     return 0;
 }
 
+// Appends a whole list (from its head on) behind the last record of another.
+template <class T>
+void appendList(T** head, T* list)
+{
+    if (!list)
+        return;
+    T* last = *head;
+    while (last && last->next)
+        last = last->next;
+    if (last) {
+        last->next = list;
+        list->prev = last;
+    } else {
+        *head = list;
+        list->prev = nullptr;
+    }
+}
+
 // Appends to a list whose last record it keeps, so building a list of n
 // records takes n steps (append walks the list every time). Nothing else
 // may change the list while a Tail appends to it.

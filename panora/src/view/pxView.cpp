@@ -7,7 +7,6 @@
 #include "sources/loadDataSources.h"
 #include "sources/valueConvert.h"
 #include "util/apiLinux.h"
-#include "util/dlist.h"
 #include "util/log.h"
 #include "view/renderTexture.h"
 
@@ -42,18 +41,11 @@ void setUpFonts()
     ftLibraryParseFonts();
 }
 
-void deleteSources(DD_DATA_TYPE_STRUCT** head, int freeOptions)
-{
-    pxlist::removeAll(head, [freeOptions](DD_DATA_TYPE_STRUCT** list, DD_DATA_TYPE_STRUCT* source) {
-        return delDataType(list, source, freeOptions);
-    });
-}
-
 void destroy(VIEW_STRUCT* view)
 {
     elementDeleteAll(&view->elements);
-    deleteSources(&view->dataSources, 0);
-    deleteSources(&view->drivers, 1);
+    delDataTypeAll(&view->dataSources, 0);
+    delDataTypeAll(&view->drivers, 1);
     mpiHashRemove(view->varHash);
     pxiDeleteRenderTexture(view);
     view->magic = 0;
@@ -133,7 +125,7 @@ int pxiViewBind(VIEW_STRUCT* view)
     pxiLoadStaticDataSources(&view->drivers);
     pxiLoadDataSources(&view->drivers);
     updateDataTypes(view->drivers, &view->dataSources);
-    deleteSources(&view->drivers, 1);
+    delDataTypeAll(&view->drivers, 1);
     assignVariablesReadWrite(view->elements, view->dataSources);
     return PX_OK;
 }

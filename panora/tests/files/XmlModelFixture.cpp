@@ -630,8 +630,7 @@ void expectElements(const ELEMENT_STRUCT* w, const ELEMENT_STRUCT* r, const ELEM
 Model::~Model()
 {
     elementDeleteAll(&elements);
-    while (sources)
-        delDataType(&sources, sources, 0);
+    delDataTypeAll(&sources, 0);
 }
 
 std::vector<unsigned char> picturePixels()

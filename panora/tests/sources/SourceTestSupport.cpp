@@ -4,7 +4,6 @@
 #include "sources/dataType.h"
 #include "sources/loadDataSources.h"
 #include "sources/runmode.h"
-#include "util/dlist.h"
 
 #include <gtest/gtest.h>
 
@@ -27,9 +26,7 @@ View::~View()
     if (m_running)
         stop();
     elementDeleteAll(&elements);
-    pxlist::removeAll(&sources, [](DD_DATA_TYPE_STRUCT** head, DD_DATA_TYPE_STRUCT* source) {
-        return delDataType(head, source, 0);
-    });
+    delDataTypeAll(&sources, 0);
 }
 
 DD_DATA_TYPE_STRUCT* View::addSource(int type, int storedParameters)
@@ -84,9 +81,7 @@ void View::load()
     pxiLoadStaticDataSources(&drivers);
     pxiLoadDataSources(&drivers);
     updateDataTypes(drivers, &sources);
-    pxlist::removeAll(&drivers, [](DD_DATA_TYPE_STRUCT** head, DD_DATA_TYPE_STRUCT* driver) {
-        return delDataType(head, driver, 1);
-    });
+    delDataTypeAll(&drivers, 1);
     assignVariablesReadWrite(elements, sources);
 }
 

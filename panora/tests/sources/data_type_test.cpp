@@ -140,8 +140,9 @@ TEST(DataType, CheckFindsATypeIdAnywhereInTheList)
     for (const Case& c : {Case{1, 1}, Case{6, 1}, Case{99, 1}, Case{2, 0}, Case{0, 0}, Case{-1, 0}})
         EXPECT_EQ(checkDataType(head, c.type), c.expected) << c.type;
     EXPECT_EQ(checkDataType(nullptr, 1), 0);
-    while (head)
-        delDataType(&head, head, 0);
+    delDataTypeAll(&head, 0);
+    EXPECT_EQ(head, nullptr);
+    delDataTypeAll(nullptr, 0);
 }
 
 // Numbers move exactly their width, leaving the rest of an 8-byte buffer;

@@ -11,7 +11,6 @@
 #include "TestTempDir.h"
 #include "sources/dataType.h"
 #include "sources/loadDataSources.h"
-#include "util/dlist.h"
 #include "util/log.h"
 
 #include <gtest/gtest.h>
@@ -62,7 +61,7 @@ protected:
     }
     static void deleteAll(DD_DATA_TYPE_STRUCT** list)
     {
-        pxlist::removeAll(list, [](DD_DATA_TYPE_STRUCT** head, DD_DATA_TYPE_STRUCT* d) { return delDataType(head, d, 1); });
+        delDataTypeAll(list, 1);
     }
     // The log lines that begin with the prefix.
     static std::vector<std::string> linesWith(const std::string& log, const std::string& prefix)
