@@ -8,9 +8,20 @@
 # A developer who runs the program directly runs all its cases in one
 # process: one more test, "one_process.<name>" (label one_process), does just
 # that, so that no case comes to depend on what another left behind.
+#
+# The sanitizer builds that ./test makes compile a test program's own
+# sources with -Og: at -O2, gtest's macro-heavy cases under the sanitizers
+# take four times as long to compile, and the code under test, in its
+# libraries, keeps the build type's optimisation.
+set(QARN_QUICK_CODE_OPTIONS "")
+if(QARN_SANITIZE OR QARN_TSAN)
+  set(QARN_QUICK_CODE_OPTIONS -Og)
+endif()
+
 function(qarn_add_test name)
   cmake_parse_arguments(T "GUI;GL" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
+  target_compile_options(${name} PRIVATE ${QARN_QUICK_CODE_OPTIONS})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest)
   set(env "QARN_SOURCE_DIR=${CMAKE_SOURCE_DIR}" "QARN_BINARY_DIR=${CMAKE_BINARY_DIR}"
           "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/testsupport/lsan.supp:print_suppressions=0"
@@ -27,14 +38,20 @@ function(qarn_add_test name)
     target_link_libraries(${name} PRIVATE GTest::gtest_main)
   endif()
   # The environment reaches both the test cases and their discovery through
-  # an env launcher (discovery runs the program too, on the same platform).
+  # an env launcher. Discovery lists the cases right after the link, in
+  # parallel with the rest of the build (listing needs no display, see
+  # GuiTestMain.cpp), instead of one program after another when CTest starts;
+  # a loaded build machine gets a generous time for it.
   set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "env;${env}")
   gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_MODE POST_BUILD
+    DISCOVERY_TIMEOUT 120
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin
     PROPERTIES TIMEOUT 300)
+  # The whole-program runs are the longest tests: a high cost makes CTest
+  # start them first, so that none of them is left to run alone at the end.
   add_test(NAME one_process.${name} COMMAND ${name} --gtest_brief=1
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
   set_tests_properties(one_process.${name} PROPERTIES
-    ENVIRONMENT "${env}" LABELS one_process TIMEOUT 600)
+    ENVIRONMENT "${env}" LABELS one_process TIMEOUT 600 COST 1000)
 endfunction()
