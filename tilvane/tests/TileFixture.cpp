@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
+#include <iterator>
 #include <thread>
 
 namespace tilvanetest {
@@ -45,6 +47,12 @@ std::string writeTile(const std::filesystem::path& root, const Tilvane::TileKey&
         painter.fillRect((i % 2) * 128, (i / 2) * 128, 128, 128, quarters[i]);
     painter.end();
     return save(image, tilePath(root, key));
+}
+
+std::string readBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 QColor tileColour(const Tilvane::TileKey& key)

@@ -20,6 +20,8 @@ namespace tilvanetest {
 // top right, bottom left, bottom right), below `root`; returns its path.
 std::string writeTile(const std::filesystem::path& root, const Tilvane::TileKey& key, const QColor& colour);
 std::string writeTile(const std::filesystem::path& root, const Tilvane::TileKey& key, const QColor (&quarters)[4]);
+// A file's bytes ("" when it cannot be read).
+std::string readBytes(const std::string& path);
 // A colour that names the tile: red from x, green from y, blue from z.
 QColor tileColour(const Tilvane::TileKey& key);
 

@@ -15,7 +15,6 @@
 #include <algorithm>
 #include <chrono>
 #include <fstream>
-#include <iterator>
 #include <thread>
 
 using namespace tilvanetest;
@@ -24,12 +23,6 @@ using Tilvane::TileKey;
 using State = Tilvane::TileCache::State;
 
 namespace {
-
-std::string readBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 bool solid(const Tilvane::TileImage& image, const QColor& colour)
 {

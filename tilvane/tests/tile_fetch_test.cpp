@@ -11,8 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <memory>
 
 using namespace tilvanetest;
@@ -22,12 +20,6 @@ using Tilvane::TileKey;
 using State = Tilvane::TileCache::State;
 
 namespace {
-
-std::string readBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 class TileFetchTest : public testing::Test {
 protected:
