@@ -117,6 +117,13 @@ int TileServer::mostAtOnce()
     return most;
 }
 
+int TileServer::answered()
+{
+    readLog();
+    return static_cast<int>(std::count_if(m_log.begin(), m_log.end(),
+                                          [](const std::string& line) { return line.rfind("DONE ", 0) == 0; }));
+}
+
 bool makeCertificates(const std::filesystem::path& folder)
 {
     int status = -1;

@@ -38,6 +38,8 @@ public:
     std::vector<std::string> requests();
     // The most requests it was answering at once so far.
     int mostAtOnce();
+    // How many answers it has sent so far.
+    int answered();
 
 private:
     void readLog();

@@ -2,7 +2,8 @@
 // missing tiles are fetched once, stored and decoded, two at a time at
 // most; tiles on disk are never fetched; tiles nowhere are missing and
 // asked for again after the pause; hostile tiles and replies are skipped
-// with one line; without a server address nothing is fetched.
+// with one line; a fetch in progress ends with the cache; without a server
+// address nothing is fetched.
 #include "TileCache.h"
 #include "TileFixture.h"
 
@@ -213,6 +214,26 @@ TEST_F(TileCacheTest, AtMostTwoTilesAreFetchedAtATime)
     EXPECT_EQ(drain(cache).size(), keys.size());
     EXPECT_EQ(server.requests().size(), keys.size());
     EXPECT_EQ(server.mostAtOnce(), 2);
+}
+
+TEST_F(TileCacheTest, DestroyingTheCacheEndsAFetchInProgress)
+{
+    const TileKey slow{5, 16, 10};
+    writeTile(served.path(), slow, tileColour(slow));
+    TileServer server(served.path(), {"--delay", "4"});
+    ASSERT_TRUE(server.started());
+    {
+        TileCache cache;
+        cache.setDirectory(tiles.path().string());
+        cache.setServer(server.address());
+        cache.request({slow});
+        for (int i = 0; i < 100 && server.requests().empty(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        ASSERT_EQ(server.requests().size(), 1u);
+    }
+    // Gone before the server answered: the fetch was ended, not waited for.
+    EXPECT_EQ(server.answered(), 0);
+    EXPECT_FALSE(std::filesystem::exists(tiles.path() / "5/16/10.png"));
 }
 
 TEST_F(TileCacheTest, AServerAddressThatIsNotHttpOrHttpsIsRefused)
