@@ -3,10 +3,13 @@
 // (43,200 half-second points) and the aircraft, with the whole flight in
 // view and close in, against the empty globe (no tiles, no path) drawn in
 // the same run; the tiles and the path on their own show where the time
-// goes. Every frame ends with
-// glFinish, so the figures include the rasteriser's work. Counters:
-// frame_ms (best frame), per_empty (best frame over the empty globe's) and
-// build_ms (preparing the path once for a new record).
+// goes. The whole frame is also drawn with the path's edges smoothed and
+// unsmoothed in turn, each frame against the other on the same load. Every
+// frame ends with glFinish, so the figures include the rasteriser's work.
+// Counters: frame_ms (best frame), per_empty (best frame over the empty
+// globe's), build_ms (preparing the path once for a new record), and for
+// the pairs smooth_ms and hard_ms (median frames) with per_unsmoothed (the
+// median of each smoothed frame over the unsmoothed one drawn next to it).
 // The repaint period is 20 ms.
 //
 //   xvfb-run -a bench_map
@@ -31,6 +34,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <memory>
@@ -121,25 +125,25 @@ struct Frame {
 
 enum Parts { Empty = 0, Tiles = 1, Path = 2, Both = 3 };
 
-void run(benchmark::State& state, int parts, double range = kRange)
+// The tiles of the frame's view written below `root`.
+void writeViewTiles(const QString& root, const Frame& frame)
 {
-    if (!ready()) {
-        state.SkipWithError("no display");
-        return;
-    }
-    QTemporaryDir tiles;
-    Frame frame(range);
+    Tilvane::OrthoView view;
+    view.setCentre(kLatitude, kLongitude);
+    view.setRange(frame.view.range, frame.view.rangeY);
+    view.setWindow(kWidth, kHeight);
+    writeTiles(root, view);
+}
+
+// Sets the frame up with its parts and draws until every tile is read
+// and uploaded.
+void prepare(benchmark::State& state, Frame& frame, int parts, const QString& tiles, bool smooth = true)
+{
     frame.map.setWindowSize(kWidth, kHeight);
     frame.map.setVisibleRange(frame.view.range, frame.view.rangeY);
     frame.withPath = parts & Path;
-    if (parts & Tiles) {
-        Tilvane::OrthoView view;
-        view.setCentre(kLatitude, kLongitude);
-        view.setRange(frame.view.range, frame.view.rangeY);
-        view.setWindow(kWidth, kHeight);
-        writeTiles(tiles.path(), view);
-        frame.map.setTileDirectory(tiles.path().toUtf8().constData());
-    }
+    if (parts & Tiles)
+        frame.map.setTileDirectory(tiles.toUtf8().constData());
     if (parts & Path) {
         // A wandering 6-hour flight around the centre.
         std::vector<QARN::FlightPathPoint> flight(kPathPoints);
@@ -150,25 +154,46 @@ void run(benchmark::State& state, int parts, double range = kRange)
             flight[i].longitude = kLongitude + 1.8 * std::sin(t / 2300.0);
         }
         const auto start = Clock::now();
-        frame.path.build(flight, 3.0f);
+        frame.path.build(flight, 3.0f, smooth);
         state.counters["build_ms"] = std::chrono::duration<double>(Clock::now() - start).count() * 1e3;
         std::vector<unsigned char> pixels(64 * 64 * 4, 255);
         frame.aircraft.load(pixels.data(), 64, 64, GL_RGBA);
         frame.aircraft.setColor({0, 0, 0, 1});
     }
-    {
-        // Every tile read and uploaded before the measured frames.
-        for (int i = 0; i < 500 && (i < 2 || frame.map.nrLoadingTiles() > 0); ++i) {
-            frame.draw();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
+    for (int i = 0; i < 500 && (i < 2 || frame.map.nrLoadingTiles() > 0); ++i) {
+        frame.draw();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     frame.draw();
+}
+
+double timed(Frame& frame)
+{
+    const auto start = Clock::now();
+    frame.draw();
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0.0 : values[values.size() / 2];
+}
+
+void run(benchmark::State& state, int parts, double range = kRange)
+{
+    if (!ready()) {
+        state.SkipWithError("no display");
+        return;
+    }
+    QTemporaryDir tiles;
+    Frame frame(range);
+    if (parts & Tiles)
+        writeViewTiles(tiles.path(), frame);
+    prepare(state, frame, parts, tiles.path());
     double best = 1e9;
     for (auto _ : state) {
-        const auto start = Clock::now();
-        frame.draw();
-        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        const double seconds = timed(frame);
         best = std::min(best, seconds);
         state.SetIterationTime(seconds);
     }
@@ -177,6 +202,33 @@ void run(benchmark::State& state, int parts, double range = kRange)
     state.counters["frame_ms"] = best * 1e3;
     if (parts != Empty && g_emptyFrame > 0)
         state.counters["per_empty"] = best / g_emptyFrame;
+}
+
+// The whole frame with the path smoothed and unsmoothed, in turn, so that
+// both meet the same load of a shared machine.
+void runSmoothing(benchmark::State& state, double range)
+{
+    if (!ready()) {
+        state.SkipWithError("no display");
+        return;
+    }
+    QTemporaryDir tiles;
+    Frame smooth(range), hard(range);
+    writeViewTiles(tiles.path(), smooth);
+    prepare(state, hard, Both, tiles.path(), false);
+    prepare(state, smooth, Both, tiles.path(), true);
+    std::vector<double> smoothTimes, hardTimes, ratios;
+    for (auto _ : state) {
+        const double h = timed(hard);
+        const double s = timed(smooth);
+        hardTimes.push_back(h);
+        smoothTimes.push_back(s);
+        ratios.push_back(s / h);
+        state.SetIterationTime(s);
+    }
+    state.counters["smooth_ms"] = median(smoothTimes) * 1e3;
+    state.counters["hard_ms"] = median(hardTimes) * 1e3;
+    state.counters["per_unsmoothed"] = median(ratios);
 }
 
 void BM_EmptyGlobe(benchmark::State& state)
@@ -205,11 +257,23 @@ void BM_FlightPathWithTilesClose(benchmark::State& state)
     run(state, Both, kCloseRange);
 }
 
+void BM_SmoothedAgainstUnsmoothed(benchmark::State& state)
+{
+    runSmoothing(state, kRange);
+}
+
+void BM_SmoothedAgainstUnsmoothedClose(benchmark::State& state)
+{
+    runSmoothing(state, kCloseRange);
+}
+
 BENCHMARK(BM_EmptyGlobe)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(60);
 BENCHMARK(BM_TilesOnly)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(60);
 BENCHMARK(BM_PathOnly)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(60);
 BENCHMARK(BM_FlightPathWithTiles)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(60);
 BENCHMARK(BM_FlightPathWithTilesClose)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(60);
+BENCHMARK(BM_SmoothedAgainstUnsmoothed)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(60);
+BENCHMARK(BM_SmoothedAgainstUnsmoothedClose)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(60);
 
 } // namespace
 

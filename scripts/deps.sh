@@ -12,6 +12,7 @@ QARN_PACKAGES=(
   zip unzip python3-pil imagemagick libxml2-utils locales
   python3 python3-svg.path
   python3 curl iproute2
+  ca-certificates openssl
 )
 
 qarn_install_deps() {

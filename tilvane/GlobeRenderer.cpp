@@ -43,6 +43,23 @@ Vector3<float> clipOf(const OrthoView& view, double latitude, double longitude)
     return {c[0], c[1], c[2]};
 }
 
+// Whether a strip of a patch (clip coordinates) reaches into the window:
+// its bounds meet the window's and a point of it faces the viewer. The
+// view's tiles reach a tile beyond the window on every side.
+bool inWindow(const std::vector<Vector3<float>>& strip)
+{
+    float left = 2.0f, right = -2.0f, bottom = 2.0f, top = -2.0f;
+    bool front = false;
+    for (const Vector3<float>& p : strip) {
+        left = std::min(left, p.x());
+        right = std::max(right, p.x());
+        bottom = std::min(bottom, p.y());
+        top = std::max(top, p.y());
+        front = front || p.z() <= 1.0f;
+    }
+    return front && left <= 1.0f && right >= -1.0f && bottom <= 1.0f && top >= -1.0f;
+}
+
 int patchSegments(int z)
 {
     const double degrees = 360.0 / std::ldexp(1.0, z);
@@ -130,6 +147,7 @@ bool GlobeRenderer::inOwnContext() const
 
 void GlobeRenderer::render(const OrthoView& view, TileCache& cache, double brightness)
 {
+    m_tilesOnScreen = false;
     if (!view.valid())
         return;
     ++m_frame;
@@ -231,6 +249,8 @@ void GlobeRenderer::addPatch(const OrthoView& view, const ViewTile& tile, const 
             }
         }
         texture.texture->addTexture(positions, uvs);
+        if (!m_tilesOnScreen)
+            m_tilesOnScreen = inWindow(positions);
     }
 }
 

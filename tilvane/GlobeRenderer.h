@@ -40,6 +40,8 @@ public:
     void render(const OrthoView& view, TileCache& cache, double brightness);
 
     std::size_t textureCount() const { return m_textures.size(); }
+    // The last render drew a part of a tile (of any zoom) inside the window.
+    bool tilesOnScreen() const { return m_tilesOnScreen; }
     // A tile has turned out missing since the last frame looked: the next
     // frame asks for a coarser one.
     bool missesUnseen(const TileCache& cache) const { return cache.missedSoFar() != m_missesSeen; }
@@ -72,6 +74,7 @@ private:
     void* m_context = nullptr;
     std::uint64_t m_frame = 0;
     std::uint64_t m_missesSeen = 0;
+    bool m_tilesOnScreen = false;
 };
 
 // The GLX context current on this thread (null for none).

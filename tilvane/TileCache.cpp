@@ -1,7 +1,6 @@
 #include "TileCache.h"
 
 #include "Misc/Timer.h"
-#include "Network/Network.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -25,6 +24,11 @@ std::string tileName(const TileKey& key)
 
 } // namespace
 
+TileCache::TileCache(double retrySeconds)
+    : m_retrySeconds(retrySeconds)
+{
+}
+
 TileCache::~TileCache()
 {
     {
@@ -32,6 +36,7 @@ TileCache::~TileCache()
         m_stop = true;
     }
     m_wake.notify_all();
+    m_fetcher.stop();
     for (std::thread& worker : m_workers)
         worker.join();
 }
@@ -45,13 +50,18 @@ void TileCache::setDirectory(const std::string& directory)
 void TileCache::setServer(const std::string& address)
 {
     std::string server = withSlash(address);
-    if (!server.empty() && server.compare(0, 7, "http://") != 0) {
-        std::printf("TilvaneMap: tile server \"%s\" is no plain http address: no tiles are fetched\n",
+    if (!server.empty() && server.compare(0, 7, "http://") != 0 && server.compare(0, 8, "https://") != 0) {
+        std::printf("TilvaneMap: tile server \"%s\" is no http or https address: no tiles are fetched\n",
                     address.c_str());
         server.clear();
     }
     std::lock_guard<std::mutex> lock(m_mutex);
     m_server = server;
+}
+
+bool TileCache::setTrustedCertificates(const std::string& pemFile)
+{
+    return m_fetcher.setTrustedCertificates(pemFile);
 }
 
 std::string TileCache::directory() const
@@ -97,7 +107,7 @@ void TileCache::request(const std::vector<TileKey>& keys)
         if (!key.valid())
             continue;
         Entry& entry = m_entries[key.id()];
-        const bool retry = entry.state == State::Missing && !(now - entry.since < kRetrySeconds);
+        const bool retry = entry.state == State::Missing && !(now - entry.since < m_retrySeconds);
         if (entry.state != State::Unknown && !retry)
             continue;
         entry.state = State::Queued;
@@ -188,12 +198,20 @@ bool TileCache::load(const std::string& path, const std::string& url, TileImage&
 {
     if (path.empty())
         return false;
+    std::string why;
     std::error_code error;
     if (!std::filesystem::exists(path, error)) {
-        if (url.empty() || !ZOLT::Network::Network::getFileHttp(url, path, kFetchTimeoutMs, kUserAgent))
+        if (url.empty())
             return false;
+        const TileFetcher::Outcome fetched = m_fetcher.fetch(url, path, why);
+        if (fetched == TileFetcher::Outcome::Missing)
+            return false;
+        if (fetched == TileFetcher::Outcome::Refused) {
+            std::printf("TilvaneMap: tile %s skipped: %s\n", url.c_str(), why.c_str());
+            refused = true;
+            return false;
+        }
     }
-    std::string why;
     if (readTileFile(path, image, why))
         return true;
     // Refused tiles are never read again, so this is said once per tile.

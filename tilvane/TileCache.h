@@ -1,14 +1,16 @@
 #pragma once
 // The tiles of the tile directory and the tile server: which are wanted,
 // loading, decoded and waiting for the GL side, held by it, or missing.
-// Files are read, and missing ones fetched, on two worker threads that
-// start with the first request; the GL side takes decoded tiles from here.
-// Without a server address nothing is fetched: the map shows what the
-// directory holds. No GL.
+// Files are read, and missing ones fetched (TileFetcher), on two worker
+// threads that start with the first request, so at most two tiles are
+// fetched at a time; the GL side takes decoded tiles from here. Without a
+// server address nothing is fetched: the map shows what the directory
+// holds. No GL.
 //
 // Threads: the owner calls everything from one thread; the workers share
-// the state below under one mutex. The destructor stops and joins them
-// (a fetch in progress ends within its timeout).
+// the state below under one mutex. The destructor ends fetches in
+// progress, then stops and joins the workers.
+#include "TileFetcher.h"
 #include "TileFile.h"
 #include "TileGrid.h"
 
@@ -32,10 +34,9 @@ public:
     static constexpr int kWorkers = 2;
     // A tile neither on disk nor on the server is asked for again after this.
     static constexpr double kRetrySeconds = 60.0;
-    static constexpr unsigned int kFetchTimeoutMs = 10000;
-    static constexpr const char* kUserAgent = "QARN/1.0 (map tiles)";
 
-    TileCache() = default;
+    // Tests shorten the pause before a missing tile is asked for again.
+    explicit TileCache(double retrySeconds = kRetrySeconds);
     ~TileCache();
     TileCache(const TileCache&) = delete;
     TileCache& operator=(const TileCache&) = delete;
@@ -43,9 +44,12 @@ public:
     // A trailing '/' is added when missing; "" leaves the directory unset
     // (nothing is read or stored).
     void setDirectory(const std::string& directory);
-    // Base address of the tile server ("http://host[:port]/path"); "" for
-    // none. An address that is not plain http is refused with one line.
+    // Base address of the tile server ("http://" or "https://host[:port]/path");
+    // "" for none. Any other address is refused with one line.
     void setServer(const std::string& address);
+    // For tests: the certificate authorities (PEM file) that https servers
+    // are checked against instead of the system's store.
+    bool setTrustedCertificates(const std::string& pemFile);
     std::string directory() const;
     std::string server() const;
 
@@ -76,9 +80,11 @@ private:
     void startWorkers();
     void work();
     // Reads the tile, fetching it first when it is not on disk; false when
-    // there is none (`refused`: there is a file, but no usable tile).
-    static bool load(const std::string& path, const std::string& url, TileImage& image, bool& refused);
+    // there is none (`refused`: there is a file or a reply, but no usable tile).
+    bool load(const std::string& path, const std::string& url, TileImage& image, bool& refused);
 
+    const double m_retrySeconds;
+    TileFetcher m_fetcher;
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;
     std::string m_directory;

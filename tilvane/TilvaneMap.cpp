@@ -96,6 +96,11 @@ void TilvaneMap::render()
     m_renderer->render(*m_view, *m_cache, m_brightness);
 }
 
+bool TilvaneMap::tilesOnScreen() const
+{
+    return m_renderer && m_renderer->tilesOnScreen();
+}
+
 int TilvaneMap::nrLoadingTiles() const
 {
     return m_cache->loading() + (m_renderer && m_renderer->missesUnseen(*m_cache) ? 1 : 0);

@@ -4,7 +4,7 @@
 // draws that view with web-map tiles into the current GL context. Tiles
 // are read from the tile directory ("<z>/<x>/<y>.png", Web Mercator) and,
 // when a tile server is set, missing ones are fetched in the background
-// and stored there.
+// (http or https) and stored there.
 //
 // Usable before any GL context exists; render() and the destruction of an
 // object that has rendered need the GL context it rendered in. One thread
@@ -39,8 +39,9 @@ public:
     // Only the orthographic projection is offered; other values are refused
     // with one line.
     void setProjection(ProjectionType projection);
-    // Base address of the tile server, "http://host[:port]/path"; null or
-    // "" for none (tiles come only from the tile directory).
+    // Base address of the tile server, "http://" or "https://host[:port]/path";
+    // null or "" for none (tiles come only from the tile directory).
+    // Fetching needs a Qt application object.
     void setTileServer(const char* address);
     // Accepted and kept; no terrain is drawn.
     void setTerrainPath(const char* path);
@@ -75,6 +76,10 @@ public:
     // and asks for the tiles it lacks. Leaves the GL state and the SDK's
     // matrix stack as it found them.
     void render();
+
+    // The last render() drew a part of a tile inside the window: the tiles'
+    // attribution belongs on screen.
+    bool tilesOnScreen() const;
 
     // Tiles being read or fetched, or waiting to be drawn; one more while a
     // tile found missing waits for the next frame to ask for a coarser one.

@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <fstream>
+#include <iterator>
 #include <thread>
 
 namespace tilvanetest {
@@ -46,14 +49,34 @@ std::string writeTile(const std::filesystem::path& root, const Tilvane::TileKey&
     return save(image, tilePath(root, key));
 }
 
+std::string readBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 QColor tileColour(const Tilvane::TileKey& key)
 {
     return QColor(40 + key.x * 50 % 200, 40 + key.y * 50 % 200, 60 + key.z * 30 % 180);
 }
 
-TileServer::TileServer(const std::filesystem::path& root)
-    : m_process({nettest::python(), "-u", testpaths::sourceDir() + "/tilvane/tests/tile_server.py", root.string()})
+namespace {
+
+std::vector<std::string> serverCommand(const std::filesystem::path& root, const std::vector<std::string>& options)
 {
+    std::vector<std::string> argv{nettest::python(), "-u", testpaths::sourceDir() + "/tilvane/tests/tile_server.py",
+                                  root.string()};
+    argv.insert(argv.end(), options.begin(), options.end());
+    return argv;
+}
+
+} // namespace
+
+TileServer::TileServer(const std::filesystem::path& root, const std::vector<std::string>& options)
+    : m_process(serverCommand(root, options))
+{
+    if (std::find(options.begin(), options.end(), "--tls") != options.end())
+        m_scheme = "https";
     std::string line;
     if (m_process.readLine(line) && line.rfind("PORT ", 0) == 0)
         m_port = std::stoi(line.substr(5));
@@ -61,15 +84,58 @@ TileServer::TileServer(const std::filesystem::path& root)
 
 std::string TileServer::address() const
 {
-    return "http://127.0.0.1:" + std::to_string(m_port) + "/";
+    return m_scheme + "://127.0.0.1:" + std::to_string(m_port) + "/";
+}
+
+void TileServer::readLog()
+{
+    std::string line;
+    while (m_process.readLine(line, 200))
+        m_log.push_back(line);
 }
 
 std::vector<std::string> TileServer::requests()
 {
-    std::string line;
-    while (m_process.readLine(line, 200))
-        m_requests.push_back(line);
-    return m_requests;
+    readLog();
+    std::vector<std::string> requests;
+    for (const std::string& line : m_log)
+        if (line.rfind("GET ", 0) == 0)
+            requests.push_back(line);
+    return requests;
+}
+
+int TileServer::mostAtOnce()
+{
+    readLog();
+    int now = 0, most = 0;
+    for (const std::string& line : m_log) {
+        if (line.rfind("GET ", 0) == 0)
+            most = std::max(most, ++now);
+        else if (line.rfind("DONE ", 0) == 0)
+            --now;
+    }
+    return most;
+}
+
+int TileServer::answered()
+{
+    readLog();
+    return static_cast<int>(std::count_if(m_log.begin(), m_log.end(),
+                                          [](const std::string& line) { return line.rfind("DONE ", 0) == 0; }));
+}
+
+bool makeCertificates(const std::filesystem::path& folder)
+{
+    int status = -1;
+    const std::string out = nettest::runCommand(
+        {"/bin/sh", testpaths::sourceDir() + "/tilvane/tests/make_certificates.sh", folder.string()}, &status);
+    EXPECT_EQ(status, 0) << out;
+    return status == 0;
+}
+
+std::vector<std::string> tlsOptions(const std::filesystem::path& folder, const std::string& name)
+{
+    return {"--tls", (folder / (name + ".pem")).string(), (folder / (name + ".key")).string()};
 }
 
 std::vector<std::pair<Tilvane::TileKey, Tilvane::TileImage>> drain(Tilvane::TileCache& cache)

@@ -1,7 +1,8 @@
 // The map drawn under Xvfb: the globe disc and its grid, tiles where the
 // projection puts them (also across the date line and from a coarser tile
-// while the finer ones are missing), tiles fetched from a loopback server,
-// the brightness, and the GL state left as it was found.
+// while the finer ones are missing), whether tiles are on screen, tiles
+// fetched from a loopback server, the brightness, and the GL state left as
+// it was found.
 #include <GL/glew.h>
 
 #include "GlTestContext.h"
@@ -192,6 +193,29 @@ TEST_F(MapRender, MissingTilesAreDrawnFromTheNearestCoarserTile)
         return rgbaOf(quarters[(fine.y / 2) * 2 + fine.x / 2][(fine.y % 2) * 2 + fine.x % 2]);
     });
     EXPECT_GT(compared, 300);
+}
+
+TEST_F(MapRender, TilesAreOnScreenOnlyWhereAPartOfOneLiesInTheWindow)
+{
+    writeLevel(3);
+    map.setTileDirectory(tiles.path().string().c_str());
+    const struct {
+        const char* where;
+        double latitude;
+        double range;
+        bool onScreen;
+    } cases[] = {
+        // The tiles next to the view reach up to the web map's last latitude,
+        // just out of the window.
+        {"near the pole", 89.5, 1.0e5, false},
+        {"over Europe", 48.0, 3.0e6, true},
+        {"near the pole again", 89.5, 1.0e5, false},
+    };
+    for (const auto& c : cases) {
+        look(c.latitude, 11.0, c.range);
+        settle();
+        EXPECT_EQ(map.tilesOnScreen(), c.onScreen) << c.where;
+    }
 }
 
 TEST_F(MapRender, TilesComeFromTheServerOnlyForTheView)

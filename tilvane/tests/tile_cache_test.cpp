@@ -1,7 +1,9 @@
 // The tile cache with the tile directory and a tile server on loopback:
-// missing tiles are fetched once, stored and decoded; tiles on disk are
-// never fetched; tiles nowhere are missing; hostile tiles are skipped with
-// one line; without a server address nothing is fetched.
+// missing tiles are fetched once, stored and decoded, two at a time at
+// most; tiles on disk are never fetched; tiles nowhere are missing and
+// asked for again after the pause; hostile tiles and replies are skipped
+// with one line; a fetch in progress ends with the cache; without a server
+// address nothing is fetched.
 #include "TileCache.h"
 #include "TileFixture.h"
 
@@ -12,8 +14,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
-#include <iterator>
+#include <thread>
 
 using namespace tilvanetest;
 using Tilvane::TileCache;
@@ -21,12 +24,6 @@ using Tilvane::TileKey;
 using State = Tilvane::TileCache::State;
 
 namespace {
-
-std::string readBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 bool solid(const Tilvane::TileImage& image, const QColor& colour)
 {
@@ -141,7 +138,105 @@ TEST_F(TileCacheTest, HostileTilesAreSkippedWithOneLineAndNotReadAgain)
     EXPECT_NE(out.find("2/2/1.png skipped: image of 2048 x 16 pixels"), std::string::npos) << out;
 }
 
-TEST_F(TileCacheTest, AServerAddressThatIsNotPlainHttpIsRefused)
+TEST_F(TileCacheTest, RepliesLargerThanATileAreSkippedWithOneLineAndNotStored)
+{
+    // Announced by its length, or only found out while it comes.
+    const TileKey big{2, 3, 1};
+    std::filesystem::create_directories(served.path() / "2/3");
+    std::ofstream(served.path() / "2/3/1.png", std::ios::binary)
+        << std::string(Tilvane::kMaxTileFileBytes + 1000, '\x42');
+    const struct {
+        const char* name;
+        std::vector<std::string> options;
+    } cases[] = {{"with its length", {}}, {"without its length", {"--no-length"}}};
+    for (const auto& c : cases) {
+        const char* option = c.name;
+        testfs::TempDir stored{"tilvane_tiles"};
+        TileServer server(served.path(), c.options);
+        ASSERT_TRUE(server.started());
+        TileCache cache;
+        cache.setDirectory(stored.path().string());
+        cache.setServer(server.address());
+        testing::internal::CaptureStdout();
+        cache.request({big});
+        EXPECT_TRUE(drain(cache).empty());
+        cache.request({big});
+        EXPECT_TRUE(drain(cache).empty());
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(out, "TilvaneMap: tile " + cache.tileUrl(big) + " skipped: larger than a tile\n") << option;
+        EXPECT_EQ(cache.state(big), State::Refused) << option;
+        EXPECT_FALSE(std::filesystem::exists(cache.tilePath(big))) << option;
+        EXPECT_EQ(server.requests().size(), 1u) << option;
+    }
+}
+
+TEST_F(TileCacheTest, ATileTheServerLacksIsAskedForAgainAfterThePause)
+{
+    const TileKey late{4, 8, 5};
+    TileServer server(served.path());
+    ASSERT_TRUE(server.started());
+    const double pause = 0.5;
+    TileCache cache(pause);
+    cache.setDirectory(tiles.path().string());
+    cache.setServer(server.address());
+    cache.request({late});
+    EXPECT_TRUE(drain(cache).empty());
+    EXPECT_EQ(cache.state(late), State::Missing);
+
+    // The server has it now, but within the pause it is not asked.
+    writeTile(served.path(), late, tileColour(late));
+    cache.request({late});
+    EXPECT_TRUE(drain(cache).empty());
+    EXPECT_EQ(server.requests().size(), 1u);
+
+    std::this_thread::sleep_for(std::chrono::duration<double>(pause * 1.2));
+    cache.request({late});
+    const auto taken = drain(cache);
+    ASSERT_EQ(taken.size(), 1u);
+    EXPECT_TRUE(solid(taken[0].second, tileColour(late)));
+    EXPECT_EQ(server.requests().size(), 2u);
+    EXPECT_EQ(TileCache::kRetrySeconds, 60.0) << "the program's pause";
+}
+
+TEST_F(TileCacheTest, AtMostTwoTilesAreFetchedAtATime)
+{
+    std::vector<TileKey> keys;
+    for (int x = 0; x < 6; ++x) {
+        keys.push_back({3, x, 3});
+        writeTile(served.path(), keys.back(), tileColour(keys.back()));
+    }
+    TileServer server(served.path(), {"--delay", "0.3"});
+    ASSERT_TRUE(server.started());
+    TileCache cache;
+    cache.setDirectory(tiles.path().string());
+    cache.setServer(server.address());
+    cache.request(keys);
+    EXPECT_EQ(drain(cache).size(), keys.size());
+    EXPECT_EQ(server.requests().size(), keys.size());
+    EXPECT_EQ(server.mostAtOnce(), 2);
+}
+
+TEST_F(TileCacheTest, DestroyingTheCacheEndsAFetchInProgress)
+{
+    const TileKey slow{5, 16, 10};
+    writeTile(served.path(), slow, tileColour(slow));
+    TileServer server(served.path(), {"--delay", "4"});
+    ASSERT_TRUE(server.started());
+    {
+        TileCache cache;
+        cache.setDirectory(tiles.path().string());
+        cache.setServer(server.address());
+        cache.request({slow});
+        for (int i = 0; i < 100 && server.requests().empty(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        ASSERT_EQ(server.requests().size(), 1u);
+    }
+    // Gone before the server answered: the fetch was ended, not waited for.
+    EXPECT_EQ(server.answered(), 0);
+    EXPECT_FALSE(std::filesystem::exists(tiles.path() / "5/16/10.png"));
+}
+
+TEST_F(TileCacheTest, AServerAddressThatIsNotHttpOrHttpsIsRefused)
 {
     struct Case {
         const char* address;
@@ -149,8 +244,9 @@ TEST_F(TileCacheTest, AServerAddressThatIsNotPlainHttpIsRefused)
     } cases[] = {
         {"", ""},
         {"http://127.0.0.1:1/tiles", "http://127.0.0.1:1/tiles/"},
-        {"https://tiles.invalid/", ""},
+        {"https://tiles.invalid/", "https://tiles.invalid/"},
         {"ftp://tiles.invalid/", ""},
+        {"file:///etc/", ""},
         {"127.0.0.1/tiles", ""},
     };
     for (const Case& c : cases) {

@@ -2,6 +2,7 @@
 // own reader gives; empty, foreign, truncated, oversized and unsupported
 // files are refused with a reason, leaving the caller's image alone.
 #include "TileFile.h"
+#include "TileFixture.h"
 
 #include "TestTempDir.h"
 
@@ -10,18 +11,11 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 
 using namespace Tilvane;
+using tilvanetest::readBytes;
 
 namespace {
-
-std::string readBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 QImage pattern(int width, int height)
 {

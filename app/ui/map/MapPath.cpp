@@ -26,7 +26,7 @@ void MapPath::clear()
     mLevels = PathLevels();
 }
 
-void MapPath::build(const std::vector<FlightPathPoint>& path, float lineWidth)
+void MapPath::build(const std::vector<FlightPathPoint>& path, float lineWidth, bool smooth)
 {
     clear();
     mLineWidth = lineWidth;
@@ -38,8 +38,7 @@ void MapPath::build(const std::vector<FlightPathPoint>& path, float lineWidth)
             strip->setColor({1.0f, 0.0f, 0.0f, 1.0f});
             strip->setLineWidth(lineWidth);
             strip->setUseMultiColor(true);
-            // Smoothed edges cost a software renderer most of its frame.
-            strip->setAntiAlias(false);
+            strip->setAntiAlias(smooth);
             strip->addLineStrip(chunk.vertices);
             strips.push_back(std::move(strip));
         }

@@ -1,9 +1,10 @@
 #pragma once
-// The flight path as the map draws it: a red line through every point of
-// the path, from the coarsest of its prepared copies that stays within half
-// a pixel at the current range, chunk by chunk where a chunk reaches into
-// the window. Needs the GL context it draws in for every call but build's
-// preparation; the owner clears it with that context current.
+// The flight path as the map draws it: a red line with smoothed edges
+// through every point of the path, from the coarsest of its prepared copies
+// that stays within half a pixel at the current range, chunk by chunk where
+// a chunk reaches into the window. Needs the GL context it draws in for
+// every call but build's preparation; the owner clears it with that
+// context current.
 #include "MapContext.h"
 #include "PathLevels.h"
 
@@ -26,8 +27,9 @@ public:
     MapPath();
     ~MapPath();
 
-    // Prepares the path's copies and their strips (uploaded at their first draw).
-    void build(const std::vector<FlightPathPoint>& path, float lineWidth);
+    // Prepares the path's copies and their strips (uploaded at their first
+    // draw), with smoothed edges unless `smooth` is false (for comparison).
+    void build(const std::vector<FlightPathPoint>& path, float lineWidth, bool smooth = true);
     // Deletes the strips and their GL objects.
     void clear();
     bool empty() const { return mLevels.empty(); }

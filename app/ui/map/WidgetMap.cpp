@@ -23,6 +23,7 @@
 #include <QWheelEvent>
 
 #include <cmath>
+#include <cstdio>
 
 namespace QARN {
 
@@ -211,7 +212,10 @@ void WidgetMap::paintGL()
 
     setViewPortOrtho();
     drawAircraft();
-    m_font->renderFont(m_width - kTextMargin, kTextMargin, kAttribution, ZOLT::OpenGL::TextureFont::RightBaseline);
+    // The attribution belongs to the tiles' data: the plain globe has none.
+    if (m_map->tilesOnScreen())
+        m_font->renderFont(m_width - kTextMargin, kTextMargin, kAttribution,
+                           ZOLT::OpenGL::TextureFont::RightBaseline);
 
     if (m_map->nrLoadingTiles() > 0)
         m_repaintWanted = true;
@@ -342,6 +346,15 @@ void WidgetMap::wheelEvent(QWheelEvent* event)
         return;
     }
     // A touchpad scrolls the map like a drag.
+    const QPoint global = event->globalPosition().toPoint();
+    const QPoint at = event->position().toPoint();
+    std::printf("wheelEvent phase %d\n", static_cast<int>(event->phase()));
+    std::printf("wheelEvent globalPos %d %d\n", global.x(), global.y());
+    std::printf("wheelEvent pos %d %d\n", at.x(), at.y());
+    std::printf("wheelEvent pixelDelta %d %d\n", event->pixelDelta().x(), event->pixelDelta().y());
+    std::printf("wheelEvent angleDelta %d %d\n", event->angleDelta().x(), event->angleDelta().y());
+    std::printf("wheelEvent mouseButtons 0x%x\n", static_cast<unsigned int>(event->buttons()));
+    std::printf("wheelEvent inverted %d\n", event->inverted() ? 1 : 0);
     if (event->phase() == Qt::ScrollBegin) {
         m_scroll = windowPoint(event->position());
         m_press = m_scroll;
@@ -376,7 +389,9 @@ bool WidgetMap::event(QEvent* event)
 
 bool WidgetMap::touchEvent(QEvent* event)
 {
-    if (event->type() == QEvent::TouchUpdate) {
+    if (event->type() == QEvent::TouchBegin) {
+        std::printf("BEGIN %d\n", static_cast<int>(event->type()));
+    } else if (event->type() == QEvent::TouchUpdate) {
         const QList<QTouchEvent::TouchPoint> points = static_cast<QTouchEvent*>(event)->touchPoints();
         if (points.size() == 2) {
             const QPointF between = points[0].pos() - points[1].pos();
@@ -393,8 +408,10 @@ bool WidgetMap::touchEvent(QEvent* event)
         }
     } else if (event->type() == QEvent::TouchEnd) {
         m_pinch = false;
+        std::printf("END %d\n", static_cast<int>(event->type()));
     } else if (event->type() == QEvent::NativeGesture) {
         const auto* gesture = static_cast<QNativeGestureEvent*>(event);
+        std::printf("Gesture %d value %f\n", static_cast<int>(gesture->gestureType()), gesture->value());
         if (gesture->gestureType() == Qt::ZoomNativeGesture) {
             m_motion.nativeZoom(gesture->value(), m_mouse.x(), m_mouse.y());
             update();

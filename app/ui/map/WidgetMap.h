@@ -2,11 +2,13 @@
 // The moving map: the map library draws the globe with its tiles into this
 // widget's GL context, over which the widget draws the loaded record's
 // flight path in red, the aircraft at the replay position turned to its
-// track, and the map data's attribution. Held keys, drags, the wheel,
-// touchpad scrolling, pinches and zoom gestures move the view; a follow
-// mode keeps the aircraft in the centre; a new record animates the view to
-// fit its path. What moves the view lives in MapMotion; this class turns
-// events and frames into its calls. GUI thread only.
+// track, and, while tiles are on screen, their data's attribution. Held
+// keys, drags, the wheel, touchpad scrolling, pinches and zoom gestures move
+// the view (touchpad, touch and gesture events are also printed, for
+// diagnosing devices); a follow mode keeps the aircraft in the centre; a new
+// record animates the view to fit its path. What moves the view lives in
+// MapMotion; this class turns events and frames into its calls. GUI thread
+// only.
 #include "MapContext.h"
 #include "MapMotion.h"
 #include "MapPath.h"

@@ -1,10 +1,13 @@
 // The map widget on a real GL context under Xvfb: the aircraft found by its
 // pixels where the map library puts it and pointing along its track, the
-// path in red and fitted into the window, held keys up to the zoom limits,
-// drags (follow mode off, Shift zoom), Ctrl+S, the wheel, pinches, and the
-// repaint decisions while tiles load.
+// path in red with smoothed edges and fitted into the window, the
+// attribution only over tiles, held keys up to the zoom limits, drags
+// (follow mode off, Shift zoom), Ctrl+S, the wheel, pinches, the lines
+// printed for touchpad, touch and gesture events, and the repaint
+// decisions while tiles load.
 #include "WidgetMap.h"
 
+#include "DataHandler.h"
 #include "EmbeddedImage.h"
 #include "EmbeddedImages.h"
 #include "OpenGL/GlHandler.h"
@@ -15,6 +18,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QNativeGestureEvent>
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -24,9 +28,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <set>
+#include <string>
 
 using namespace QARN;
 
@@ -43,6 +49,31 @@ bool isBlack(QRgb p)
 bool isRed(QRgb p)
 {
     return qRed(p) > 180 && qGreen(p) < 90 && qBlue(p) < 90;
+}
+
+// Red only in part: a smoothed edge of the path over the light globe (whose
+// own colours and their blends are bluish, never red).
+bool isPartlyRed(QRgb p)
+{
+    return qGreen(p) >= 30 && qRed(p) > qGreen(p) + 40;
+}
+
+// The attribution's grey over any background here (the globe and its grid
+// are bluish, the tiles of these tests white).
+bool isTextGrey(QRgb p)
+{
+    const int high = std::max({qRed(p), qGreen(p), qBlue(p)});
+    const int low = std::min({qRed(p), qGreen(p), qBlue(p)});
+    return high - low < 10 && high > 60 && high < 200;
+}
+
+int count(const QImage& image, const QRect& area, bool (*test)(QRgb))
+{
+    int n = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            n += test(image.pixel(x, y));
+    return n;
 }
 
 // The aircraft image's shape (alpha above half) turned clockwise by
@@ -93,6 +124,7 @@ protected:
         // The settings and tiles of this test only.
         ASSERT_TRUE(home.isValid());
         setenv("HOME", home.path().toUtf8().constData(), 1);
+        DataHandler::resetForTests();
         // Each case's widget has a context of its own: the shader programs
         // are built again in it, as in a new process.
         ZOLT::OpenGL::GlHandler::resetForTests();
@@ -216,6 +248,58 @@ TEST_F(MapWidget, ANewPathIsDrawnInRedAndFittedWithTwentyPercentMargin)
     EXPECT_NEAR((right + left) / 2, kWidth / 2.0, 2.0);
 }
 
+TEST_F(MapWidget, ThePathIsDrawnWithSmoothedEdges)
+{
+    context.follow = 0;
+    RecordData record = pathRecord();
+    widget->setRecordData(&record);
+    frame();
+    settle();
+    const QImage image = frame();
+    const QRect all = image.rect();
+    const int red = count(image, all, isRed);
+    const int edges = count(image, all, isPartlyRed);
+    EXPECT_GT(red, 500);
+    // Both long edges of a line 3 pixels wide are blended.
+    EXPECT_GT(edges, red / 4) << red << " red";
+}
+
+TEST_F(MapWidget, TheAttributionShowsOnlyWhileTilesAreOnScreen)
+{
+    // One white tile for the whole world within the web map's latitudes.
+    const QString folder = home.path() + "/QARN/data//tiles/0/0";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QImage tile(256, 256, QImage::Format_RGB888);
+    tile.fill(Qt::white);
+    ASSERT_TRUE(tile.save(folder + "/0.png"));
+    const QRect corner(kWidth - 260, kHeight - 25, 255, 24);
+
+    const struct {
+        const char* where;
+        double latitude;
+        double range;
+        bool tiles;
+    } cases[] = {
+        {"near the pole, beyond the tiles' reach: the plain globe", 89.5, 1.0e5, false},
+        {"over the tile", 48.0, 6.0e6, true},
+        {"back near the pole", 89.5, 1.0e5, false},
+    };
+    for (const auto& c : cases) {
+        look(c.latitude, 11.0, c.range);
+        QImage image = frame();
+        for (int i = 0; i < 500 && widget->tileMap().nrLoadingTiles() > 0; ++i) {
+            QTest::qWait(5);
+            image = frame();
+        }
+        image = frame();
+        EXPECT_EQ(widget->tileMap().tilesOnScreen(), c.tiles) << c.where;
+        if (c.tiles)
+            EXPECT_GT(count(image, corner, isTextGrey), 40) << c.where;
+        else
+            EXPECT_EQ(count(image, corner, isTextGrey), 0) << c.where;
+    }
+}
+
 TEST_F(MapWidget, ARecordWithoutPositionsKeepsTheView)
 {
     context.follow = 0;
@@ -335,6 +419,55 @@ TEST_F(MapWidget, TwoFingersSpreadWidenTheRange)
     QTest::touchEvent(widget.get(), device).move(0, QPoint(100, 150), widget.get()).move(1, QPoint(300, 150), widget.get());
     EXPECT_NEAR(context.range, 2.0e5, 1e-6);
     QTest::touchEvent(widget.get(), device).release(0, QPoint(100, 150), widget.get()).release(1, QPoint(300, 150), widget.get());
+}
+
+TEST_F(MapWidget, TouchpadTouchAndGestureEventsArePrinted)
+{
+    context.follow = 0;
+    context.range = 1.0e6;
+    testing::internal::CaptureStdout();
+    // A mouse wheel says nothing.
+    QWheelEvent wheel(QPointF(100, 100), QPointF(100, 100), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(widget.get(), &wheel);
+    const QPointF global = widget->mapToGlobal(QPoint(120, 80));
+    QWheelEvent begin(QPointF(120.4, 80.2), global, QPoint(), QPoint(), Qt::NoButton, Qt::NoModifier,
+                      Qt::ScrollBegin, false, Qt::MouseEventSynthesizedBySystem);
+    QApplication::sendEvent(widget.get(), &begin);
+    QWheelEvent update(QPointF(120.4, 80.2), global, QPoint(5, -3), QPoint(10, -6), Qt::LeftButton,
+                       Qt::NoModifier, Qt::ScrollUpdate, true, Qt::MouseEventSynthesizedBySystem);
+    QApplication::sendEvent(widget.get(), &update);
+
+    QTouchDevice* device = QTest::createTouchDevice();
+    QTest::touchEvent(widget.get(), device).press(0, QPoint(150, 150), widget.get());
+    QTest::touchEvent(widget.get(), device).move(0, QPoint(160, 150), widget.get());
+    QTest::touchEvent(widget.get(), device).release(0, QPoint(160, 150), widget.get());
+
+    const double range = context.range;
+    QNativeGestureEvent zoom(Qt::ZoomNativeGesture, device, QPointF(200, 150), QPointF(200, 150),
+                             widget->mapToGlobal(QPoint(200, 150)), 0.25, 0, 0);
+    QApplication::sendEvent(widget.get(), &zoom);
+    const std::string out = testing::internal::GetCapturedStdout();
+
+    const std::string g = std::to_string(global.toPoint().x()) + " " + std::to_string(global.toPoint().y());
+    EXPECT_EQ(out, "wheelEvent phase 1\n"
+                   "wheelEvent globalPos " + g + "\n"
+                   "wheelEvent pos 120 80\n"
+                   "wheelEvent pixelDelta 0 0\n"
+                   "wheelEvent angleDelta 0 0\n"
+                   "wheelEvent mouseButtons 0x0\n"
+                   "wheelEvent inverted 0\n"
+                   "wheelEvent phase 2\n"
+                   "wheelEvent globalPos " + g + "\n"
+                   "wheelEvent pos 120 80\n"
+                   "wheelEvent pixelDelta 5 -3\n"
+                   "wheelEvent angleDelta 10 -6\n"
+                   "wheelEvent mouseButtons 0x1\n"
+                   "wheelEvent inverted 1\n"
+                   "BEGIN 194\n"
+                   "END 196\n"
+                   "Gesture 3 value 0.250000\n");
+    EXPECT_NEAR(context.range, range / 1.25, 1e-6) << "the gesture zooms as before";
 }
 
 TEST_F(MapWidget, WhileTilesLoadTheWidgetKeepsAskingForFrames)
