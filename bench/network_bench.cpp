@@ -58,7 +58,7 @@ struct PackagePair
     SocketTcp a, b;
     PackagePair()
     {
-        if (!server.init(0) || !a.createTcpClientSocket(kLoopback, boundPort(server.sd())) ||
+        if (!server.init(0, SocketTcpServer::kLoopback) || !a.createTcpClientSocket(kLoopback, boundPort(server.sd())) ||
             !server.acceptConnection(b))
             die("no package connection");
     }

@@ -39,7 +39,7 @@ inline std::string scratchInput(const std::uint8_t* data, std::size_t size, std:
     FILE* file = std::fopen(path.c_str(), "wb");
     if (!file)
         return std::string();
-    const bool ok = std::fwrite(data, 1, size, file) == size;
+    const bool ok = size == 0 || std::fwrite(data, 1, size, file) == size;
     return std::fclose(file) == 0 && ok ? path : std::string();
 }
 

@@ -167,10 +167,13 @@ std::vector<Polygon2D> Polygon2D::boolOperation(Polygon2D other, BoolOperation o
                 return {};
             return {operation == Intersection ? self : other};
         }
-        // A difference whose hole touches the boundary is traced.
+        // A difference whose hole touches the boundary is traced; one whose
+        // hole lies inside cannot be expressed at all.
         if (!theirs.outside && (operation != Difference || m_crosses.empty())) {
-            if (operation == Difference)
+            if (operation == Difference) {
                 outcome = BoolHoleDropped;
+                return {};
+            }
             return {operation == Intersection ? other : self};
         }
         if (!mine.inside && !theirs.inside) {

@@ -27,7 +27,8 @@ public:
     enum BoolStatus {
         BoolDone = 0,
         // The exact result has a hole, which a list of polygons cannot
-        // hold: the list holds the outline without it.
+        // hold: a union gives the outline without it, a difference whose
+        // subtracted polygon lies inside this one the empty list.
         BoolHoleDropped = 1,
         BoolUnknownOperation = -1,
     };

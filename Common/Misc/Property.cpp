@@ -40,19 +40,20 @@ bool isXmlName(const std::string& text)
     return true;
 }
 
-// The first component of the key that would name a group element and is no
-// XML name, or false when there is none.
-bool findBadGroup(const std::string& key, std::string& bad)
+// Why a key could not be read back from the file, or nothing when it can:
+// each component but the last names a group element, which must be an XML
+// name and must not be taken for an entry.
+std::string groupProblem(const std::string& key)
 {
     const int groups = StringCount(key, kSeparator);
     for (int i = 0; i < groups; ++i) {
         const std::string component = StringSection(key, kSeparator, i, i);
-        if (!isXmlName(component)) {
-            bad = component;
-            return true;
-        }
+        if (!isXmlName(component))
+            return "<" + component + "> is not an XML name";
+        if (component == kEntryName)
+            return "<" + component + "> would be read as an entry";
     }
-    return false;
+    return std::string();
 }
 
 // Writes the document to a new file beside path and renames it over path,
@@ -215,9 +216,9 @@ void Property::setSwitch(const std::string& key, bool value)
 
 void Property::store(const std::string& key, const std::string& value)
 {
-    std::string bad;
-    if (findBadGroup(key, bad)) {
-        std::printf("Property key <%s> refused: <%s> is not an XML name\n", key.c_str(), bad.c_str());
+    const std::string problem = groupProblem(key);
+    if (!problem.empty()) {
+        std::printf("Property key <%s> refused: %s\n", key.c_str(), problem.c_str());
         return;
     }
     m_entries[key] = value;

@@ -15,8 +15,9 @@ namespace Misc {
 // "value" attribute.
 //
 // Group names must be XML names (a letter, "_" or a UTF-8 byte first, then
-// those, digits or "-"): a setter refuses a key whose other components are
-// not, since the file could not be read back. One thread only.
+// those, digits or "-") other than "Property", which marks an entry: a
+// setter refuses a key whose other components are not, since the file could
+// not be read back. One thread only.
 class Property
 {
 public:

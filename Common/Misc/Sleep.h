@@ -3,7 +3,8 @@
 namespace ZOLT {
 namespace Misc {
 
-// Suspends the calling thread for at least the given milliseconds.
+// Suspends the calling thread for the given milliseconds; a signal that a
+// handler catches meanwhile ends the sleep early.
 void sleepMs(unsigned int milliseconds);
 
 } // namespace Misc

@@ -239,11 +239,10 @@ bool HttpResponse::parseHead()
         !isDigit(statusLine[10]) || !isDigit(statusLine[11]) || (statusLine.size() > 12 && statusLine[12] != ' '))
         return fail("bad status line");
     m_status = (statusLine[9] - '0') * 100 + (statusLine[10] - '0') * 10 + (statusLine[11] - '0');
-    const bool http10 = statusLine.compare(5, 3, "1.0") == 0;
     if (m_status != 200)
         return fail("status " + std::to_string(m_status));
 
-    bool haveLength = false, chunked = false, close = false;
+    bool haveLength = false, chunked = false;
     std::uint64_t length = 0;
     std::string::size_type at = lineEnd + 2;
     const std::string::size_type headEnd = m_head.size() - 2;
@@ -270,9 +269,6 @@ bool HttpResponse::parseHead()
                     return fail("transfer coding " + coding);
                 chunked = true;
             }
-        } else if (name == "connection") {
-            const std::vector<std::string> options = listItems(value);
-            close = close || std::find(options.begin(), options.end(), "close") != options.end();
         }
     }
 
@@ -284,10 +280,10 @@ bool HttpResponse::parseHead()
             return fail("body too long");
         m_remaining = length;
         m_state = length == 0 ? State::Done : State::LengthBody;
-    } else if (http10 || close) {
-        m_state = State::CloseBody;
     } else {
-        return fail("no body length");
+        // Neither length nor chunks: the body runs to the close, on a
+        // connection kept open too (the caller's time limit still holds).
+        m_state = State::CloseBody;
     }
     return true;
 }

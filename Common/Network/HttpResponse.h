@@ -10,9 +10,9 @@ namespace Network {
 // Reads the reply to a download request as it arrives, in pieces of any
 // size, and hands the body to a sink. Only a 200 reply is taken. The body
 // ends where its framing says: Content-Length, chunked transfer coding
-// (decoded), or the connection's close for an HTTP/1.0 or "Connection:
-// close" reply without a length. Any other reply, another transfer coding,
-// a head or body beyond the limits, or a sink that fails is refused.
+// (decoded), or else the connection's close. Any other reply, another
+// transfer coding, a head or body beyond the limits, or a sink that fails is
+// refused.
 class HttpResponse
 {
 public:

@@ -243,6 +243,11 @@ int SocketTcp::readPackage(void* data, unsigned int capacity, MsgHeader& header)
     return kPackageClosed;
 }
 
+int SocketTcp::readPackage(void* data, MsgHeader& header)
+{
+    return readPackage(data, kMaxPackagePayload, header);
+}
+
 int SocketTcp::writePackage(const void* data, const MsgHeader& header, unsigned int)
 {
     if (!m_connected)

@@ -81,6 +81,9 @@ public:
     // version, or a payload longer than capacity), whereupon the connection
     // is closed.
     int readPackage(void* data, unsigned int capacity, MsgHeader& header);
+    // The same for a payload buffer of kMaxPackagePayload bytes, which holds
+    // any package this reader accepts.
+    int readPackage(void* data, MsgHeader& header);
 
     // Sends header (as given, version included) and header.length payload
     // bytes, or queues what the socket does not take now. 0 when sent or

@@ -12,17 +12,17 @@ class SocketTcp;
 class SocketTcpServer
 {
 public:
-    // Host-order addresses for init: loopback (the default), and every
-    // interface, which a caller must ask for explicitly.
-    static constexpr unsigned long kLoopback = 0x7F000001UL;
+    // Host-order addresses for init: every interface (the default), and
+    // loopback for a server that only this host may reach.
     static constexpr unsigned long kAnyInterface = 0;
+    static constexpr unsigned long kLoopback = 0x7F000001UL;
 
     SocketTcpServer();
     virtual ~SocketTcpServer();
 
     // Listens on address:port (port 0: one the system picks); fails when
     // already listening.
-    bool init(int port, unsigned long address = kLoopback);
+    bool init(int port, unsigned long address = kAnyInterface);
     // Always true.
     bool closeConnection();
 

@@ -58,14 +58,18 @@ GLuint attributeBuffer(GLuint location, GLint components, const std::vector<T>& 
 }
 
 // The start of every batch's draw: its init() at the first one, then its
-// setData() when the lists changed.
+// setData() when the lists changed. False, having done nothing, when the GL
+// entry points are missing: the batch then draws nothing.
 template <typename Batch>
-void initAndUpload(Batch& batch, bool initialized, bool dirty)
+bool initAndUpload(Batch& batch, bool initialized, bool dirty)
 {
+    if (!glObjectsReady())
+        return false;
     if (!initialized)
         batch.init();
     if (dirty)
         batch.setData();
+    return true;
 }
 
 // Makes and binds a vertex array whose attribute 0 reads the vertex list

@@ -16,6 +16,12 @@ inline bool shaderEntryPointsLoaded()
         && glUniform2f && glUniform3f && glUniform4f && glUniform1i && glUniform1iv && glUniformMatrix4fv;
 }
 
+// Makes sure the GL handler exists in the current context (it starts GLEW)
+// and that the buffer, vertex-array, texture and shader entry points the
+// drawing classes call were loaded. Without them (GLEW did not start) a
+// class draws nothing: nothing may be called through GLEW then.
+bool glObjectsReady();
+
 // GlHandler::checkError without building strings: the layer's own steps pass
 // literals, and every uniform set goes through here.
 void reportGlErrors(const char* call, const char* where);

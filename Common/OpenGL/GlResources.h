@@ -11,11 +11,6 @@
 namespace ZOLT {
 namespace OpenGL {
 
-// Makes sure the GL handler exists in the current context (it starts GLEW)
-// and that the buffer, vertex-array and texture entry points these classes
-// call were loaded; without them nothing may be called through GLEW.
-bool glObjectsReady();
-
 // Each deletes its object when the name is non-zero and sets the name to 0.
 void deleteTexture(GLuint& name);
 void deleteBuffer(GLuint& name);

@@ -76,7 +76,7 @@ void LineLoops::setData()
 
 void LineLoops::render(double scale)
 {
-    if (m_indices.size() < 2)
+    if (m_indices.size() < 2 || !glObjectsReady())
         return;
     if (!m_initialized)
         init();

@@ -72,7 +72,8 @@ void Lines::render()
 {
     if (m_vertices.size() < 2)
         return;
-    batch::initAndUpload(*this, m_initialized, m_dirty);
+    if (!batch::initAndUpload(*this, m_initialized, m_dirty))
+        return;
 
     GlHandler* gl = GlHandler::instance();
     gl->activateShader(2);

@@ -60,7 +60,8 @@ void Polygon::render()
 {
     if (m_ranges.empty())
         return;
-    batch::initAndUpload(*this, m_initialized, m_dirty);
+    if (!batch::initAndUpload(*this, m_initialized, m_dirty))
+        return;
 
     GlHandler* gl = GlHandler::instance();
     gl->activateShader(11);

@@ -92,6 +92,9 @@ void StripBatch::setStipple(unsigned short pattern) { m_stipple = batch::repeate
 void StripBatch::calcPositions()
 {
     measure();
+    // Before the first draw there is nothing to upload into: the draw does it.
+    if (!m_initialized)
+        return;
     glBindVertexArray(m_vertexArray);
     batch::upload(GL_ARRAY_BUFFER, m_positionBuffer, m_positions);
 }
@@ -133,7 +136,7 @@ void StripBatch::uploadLists(bool adjacency)
 
 bool StripBatch::readyToDraw(bool withColours, bool adjacency)
 {
-    if (m_indices.size() < 2)
+    if (m_indices.size() < 2 || !glObjectsReady())
         return false;
     if (!m_initialized)
         makeObjects(withColours);

@@ -42,7 +42,8 @@ public:
     void setUseMultiColor(bool on);
     void setStipple(unsigned short pattern);
 
-    // Measures the distances and uploads them.
+    // Measures the distances and uploads them (the first draw uploads them
+    // when it comes before).
     void calcPositions();
 
 protected:
@@ -62,7 +63,7 @@ protected:
     // measured and the index list expanded first.
     void uploadLists(bool adjacency);
     // Makes the GL objects at the first draw and uploads a change; false
-    // (having done nothing) below two indices.
+    // (having done nothing) below two indices or without the GL entry points.
     bool readyToDraw(bool withColours, bool adjacency);
     bool perVertexColours() const { return m_useMultiColor && m_colours.size() == m_vertices.size(); }
     // The draw count: the whole index list for a negative count, else at most count.

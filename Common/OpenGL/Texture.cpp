@@ -4,6 +4,8 @@
 #include "OpenGL/GlHandler.h"
 #include "OpenGL/MatrixStack.h"
 
+#include <cstdio>
+
 namespace ZOLT {
 namespace OpenGL {
 
@@ -88,6 +90,12 @@ void Texture::addVertex(Vector4<float> position, Vector2<float> uv)
 
 void Texture::addTexture(std::vector<Vector3<float>> positions, std::vector<Vector2<float>> uvs)
 {
+    // GL would read the shorter list's buffer past its end.
+    if (positions.size() != uvs.size()) {
+        std::printf("Texture::addTexture refused: %zu positions, %zu texture coordinates\n", positions.size(),
+                    uvs.size());
+        return;
+    }
     for (const Vector3<float>& p : positions) {
         m_vertices.push_back(p);
         m_indices.push_back(m_nextIndex++);

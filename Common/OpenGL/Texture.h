@@ -44,8 +44,8 @@ public:
     // Append to the strip batch (w is dropped); the next render uploads again.
     void addVertex(ZOLT::Math::Vector3<float> position, ZOLT::Math::Vector2<float> uv);
     void addVertex(ZOLT::Math::Vector4<float> position, ZOLT::Math::Vector2<float> uv);
-    // A strip of its own: every position, then every coordinate (the two lists
-    // are of equal length), then a restart index.
+    // A strip of its own: every position, then every coordinate, then a
+    // restart index. Lists of unequal length are refused with a line.
     void addTexture(std::vector<ZOLT::Math::Vector3<float>> positions, std::vector<ZOLT::Math::Vector2<float>> uvs);
     void addTexture(std::vector<ZOLT::Math::Vector4<float>> positions, std::vector<ZOLT::Math::Vector2<float>> uvs);
     void clearVertex();

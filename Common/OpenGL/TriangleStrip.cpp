@@ -90,7 +90,8 @@ void TriangleStrip::render()
 {
     if (m_vertices.size() < 2)
         return;
-    batch::initAndUpload(*this, m_initialized, m_dirty);
+    if (!batch::initAndUpload(*this, m_initialized, m_dirty))
+        return;
 
     GlHandler* gl = GlHandler::instance();
     const bool perVertex = m_useMultiColor && m_colours.size() == m_vertices.size();

@@ -24,16 +24,20 @@ VectorFont::~VectorFont() { clear(); }
 
 void VectorFont::vectorFontInit(CHARSET_STRUCT* charset)
 {
-    if (m_built || !charset || !charset->chars)
-        return;
-    m_pointCounter = 0;
-    m_built = true;
-    m_charset = charset;
-    CHARDEF_STRUCT* records = charset->chars;
-    for (int code = 0; code < charset->count; ++code)
-        records = drawChar(code, records);
+    if (!m_built) {
+        if (!charset || !charset->chars)
+            return;
+        m_pointCounter = 0;
+        m_built = true;
+        m_charset = charset;
+        CHARDEF_STRUCT* records = charset->chars;
+        for (int code = 0; code < charset->count; ++code)
+            records = drawChar(code, records);
+    }
 
-    if (!glObjectsReady())
+    // The strokes are built once; their GL copy waits for a context in
+    // which the GL layer started.
+    if (m_vertexArray != 0 || !glObjectsReady())
         return;
     GLuint noCoordinates = 0;
     fillTexturedArrays(m_vertexArray, m_vertexBuffer, m_glyphVertices, noCoordinates, {});

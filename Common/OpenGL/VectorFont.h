@@ -70,7 +70,8 @@ public:
     VectorFont& operator=(const VectorFont&) = delete;
 
     // Builds the strokes from the set and uploads their points, once; drawing
-    // builds from the built-in set when nothing was built.
+    // builds from the built-in set when nothing was built. Without the GL
+    // entry points the upload waits for a later call.
     void vectorFontInit(CHARSET_STRUCT* charset);
     // Builds character `code` from its first record; returns the record after
     // its last one (stopping at the end of the table).

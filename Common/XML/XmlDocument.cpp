@@ -69,11 +69,27 @@ bool XmlDocument::read(const std::string& path)
         return false;
     }
 
-    std::string text(static_cast<std::size_t>(size), '\0');
-    text.resize(std::fread(&text[0], 1, text.size(), file));
+    // Ask for the measured size and one byte more, which tells a file that
+    // has grown since; read on only up to one byte past the limit.
+    std::string text;
+    if (size <= kMaxFileBytes) {
+        text.resize(static_cast<std::size_t>(size) + 1);
+        text.resize(std::fread(&text[0], 1, text.size(), file));
+        if (text.size() > size) {
+            const std::size_t have = text.size();
+            text.resize(kMaxFileBytes + 1);
+            text.resize(have + std::fread(&text[have], 1, text.size() - have, file));
+        }
+    }
+    std::fclose(file);
+    if (size > kMaxFileBytes || text.size() > kMaxFileBytes) {
+        m_document->Clear();
+        printReadError(path, 0, 0, ("File larger than " + std::to_string(kMaxFileBytes) + " bytes.").c_str());
+        return false;
+    }
+
     std::size_t where = 0;
     if (xmlNestsTooDeep(text, kMaxDepth, where)) {
-        std::fclose(file);
         m_document->Clear();
         const std::size_t lineStart = text.rfind('\n', where);
         const int row = 1 + static_cast<int>(std::count(text.begin(), text.begin() + where, '\n'));
@@ -82,12 +98,22 @@ bool XmlDocument::read(const std::string& path)
         return false;
     }
 
-    std::rewind(file);
-    const bool ok = m_document->LoadFile(file, TIXML_DEFAULT_ENCODING);
-    std::fclose(file);
-    if (!ok)
+    // Parsed from the bytes checked, as the parser loads a file: line ends
+    // made LF, the text ending at its first NUL.
+    std::string::size_type to = 0;
+    for (std::string::size_type from = 0; from < text.size() && text[from] != '\0'; ++from) {
+        if (text[from] == '\r' && from + 1 < text.size() && text[from + 1] == '\n')
+            ++from;
+        text[to++] = text[from] == '\r' ? '\n' : text[from];
+    }
+    text.resize(to);
+    m_document->Clear();
+    m_document->Parse(text.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
+    if (m_document->Error()) {
         printReadError(path, m_document->ErrorRow(), m_document->ErrorCol(), m_document->ErrorDesc());
-    return ok;
+        return false;
+    }
+    return true;
 }
 
 } // namespace XML

@@ -1,6 +1,7 @@
 #pragma once
 #include "XML/XmlElement.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -18,6 +19,9 @@ public:
     // Deeper element nesting is refused when reading: the parser recurses
     // once per level and would run out of stack on a hostile file.
     static constexpr int kMaxDepth = 256;
+    // Larger files are refused before they are held in memory: far above
+    // any document the SDK or the program keeps.
+    static constexpr std::uint64_t kMaxFileBytes = 256u * 1024u * 1024u;
 
     XmlDocument();
     ~XmlDocument();
@@ -36,8 +40,9 @@ public:
     bool write(const std::string& path);
 
     // Replaces the contents with the file's. Fails on a file that cannot be
-    // opened (or is not a regular file), does not parse or nests too
-    // deeply, printing "Error reading <path> :" and "Row r Col c Error text".
+    // opened (or is not a regular file), is larger than kMaxFileBytes, does
+    // not parse or nests too deeply, printing "Error reading <path> :" and
+    // "Row r Col c Error text".
     bool read(const std::string& path);
 
 private:

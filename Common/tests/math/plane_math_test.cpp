@@ -48,6 +48,16 @@ std::vector<Row> segmentAnswers()
 
 V2f toFloat(const V2& p) { return V2f(static_cast<float>(p.x()), static_cast<float>(p.y())); }
 
+// The rounded point as doubles, through memory the optimiser must not look
+// through: GCC 12 at -O2 and -O3 vectorises toFloat and this widening into
+// one double -> float -> double conversion of both coordinates and folds
+// it away (wrong code), which would hand the reference the unrounded point.
+V2 widened(const V2f& p)
+{
+    volatile float x = p.x(), y = p.y();
+    return V2(x, y);
+}
+
 } // namespace
 
 TEST(CrossLines, MatchesShapelyInBothPrecisions)
@@ -82,8 +92,7 @@ TEST(CrossLines, MatchesShapelyInBothPrecisions)
         const V2f af = toFloat(p.a), bf = toFloat(p.b), cf = toFloat(p.c), df = toFloat(p.d);
         V2 fromFloats = untouched;
         double td = 0, sd = 0;
-        const bool hitD = crossLines(V2(af.x(), af.y()), V2(bf.x(), bf.y()), V2(cf.x(), cf.y()), V2(df.x(), df.y()),
-                                     fromFloats, td, sd);
+        const bool hitD = crossLines(widened(af), widened(bf), widened(cf), widened(df), fromFloats, td, sd);
         V2f pointF(-77, -77);
         double tf = -77, sf = -77;
         EXPECT_EQ(crossLines(af, bf, cf, df, pointF, tf, sf), hitD);

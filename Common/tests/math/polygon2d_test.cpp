@@ -174,7 +174,10 @@ TEST(Polygon2D, OperationsMatchShapelyAsPointSets)
         EXPECT_EQ(statuses[i], c.status);
         if (c.status == Polygon2D::BoolHoleDropped) {
             EXPECT_GT(r[3], 0.0) << "Shapely finds no hole";
-            EXPECT_LT(r[1], tolerance) << "not the outline without its holes";
+            if (c.op == Polygon2D::Difference)
+                EXPECT_TRUE(results[i].empty()) << "a difference with a hole inside is not expressed";
+            else
+                EXPECT_LT(r[1], tolerance) << "not the outline without its holes";
         } else {
             EXPECT_EQ(r[3], 0.0);
             EXPECT_LT(r[0], tolerance);
@@ -184,7 +187,7 @@ TEST(Polygon2D, OperationsMatchShapelyAsPointSets)
     }
 }
 
-TEST(Polygon2D, ContainedAndDisjointPolygonsComeBackWhole)
+TEST(Polygon2D, ContainedAndDisjointPolygons)
 {
     const Outline big = rectangle(0, 0, 10, 10);
     const Outline small = rectangle(2, 2, 4, 4);
@@ -195,8 +198,8 @@ TEST(Polygon2D, ContainedAndDisjointPolygonsComeBackWhole)
     EXPECT_EQ(outlines(bigPolygon.boolOperation(make(reversed(small)), Polygon2D::Intersection)),
               (std::vector<Outline>{small}));
     EXPECT_EQ(outlines(bigPolygon.boolOperation(make(small), Polygon2D::Union)), (std::vector<Outline>{big}));
-    EXPECT_EQ(outlines(bigPolygon.boolOperation(make(small), Polygon2D::Difference, &status)),
-              (std::vector<Outline>{big}));
+    // The hole cannot be expressed: nothing rather than the outline whole.
+    EXPECT_TRUE(bigPolygon.boolOperation(make(small), Polygon2D::Difference, &status).empty());
     EXPECT_EQ(status, Polygon2D::BoolHoleDropped);
 
     Polygon2D smallPolygon = make(reversed(small));

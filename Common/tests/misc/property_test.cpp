@@ -223,9 +223,15 @@ TEST(Property, RefusesKeysWhoseGroupsCannotBeElementNames)
     ScratchDir dir;
     Property store;
     store.setString("Map.Colors.Background", "0");
-    const char* const refused[][2] = {
-        {"a b.c", "a b"}, {"1a.c", "1a"}, {"a&b.c", "a&b"}, {"a..c", ""},
-        {".a", ""},       {"x.a:b.c", "a:b"}, {"Map.<x>.y", "<x>"},
+    const char* const notAName = "is not an XML name";
+    // A group named like an entry element would come back as an entry with
+    // an empty key.
+    const char* const entryName = "would be read as an entry";
+    const char* const refused[][3] = {
+        {"a b.c", "a b", notAName},   {"1a.c", "1a", notAName},      {"a&b.c", "a&b", notAName},
+        {"a..c", "", notAName},       {".a", "", notAName},          {"x.a:b.c", "a:b", notAName},
+        {"Map.<x>.y", "<x>", notAName}, {"Map.Property.x", "Property", entryName},
+        {"Property.x", "Property", entryName},
     };
     for (const auto& r : refused) {
         SCOPED_TRACE(r[0]);
@@ -234,12 +240,13 @@ TEST(Property, RefusesKeysWhoseGroupsCannotBeElementNames)
         store.setInt(r[0], 1);
         store.setDouble(r[0], 1.5);
         store.setSwitch(r[0], true);
-        const std::string line = std::string("Property key <") + r[0] + "> refused: <" + r[1] + "> is not an XML name\n";
+        const std::string line = std::string("Property key <") + r[0] + "> refused: <" + r[1] + "> " + r[2] + "\n";
         EXPECT_EQ(testing::internal::GetCapturedStdout(), line + line + line + line);
         EXPECT_EQ(store.getString(r[0], "absent"), "absent");
     }
     // The last component is an attribute value: anything goes there.
-    for (const char* key : {"Recent.0", "Größe.x", "_a.b-c.d", "a.b c&1", "a.", "plain key"})
+    for (const char* key : {"Recent.0", "Größe.x", "_a.b-c.d", "a.b c&1", "a.", "plain key", "Map.Property",
+                            "Properties.x", "property.x"})
         store.setString(key, std::string("v:") + key);
 
     const std::string path = dir.file("keys.xml");
@@ -249,7 +256,8 @@ TEST(Property, RefusesKeysWhoseGroupsCannotBeElementNames)
     testing::internal::CaptureStdout();
     ASSERT_TRUE(back.readXmlFile(path));
     testing::internal::GetCapturedStdout();
-    for (const char* key : {"Recent.0", "Größe.x", "_a.b-c.d", "a.b c&1", "a.", "plain key"})
+    for (const char* key : {"Recent.0", "Größe.x", "_a.b-c.d", "a.b c&1", "a.", "plain key", "Map.Property",
+                            "Properties.x", "property.x"})
         EXPECT_EQ(back.getString(key, "-"), std::string("v:") + key) << key;
     EXPECT_EQ(back.getString("Map.Colors.Background", "-"), "0");
 }

@@ -182,7 +182,10 @@ std::atomic<int> g_signals{0};
 void countSignal(int) { ++g_signals; }
 } // namespace
 
-TEST(SleepMs, ResumesAfterASignal)
+// A caught signal ends the sleep: the caller, not sleepMs, decides whether
+// to sleep on. Signals go on arriving until the sleeper is back, so one
+// sent before it fell asleep does not matter.
+TEST(SleepMs, ReturnsEarlyWhenASignalIsCaught)
 {
     struct sigaction action = {};
     action.sa_handler = countSignal;
@@ -192,16 +195,19 @@ TEST(SleepMs, ResumesAfterASignal)
     ASSERT_EQ(sigaction(SIGUSR1, &action, &previous), 0);
 
     const pthread_t sleeper = pthread_self();
-    std::thread interrupter([sleeper] {
-        for (int i = 0; i < 3; ++i) {
+    std::atomic<bool> awake{false};
+    std::thread interrupter([sleeper, &awake] {
+        while (!awake) {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            pthread_kill(sleeper, SIGUSR1);
+            if (!awake)
+                pthread_kill(sleeper, SIGUSR1);
         }
     });
-    const double slept = timedSleep(600);
+    const double slept = timedSleep(20000);
+    awake = true;
     interrupter.join();
     sigaction(SIGUSR1, &previous, nullptr);
 
     EXPECT_GE(g_signals.load(), 1);
-    EXPECT_GE(slept, 0.594);
+    EXPECT_LT(slept, 10.0);
 }

@@ -272,6 +272,8 @@ TEST(HttpResponse, ReadsBodiesByTheirFraming)
         {"HTTP/1.0 to the close", "HTTP/1.0 200 OK\r\nServer: x\r\n\r\nto the end", true, "to the end"},
         {"Connection: close to the close", "HTTP/1.1 200 OK\r\nConnection: keep-alive, Close\r\n\r\nuntil closed",
          true, "until closed"},
+        {"HTTP/1.1 without length to the close", "HTTP/1.1 200 OK\r\nServer: x\r\n\r\nbody", true, "body"},
+        {"kept connection, not closed yet", "HTTP/1.1 200 OK\r\n\r\nbody", false, "(incomplete)"},
         {"no reason phrase", "HTTP/1.1 200\r\nContent-Length: 1\r\n\r\nx", false, "x"},
         {"empty body", "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n", false, ""},
     };
@@ -305,7 +307,6 @@ TEST(HttpResponse, RefusesWhatItCannotSave)
         {"length beyond the limit", "HTTP/1.1 200 OK\r\nContent-Length: 1048577\r\n\r\n", false, "body too long"},
         {"other coding", "HTTP/1.1 200 OK\r\nTransfer-Encoding: gzip, chunked\r\n\r\n", false,
          "transfer coding gzip"},
-        {"no length on a kept connection", "HTTP/1.1 200 OK\r\n\r\nbody", false, "no body length"},
         {"cut short", "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nhalf", true,
          "connection closed before the reply was complete"},
         {"head never ends", "HTTP/1.1 200 OK\r\nX: " + longLine, false, "header block too long"},
@@ -383,13 +384,14 @@ TEST(Download, SendsTheRequestLines)
 
 // Replies framed in other ways are saved whole, as curl saves them: chunked,
 // slow (gaps far longer than a moment of silence), an empty line inside the
-// body, and a body that runs to the close.
+// body, and bodies that run to the close, with and without "Connection:
+// close".
 TEST(Download, SavesRepliesAsCurlDoes)
 {
     HttpPeer peer;
     ASSERT_GT(peer.port(), 0);
     TempDir saved;
-    for (const char* path : {"/chunked/200000", "/slow", "/crlf", "/close10"}) {
+    for (const char* path : {"/chunked/200000", "/slow", "/crlf", "/close10", "/nolength11close"}) {
         SCOPED_TRACE(path);
         const std::string ours = saved.path() + "/ours", theirs = saved.path() + "/curl";
         ASSERT_TRUE(Network::getFileHttp(peer.url(path), ours));
@@ -418,7 +420,7 @@ TEST(Download, LeavesTheTargetAloneOnFailure)
         unsigned int timeoutMs;
     } cases[] = {
         {"/missing", Network::kHttpTimeoutMs},    {"/empty", Network::kHttpTimeoutMs},
-        {"/nolength11", Network::kHttpTimeoutMs}, {"/gzip", Network::kHttpTimeoutMs},
+        {"/nolength11", 1500},                    {"/gzip", Network::kHttpTimeoutMs},
         {"/truncated", Network::kHttpTimeoutMs},  {"/stall", 1500},
     };
     for (const auto& c : cases) {

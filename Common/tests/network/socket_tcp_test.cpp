@@ -10,7 +10,9 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/resource.h>
+#include <sched.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -96,6 +98,40 @@ bool descriptorOpen(int fd)
     return fcntl(fd, F_GETFD) != -1;
 }
 
+// The address a server listening in a network namespace of its own binds
+// by default (nothing outside that namespace can reach it), or a note why
+// there was none.
+std::string defaultListenAddressInOwnNamespace()
+{
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0)
+        return "(no pipe)";
+    const pid_t child = fork();
+    if (child == 0) {
+        close(pipeFds[0]);
+        unsigned long answer = ~0ul;
+        if (unshare(CLONE_NEWUSER | CLONE_NEWNET) == 0 || unshare(CLONE_NEWNET) == 0) {
+            SocketTcpServer server;
+            answer = server.init(0) ? boundAddress(server.sd()) : ~1ul;
+        }
+        const ssize_t written = write(pipeFds[1], &answer, sizeof(answer));
+        _exit(written == sizeof(answer) ? 0 : 1);
+    }
+    close(pipeFds[1]);
+    unsigned long answer = ~2ul;
+    const ssize_t got = child > 0 ? read(pipeFds[0], &answer, sizeof(answer)) : -1;
+    close(pipeFds[0]);
+    if (child > 0)
+        waitpid(child, nullptr, 0);
+    if (got != sizeof(answer))
+        return "(no answer)";
+    if (answer == ~0ul)
+        return "(no network namespace of our own)";
+    if (answer == ~1ul)
+        return "(init failed)";
+    return std::to_string(answer);
+}
+
 } // namespace
 
 // Packages built by an independent peer arrive with every header field in
@@ -164,6 +200,29 @@ TEST(SocketTcp, ClosesAPeerThatBreaksTheFraming)
         EXPECT_EQ(socket.sd(), -1);
         EXPECT_EQ(peer.ask("waitclose"), "CLOSED");
     }
+}
+
+// Without a capacity the payload buffer holds kMaxPackagePayload bytes,
+// which any package this reader accepts fits: the largest arrives whole.
+TEST(SocketTcp, ReadsTheLargestPackageWithoutACapacity)
+{
+    TcpPeer peer;
+    SocketTcp socket;
+    ASSERT_TRUE(connectToPeer(peer, socket));
+    const Spec largest = {5, 0x1203, 0, 11, kMaxPackagePayload, 8};
+    peer.tell("write " + peerSpecs({largest, kSeven}));
+
+    std::vector<unsigned char> payload(kMaxPackagePayload);
+    for (const Spec& s : {largest, kSeven}) {
+        Received r;
+        r.header.reserved = 0x7777;
+        while ((r.result = socket.readPackage(payload.data(), r.header)) == kPackageNone &&
+               waitFor(socket.sd(), POLLIN)) {
+        }
+        r.payload.assign(payload.begin(), payload.begin() + (r.result >= 0 ? r.header.length : 0));
+        expectReceived(r, s);
+    }
+    EXPECT_EQ(peer.answer(), "WROTE " + std::to_string(2 * 24 + kMaxPackagePayload));
 }
 
 TEST(SocketTcp, NoticesThePeerClosing)
@@ -339,32 +398,33 @@ TEST(SocketTcp, ConnectsOnlyWhereSomeoneListens)
     EXPECT_EQ(peer.ask("read 1"), peerPackageLine(kNine));
 }
 
-// The server listens on loopback unless every interface is asked for, and
-// hands accepted connections over named after the peer.
-TEST(SocketTcpServer, ListensOnLoopbackUnlessAskedOtherwise)
+// The server listens on every interface unless told an address; tests bind
+// loopback, and check the default only where no other host can be reached.
+TEST(SocketTcpServer, ListensOnEveryInterfaceUnlessToldAnAddress)
 {
     SocketTcpServer loopback;
-    ASSERT_TRUE(loopback.init(0));
+    ASSERT_TRUE(loopback.init(0, SocketTcpServer::kLoopback));
     EXPECT_EQ(boundAddress(loopback.sd()), kLoopback);
-    EXPECT_FALSE(loopback.init(0));  // already listening
-
-    SocketTcpServer everywhere;
-    ASSERT_TRUE(everywhere.init(0, SocketTcpServer::kAnyInterface));
-    EXPECT_EQ(boundAddress(everywhere.sd()), 0u);
+    EXPECT_FALSE(loopback.init(0, SocketTcpServer::kLoopback));  // already listening
 
     SocketTcpServer none;
     SocketTcp client;
     EXPECT_FALSE(none.acceptConnection(client));
     EXPECT_FALSE(none.acceptConnectionNonBlock(client));
     testing::internal::CaptureStderr();
-    EXPECT_FALSE(none.init(70000));
+    EXPECT_FALSE(none.init(70000, SocketTcpServer::kLoopback));
     EXPECT_EQ(testing::internal::GetCapturedStderr().rfind("bind: ", 0), 0u);
+
+    const std::string everywhere = defaultListenAddressInOwnNamespace();
+    if (everywhere == "(no network namespace of our own)")
+        GTEST_SKIP() << "cannot check the default address without a network namespace";
+    EXPECT_EQ(everywhere, std::to_string(SocketTcpServer::kAnyInterface));
 }
 
 TEST(SocketTcpServer, AcceptsPeers)
 {
     SocketTcpServer server;
-    ASSERT_TRUE(server.init(0));
+    ASSERT_TRUE(server.init(0, SocketTcpServer::kLoopback));
     const int port = boundPort(server.sd());
     SocketTcp client;
     EXPECT_FALSE(server.acceptConnectionNonBlock(client));  // nobody there
@@ -439,7 +499,7 @@ TEST(SocketTcp, NewConnectionStartsClean)
 TEST(Sockets, CloseTwiceClosesOnce)
 {
     SocketTcpServer server;
-    ASSERT_TRUE(server.init(0));
+    ASSERT_TRUE(server.init(0, SocketTcpServer::kLoopback));
     TcpPeer peer;
     SocketTcp tcp;
     ASSERT_TRUE(connectToPeer(peer, tcp));
@@ -476,7 +536,7 @@ TEST(Sockets, WorkAboveDescriptor1023)
         filler.push_back(fd);
 
     SocketTcpServer server;
-    ASSERT_TRUE(server.init(0));
+    ASSERT_TRUE(server.init(0, SocketTcpServer::kLoopback));
     SocketTcp client, accepted;
     ASSERT_TRUE(client.createTcpClientSocketNonBlock(kLoopback, boundPort(server.sd()), PeerProcess::kGenerousMs));
     ASSERT_TRUE(waitFor(server.sd(), POLLIN));

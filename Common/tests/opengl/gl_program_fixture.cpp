@@ -40,6 +40,37 @@ ZOLT::OpenGL::GlHandler* freshHandler()
     return ZOLT::OpenGL::GlHandler::instance();
 }
 
+#define GLEW_ENTRY(name) reinterpret_cast<void**>(&__glew##name)
+
+UnloadedGl::UnloadedGl()
+{
+    void** const entries[] = {
+        GLEW_ENTRY(GenVertexArrays), GLEW_ENTRY(BindVertexArray), GLEW_ENTRY(DeleteVertexArrays),
+        GLEW_ENTRY(GenBuffers), GLEW_ENTRY(BindBuffer), GLEW_ENTRY(BufferData), GLEW_ENTRY(DeleteBuffers),
+        GLEW_ENTRY(VertexAttribPointer), GLEW_ENTRY(EnableVertexAttribArray), GLEW_ENTRY(PrimitiveRestartIndex),
+        GLEW_ENTRY(MapBuffer), GLEW_ENTRY(UnmapBuffer), GLEW_ENTRY(GenerateMipmap), GLEW_ENTRY(ActiveTexture),
+        GLEW_ENTRY(CreateShader), GLEW_ENTRY(ShaderSource), GLEW_ENTRY(CompileShader), GLEW_ENTRY(GetShaderiv),
+        GLEW_ENTRY(GetShaderInfoLog), GLEW_ENTRY(CreateProgram), GLEW_ENTRY(AttachShader),
+        GLEW_ENTRY(DetachShader), GLEW_ENTRY(BindAttribLocation), GLEW_ENTRY(LinkProgram),
+        GLEW_ENTRY(GetProgramiv), GLEW_ENTRY(GetProgramInfoLog), GLEW_ENTRY(UseProgram),
+        GLEW_ENTRY(GetUniformLocation), GLEW_ENTRY(Uniform1f), GLEW_ENTRY(Uniform2f), GLEW_ENTRY(Uniform3f),
+        GLEW_ENTRY(Uniform4f), GLEW_ENTRY(Uniform1i), GLEW_ENTRY(Uniform1iv), GLEW_ENTRY(UniformMatrix4fv),
+        GLEW_ENTRY(DebugMessageCallback), GLEW_ENTRY(DebugMessageControl),
+    };
+    for (void** entry : entries) {
+        m_saved.emplace_back(entry, *entry);
+        *entry = nullptr;
+    }
+}
+
+#undef GLEW_ENTRY
+
+UnloadedGl::~UnloadedGl()
+{
+    for (const auto& [entry, real] : m_saved)
+        *entry = real;
+}
+
 namespace {
 
 void nearestClamped(GLenum target)

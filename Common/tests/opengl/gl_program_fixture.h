@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zolttest {
@@ -40,6 +41,21 @@ GLuint texture1D(int width, const std::vector<uint8_t>& rgba);
 // context current now. Every case has a context of its own, and a handler
 // holds the programs of the context it was built in.
 ZOLT::OpenGL::GlHandler* freshHandler();
+
+// GLEW as it is when it never started: while the guard lives, the entry
+// points the GL layer calls through it are null (the real ones come back
+// when it goes). A handler made meanwhile without a current context fails
+// its start as in a process whose GL loader failed.
+class UnloadedGl {
+public:
+    UnloadedGl();
+    ~UnloadedGl();
+    UnloadedGl(const UnloadedGl&) = delete;
+    UnloadedGl& operator=(const UnloadedGl&) = delete;
+
+private:
+    std::vector<std::pair<void**, void*>> m_saved;
+};
 
 // Runs `step` and returns what it printed on standard output.
 template <typename Step>

@@ -281,6 +281,34 @@ TEST_F(TextureTest, AppendedVerticesContinueTheStrip)
     texture.clear();
 }
 
+// Positions and coordinates of unequal length are refused with a line, in
+// either form: nothing is appended that GL would read past a list's end.
+TEST_F(TextureTest, UnequalListsAreRefused)
+{
+    const Rgba red{255, 0, 0, 255};
+    Texture texture;
+    texture.load(solid(8, 8, red).data(), 8, 8, GL_RGBA);
+    const std::vector<Vector3<float>> quad3 = {{20, -4, 0}, {20, 4, 0}, {28, -4, 0}, {28, 4, 0}};
+    const std::vector<Vector4<float>> quad4 = {{-28, -4, 0, 1}, {-28, 4, 0, 1}, {-20, -4, 0, 1}, {-20, 4, 0, 1}};
+    const std::vector<Vector2<float>> threeUvs = {{0, 1}, {0, 0}, {1, 1}};
+    const std::vector<Vector2<float>> fiveUvs = {{0, 1}, {0, 0}, {1, 1}, {1, 0}, {0, 0}};
+
+    testing::internal::CaptureStdout();
+    texture.addTexture(quad3, threeUvs);
+    texture.addTexture(quad4, fiveUvs);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "Texture::addTexture refused: 4 positions, 3 texture coordinates\n"
+              "Texture::addTexture refused: 4 positions, 5 texture coordinates\n");
+    drawAt(texture, 32, 32);
+    expectPixels(
+        [&](int x, int y) {
+            const bool inside = x >= 28 && x < 36 && y >= 28 && y < 36;
+            return std::optional<Rgba>(inside ? red : Rgba{});
+        },
+        0, "the loaded quad alone");
+    texture.clear();
+}
+
 // createTexture: a texture of its own (RGBA, linear, repeating) holding the
 // record's pixels as they are, while the object keeps its own.
 TEST_F(TextureTest, CreateTextureIsIndependent)

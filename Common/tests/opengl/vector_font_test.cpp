@@ -3,6 +3,7 @@
 // count every byte, control codes draw their table entries, and baked text
 // lands where immediate text does, both from one font.
 #include "font_fixture.h"
+#include "gl_program_fixture.h"
 #include "texture_fixture.h"
 
 #include "OpenGL/MatrixStack.h"
@@ -117,6 +118,20 @@ TEST_F(VectorFontTest, HDrawsItsThreeStrips)
     }
     EXPECT_EQ(strokeWidth[1], strokeWidth[0]);
     EXPECT_EQ(strokeWidth[2], strokeWidth[0]);
+}
+
+// A first use while the GL entry points are missing (a failed loader start)
+// draws nothing; once they are there the font draws, not blank for good.
+TEST_F(VectorFontTest, FirstUseWithoutGlLeavesTheFontReadyForLater)
+{
+    {
+        zolttest::UnloadedGl unloaded;
+        font.renderFont(20.5, 8.5, "H", kNominal, VectorFont::LeftBaseline);
+    }
+    const std::vector<uint8_t> nothing = alpha();
+    EXPECT_EQ(std::count(nothing.begin(), nothing.end(), 0), long(nothing.size())) << "drawn without GL";
+    font.renderFont(20.5, 8.5, "H", kNominal, VectorFont::LeftBaseline);
+    expectStrokes(letterH(20.5, 8.5, 1), "drawn once GL is there");
 }
 
 // Right and centre alignments count every byte in the width, but a byte of

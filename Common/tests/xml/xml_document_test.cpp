@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <utility>
@@ -109,6 +110,9 @@ TEST(XmlDocument, WhatCannotBeReadIsReportedInTwoLines)
     writeBytes(dir.file("deep.xml"), "<?xml version=\"1.0\"?>\n" + nested(XmlDocument::kMaxDepth + 1));
     writeBytes(dir.file("very_deep.xml"), nested(200000));
     ASSERT_EQ(mkfifo(dir.file("fifo.xml").c_str(), 0600), 0);
+    // Sparse: it takes no room on disk, and is refused before any of it is read.
+    writeBytes(dir.file("huge.xml"), "<Root/>");
+    ASSERT_EQ(truncate(dir.file("huge.xml").c_str(), static_cast<off_t>(XmlDocument::kMaxFileBytes) + 1), 0);
 
     struct Case
     {
@@ -124,6 +128,7 @@ TEST(XmlDocument, WhatCannotBeReadIsReportedInTwoLines)
         {dir.path(), "Row 0 Col 0 Error Failed to open file\n"},
         {dir.file("deep.xml"), "Row 2 Col 769 Error Elements nested too deeply.\n"},
         {dir.file("very_deep.xml"), "Row 1 Col 769 Error Elements nested too deeply.\n"},
+        {dir.file("huge.xml"), "Row 0 Col 0 Error File larger than 268435456 bytes.\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -132,6 +137,29 @@ TEST(XmlDocument, WhatCannotBeReadIsReportedInTwoLines)
         EXPECT_FALSE(document.read(c.file));
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "Error reading <" + c.file + "> :\n" + c.detail);
     }
+}
+
+// Line ends are read as LF whatever the file holds (CR LF or CR alone; an
+// attribute value keeps them), rows are counted by them, and a NUL ends the
+// text.
+TEST(XmlDocument, LineEndsAndNulAsTheParserReadsAFile)
+{
+    ScratchDir dir;
+    writeBytes(dir.file("crlf.xml"), "<?xml version=\"1.0\"?>\r\n<Root a=\"one\r\ntwo\rthree\">text</Root>\r\n");
+    writeBytes(dir.file("cut_crlf.xml"), "<?xml version=\"1.0\"?>\r\n<Root>\r\n  <Child a=\"1\">\r\n");
+    writeBytes(dir.file("nul.xml"), std::string("<Root b=\"y\"/>\0<broken", 22));
+
+    XmlDocument document;
+    ASSERT_TRUE(document.read(dir.file("crlf.xml")));
+    EXPECT_EQ(document.root().getAttributeString("a", 256), "one\ntwo\nthree");
+    EXPECT_EQ(document.root().value(), "text");
+    ASSERT_TRUE(document.read(dir.file("nul.xml")));
+    EXPECT_EQ(document.root().getAttributeString("b", 256), "y");
+
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(document.read(dir.file("cut_crlf.xml")));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "Error reading <" + dir.file("cut_crlf.xml") + "> :\nRow 4 Col 1 Error Error reading end tag.\n");
 }
 
 TEST(XmlDocument, NestingIsCountedAsTheParserMeetsIt)

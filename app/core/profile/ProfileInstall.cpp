@@ -27,6 +27,10 @@ bool loadsAsProfile(const QString& path)
 
 ProfileInstall installProfile(const QString& chosen, const QString& target)
 {
+    // A file that is no profile is refused as such, whatever the profile
+    // directory allows.
+    if (!loadsAsProfile(chosen))
+        return ProfileInstall::NotAProfile;
     QByteArray bytes;
     if (readBoundedFile(chosen, XmlHandler::kMaxFileSize, bytes) != FileRead::Read)
         return ProfileInstall::NotAProfile;
@@ -35,6 +39,7 @@ ProfileInstall installProfile(const QString& chosen, const QString& target)
     if (!staged.open() || staged.write(bytes) != bytes.size() || !staged.flush())
         return ProfileInstall::CopyFailed;
     staged.close();
+    // Checked once more as staged: the chosen file may have changed since.
     if (!loadsAsProfile(staged.fileName()))
         return ProfileInstall::NotAProfile;
 

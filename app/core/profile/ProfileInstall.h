@@ -11,9 +11,10 @@ namespace QARN {
 enum class ProfileInstall { Installed, NotAProfile, CopyFailed };
 
 // Installs the file at `chosen` as `target` (the profile directory's
-// Profile.xml). The bytes are read once, written to a temporary file beside
-// `target`, loaded from there as a profile with its first variant and only
-// then renamed over `target`: what was checked is what gets installed. The
+// Profile.xml). The file must load as a profile with its first variant
+// before anything is written; its bytes are then read once, written to a
+// temporary file beside `target`, loaded from there once more and only then
+// renamed over `target`: what was checked is what gets installed. The
 // program's own profile is not touched.
 ProfileInstall installProfile(const QString& chosen, const QString& target);
 

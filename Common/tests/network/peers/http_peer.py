@@ -8,6 +8,7 @@ request head>". The reply depends on the path:
   /crlf          200, a body holding CR LF CR LF
   /close10       HTTP/1.0 200, "Connection: close", no length, body to close
   /nolength11    HTTP/1.1 200, neither length nor chunked, connection kept open
+  /nolength11close  HTTP/1.1 200, neither length nor chunked, body to close
   /gzip          200, Transfer-Encoding: gzip, chunked
   /truncated     200, Content-Length: 100, 50 bytes, then close
   /stall         200, Content-Length: 100, 10 bytes, then silence until the client closes
@@ -82,6 +83,8 @@ class Handler(socketserver.BaseRequestHandler):
         elif target == '/nolength11':
             send(head('HTTP/1.1 200 OK', []) + pattern(100))
             self.wait_for_close()
+        elif target == '/nolength11close':
+            send(head('HTTP/1.1 200 OK', ['Server: peer']) + pattern(70000))
         elif target == '/gzip':
             send(head('HTTP/1.1 200 OK', ['Transfer-Encoding: gzip, chunked']) + chunked(pattern(10)))
         elif target == '/truncated':

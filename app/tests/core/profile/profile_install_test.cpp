@@ -110,6 +110,17 @@ TEST_F(Install, WhatDoesNotLoadAsAProfileIsRefused)
     }
 }
 
+// The file is checked before anything is written: where the profile cannot
+// be written, a file that is no profile is still refused as such.
+TEST_F(Install, AFileThatIsNoProfileIsRefusedWhereNothingCanBeWritten)
+{
+    for (const std::string& text : {std::string("name;value\nN1;500\n"), std::string("<QARN/>")})
+        EXPECT_EQ(installProfile(chosen(text), dir.filePath("gone/Profile.xml")), ProfileInstall::NotAProfile);
+    EXPECT_EQ(installProfile(source.filePath("absent.xml"), dir.filePath("gone/Profile.xml")),
+              ProfileInstall::NotAProfile);
+    expectOnly(kInstalled);
+}
+
 TEST_F(Install, AFailedWriteKeepsTheInstalledProfile)
 {
     // No directory to write into.
