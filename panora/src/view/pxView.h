@@ -74,6 +74,7 @@ struct VIEW_STRUCT {
     int64_t oldEvent = 0;                // private: event kind of the last pick, -1 none
     std::thread dataThread;              // private: the data thread of PX_THREAD
     void* textureContext = nullptr;      // private: the GL context the render texture lives in
+    int32_t onScreenLogged = 0;          // private: the texture path said it renders on screen
 };
 
 extern "C" {
