@@ -74,11 +74,13 @@ qarn_add_fuzzer(view_file_fuzzer
   CORPUS ${QARN_FUZZ_CORPUS}/viewfile ${QARN_INSTRUMENT_PANEL}
   CORPUS_DEPENDS view_file_fuzz_seeds)
 # Views run on the same seeds: loaded from memory, started, a few data passes
-# and pointer events, stopped and freed, without GL.
+# and pointer events, stopped and freed, without GL. Also views whose
+# rectangle lies at the ends of float or is not a number (seeds/view_run,
+# written by hand), which once stopped the harness itself.
 qarn_add_fuzzer(view_run_fuzzer
   SOURCES view_run_fuzzer.cpp
   LIBS Panora
-  CORPUS ${QARN_FUZZ_CORPUS}/viewfile
+  CORPUS ${QARN_FUZZ_CORPUS}/viewfile ${CMAKE_SOURCE_DIR}/fuzz/seeds/view_run
   CORPUS_DEPENDS view_file_fuzz_seeds)
 add_dependencies(view_file_fuzzer_replay instrument_panel) # the shipped instrument panel is a seed too
 # Seeds of the older revisions: every reader family's sample from the

@@ -12,7 +12,9 @@
 // format/: text action formats with the value's type (first byte) and the
 // value (next 8 bytes): the panel's usual number formats, every conversion
 // of each type, and the refused ones (several conversions, "%n", "*",
-// positional, length modifiers, long widths, a lone "%").
+// positional, length modifiers, long widths, a lone "%"), and formats of
+// one conversion at the length limit and past it (77 characters once
+// passed the check and were replaced by the print).
 #include "SeedFile.h"
 
 #include "util/Base64.h"
@@ -192,6 +194,15 @@ bool formatSeeds(const fs::path& folder)
             bytes.append(reinterpret_cast<const char*>(&value), sizeof value);
             bytes += format;
             ok &= writeSeed(folder, "format-" + std::to_string(n++), bytes);
+        }
+    }
+    for (const std::size_t length : {63, 64, 77, 200}) {
+        const double value = 2.5;
+        for (const int type : {1, 8, 10}) {
+            std::string bytes(1, static_cast<char>(type));
+            bytes.append(reinterpret_cast<const char*>(&value), sizeof value);
+            bytes += std::string(length - 2, 'w') + (type == 10 ? "%s" : (type == 8 ? "%d" : "%f"));
+            ok &= writeSeed(folder, "format-length-" + std::to_string(length) + "-" + std::to_string(type), bytes);
         }
     }
     return ok;

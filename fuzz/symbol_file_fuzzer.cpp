@@ -4,6 +4,7 @@
 
 #include "files/symbolFile.h"
 #include "files/viewFileXml.h"
+#include "view/pxView.h"
 
 namespace {
 
@@ -13,6 +14,10 @@ constexpr std::size_t kMaxInput = 1 << 20;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    // Texts get their fonts made by the reader: the font library set up as
+    // a view load sets it up.
+    static const bool fonts = (pxiSetUpFonts(), true);
+    (void)fonts;
     const std::string in = scratchInput(data, size, kMaxInput);
     if (in.empty())
         return 0;

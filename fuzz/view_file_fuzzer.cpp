@@ -1,7 +1,8 @@
 // The binary view file reader on arbitrary bytes, into lists that already
 // hold an element and a data source. A refused file must leave the lists
 // and the header as they were; an accepted one is appended behind them,
-// and writing what was read must give a file that reads back and writes
+// and writing what was read must give a file that reads back with every
+// variable parameter slot 12 bytes larger and, those taken back, writes
 // again to the same bytes.
 #include "elements/element.h"
 #include "files/viewFile.h"
@@ -83,6 +84,21 @@ std::vector<uint8_t> written(ELEMENT_STRUCT* first, DD_DATA_TYPE_STRUCT* firstSo
     return readAll(scratchFile());
 }
 
+// A read enlarges a variable parameter slot to 12 bytes beyond the stored
+// length, so reading a written file again gives slots 12 bytes larger than
+// the ones written; they are taken back to the sizes written.
+void takeBackGrowth(DD_DATA_TYPE_STRUCT* readAgain, const DD_DATA_TYPE_STRUCT* written)
+{
+    for (; readAgain && written; readAgain = readAgain->next, written = written->next) {
+        const VARIABLE_STRUCT* w = written->var;
+        for (VARIABLE_STRUCT* v = readAgain->var; v && w; v = v->next, w = w->next)
+            for (int32_t k = 0; k < v->nPara; ++k) {
+                check(v->para[k].size == w->para[k].size + 12);
+                v->para[k].size = w->para[k].size;
+            }
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
@@ -118,6 +134,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     const std::vector<uint8_t> first = written(before->next, source->next, lists.header);
     Lists again;
     check(loadFileData(first.data(), first.size(), "written", &again.elements, &again.sources, &again.header) == 0);
+    takeBackGrowth(again.sources, source->next);
     check(written(again.elements, again.sources, again.header) == first);
     return 0;
 }

@@ -2,6 +2,7 @@
 // driven through a few data passes, clock steps and pointer events (presses,
 // moves and releases over the view rectangle), stopped and freed. Whatever
 // the definition holds, nothing may crash, hang or leak.
+#include "sources/valueConvert.h"
 #include "util/log.h"
 #include "view/pxObj.h"
 #include "view/pxView.h"
@@ -27,7 +28,9 @@ void drive(VIEW_STRUCT* view)
         pxiViewPickElementRun(view, events[i], i % 3, x0 + w * t, y0 + h * (1.0f - t), 1.0f);
     }
     int count = 0;
-    pxObjPickView(view, int(x0 + w / 2), int(y0 + h / 2), &count);
+    // The header's floats are anything: held to int as the runtime does.
+    pxObjPickView(view, pxiDoubleToInt32(double(x0) + double(w) / 2), pxiDoubleToInt32(double(y0) + double(h) / 2),
+                  &count);
     pxViewSetTime(view, 1.0f);
     pxViewStop(view);
 }

@@ -90,7 +90,7 @@ int pxiCheckFormat(const char* format, size_t capacity, int valueType, size_t* c
     if (!format || valueType < PX_VALUE_FLOAT || valueType > PX_VALUE_STRING)
         return PX_FORMAT_BAD;
     const size_t length = strnlen(format, capacity);
-    if (length == capacity)
+    if (length == capacity || length > PX_FORMAT_MAX_LENGTH)
         return PX_FORMAT_BAD;
     int kind = PX_FORMAT_BAD;
     size_t at = 0;
@@ -131,10 +131,10 @@ int pxiFormatValue(char* out, size_t size, const char* format, size_t capacity, 
         return -1;
     size_t at = 0;
     int kind = pxiCheckFormat(format, capacity, valueType, &at);
-    // Room for the format and an inserted "ll".
-    char used[80];
+    // Room for a checked format, an inserted "ll" and the NUL.
+    char used[PX_FORMAT_MAX_LENGTH + 3];
     const size_t length = kind == PX_FORMAT_BAD ? 0 : strnlen(format, capacity);
-    const bool replaced = kind == PX_FORMAT_BAD || length + 3 > sizeof used;
+    const bool replaced = kind == PX_FORMAT_BAD;
     if (replaced) {
         const bool isText = valueType == PX_VALUE_STRING;
         std::strcpy(used, isText ? "%s" : "%g");

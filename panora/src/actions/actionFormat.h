@@ -10,6 +10,10 @@
 
 extern "C" {
 
+// The longest format the runtime prints with, in characters: what an
+// action's 64-byte format field holds. A longer one fails the check.
+enum { PX_FORMAT_MAX_LENGTH = 63 };
+
 // What the single conversion of a checked format takes.
 enum {
     PX_FORMAT_BAD = -1,      // not a format the runtime prints with
@@ -19,8 +23,8 @@ enum {
     PX_FORMAT_TEXT = 3       // s: a text
 };
 
-// Checks the format (at most `capacity` bytes, NUL within them) for a value
-// of the type (PX_VALUE_*: text types take only "s", numbers only the
+// Checks the format (at most `capacity` bytes, NUL within them, at most
+// PX_FORMAT_MAX_LENGTH characters) for a value of the type (PX_VALUE_*: text types take only "s", numbers only the
 // numeric kinds). Returns the conversion's PX_FORMAT_* and, when
 // `conversionAt` is given, the offset of its letter; PX_FORMAT_BAD for
 // anything else, a type above the text's included.

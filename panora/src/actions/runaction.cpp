@@ -52,6 +52,8 @@ uint8_t low8(int32_t value)
     return static_cast<uint8_t>(value);
 }
 
+static_assert(sizeof(ACTION_STRUCT::format) == PX_FORMAT_MAX_LENGTH + 1, "every stored format fits the check");
+
 void formatText(ELEMENT_STRUCT* element, ACTION_STRUCT* action, double y)
 {
     // Printed straight into the block: a longer result keeps its first 255 characters.
@@ -224,6 +226,10 @@ double filtered(const ACTION_STRUCT& action, double value, float dt, double& acc
         }
         return held;
     case FILTER_PT1: {
+        // A step of no time leaves the lag where it is (with a filter time
+        // of 0 the weighting would be 0 / 0, and the lag NaN for good).
+        if (dt == 0.0f)
+            return held;
         const float t = action.filterTime;
         held = (static_cast<float>(value) * dt + held * t) / (dt + t);
         return held;

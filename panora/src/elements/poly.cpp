@@ -1,5 +1,6 @@
 #include "elements/poly.h"
 
+#include "elements/drawStyle.h"
 #include "elements/elementType.h"
 #include "elements/record.h"
 #include "elements/selection.h"
@@ -576,15 +577,7 @@ int getMovePolyCoord(ELEMENT_STRUCT* element, float* x, float* y, double t)
 
 int actionPoly(ELEMENT_STRUCT* element)
 {
-    if (!element)
-        return 0;
-    for (const ACTION_STRUCT* action = element->actions; action; action = action->next) {
-        if (action->type != ACTION_ROTATE || !action->value)
-            continue;
-        float degrees = 0;
-        std::memcpy(&degrees, action->value, sizeof degrees);
-        glRotatef(degrees, 0.0f, 0.0f, 1.0f);
-    }
+    turnByRotateActions(element);
     return 0;
 }
 

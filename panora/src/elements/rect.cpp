@@ -126,6 +126,12 @@ int drawRect(RECT_STRUCT* record, ELEMENT_ATTR_STRUCT* attr, int selected)
     return 0;
 }
 
+int actionRect(ELEMENT_STRUCT* element)
+{
+    turnByRotateActions(element);
+    return 0;
+}
+
 } // extern "C"
 
 const PX_ELEMENT_TYPE pxRectType = {

@@ -56,6 +56,9 @@ int editRect(ELEMENT_STRUCT* element, STICKY_STRUCT* handles, int code, int phas
 // from the record, colours, stipple and width from the attribute block.
 // Returns 0, or -1 for a NULL argument.
 int drawRect(RECT_STRUCT* record, ELEMENT_ATTR_STRUCT* attr, int selected);
+// Turns the current GL matrix by the bound value of each rotate action, in
+// degrees. Returns 0.
+int actionRect(ELEMENT_STRUCT* element);
 
 } // extern "C"
 

@@ -2,6 +2,7 @@
 #include "files/XmlHandler.h"
 
 #include "XML/XmlNesting.h"
+#include "util/regularFile.h"
 
 #include <tinyxml.h>
 
@@ -15,15 +16,20 @@ namespace {
 // The whole regular file; false for anything else or a read error.
 bool readRegularFile(const std::string& path, std::string& text)
 {
-    FILE* file = std::fopen(path.c_str(), "rb");
+    FILE* file = pxiOpenRegularFile(path.c_str());
     if (!file)
         return false;
     struct stat status;
-    bool ok = fstat(fileno(file), &status) == 0 && S_ISREG(status.st_mode);
-    if (ok) {
-        text.resize(static_cast<std::size_t>(status.st_size));
-        text.resize(std::fread(&text[0], 1, text.size(), file));
-        ok = !std::ferror(file);
+    bool ok = fstat(fileno(file), &status) == 0;
+    try {
+        if (ok) {
+            text.resize(static_cast<std::size_t>(status.st_size));
+            text.resize(std::fread(&text[0], 1, text.size(), file));
+            ok = !std::ferror(file);
+        }
+    } catch (...) {
+        std::fclose(file);
+        throw;
     }
     std::fclose(file);
     return ok;

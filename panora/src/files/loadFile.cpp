@@ -6,7 +6,9 @@
 #include "elements/elementType.h"
 #include "elements/utility.h"
 #include "files/readerFamily.h"
+#include "util/boundary.h"
 #include "util/log.h"
+#include "util/regularFile.h"
 #include "sources/dataType.h"
 #include "util/stipple.h"
 
@@ -213,9 +215,9 @@ bool readRest(FILE* stream, std::vector<uint8_t>& bytes)
 // caller to report), or -1 after logging a failed read.
 int readWholeFile(const char* function, const char* path, std::vector<uint8_t>& bytes)
 {
-    FILE* file = path ? std::fopen(path, "rb") : nullptr;
+    FILE* file = pxiOpenRegularFile(path);
     if (!file)
-        return path ? errno : EINVAL;
+        return errno != 0 ? errno : EINVAL;
     const bool failed = !readRest(file, bytes);
     std::fclose(file);
     if (!failed)
@@ -251,8 +253,16 @@ const Family* startLoad(Cursor& in, const uint8_t* data, size_t size, bool confi
         logMsg(PX_LOG_INFO, config ? "Version = %d.%02d\n" : "Version = %d.%d\n", parsed.major, parsed.minor);
         logMsg(PX_LOG_INFO, "%s", kDashes);
     }
+    if (in.fault() == Fault::Revision) {
+        // A revision beyond 32 bits shows as the 32-bit number it wraps to.
+        const auto revision = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(parsed.revision)));
+        logMsg(PX_LOG_ERROR, config ? "loadConfigFile: rev %d not supported\n" : "loadFile: rev %d not supported\n",
+               revision);
+        result = faultResult(Fault::Revision);
+        return nullptr;
+    }
     if (!known) {
-        result = reportFault(function, name, in, parsed.revision);
+        result = reportFault(function, name, in);
         return nullptr;
     }
     return parsed.family;
@@ -260,13 +270,9 @@ const Family* startLoad(Cursor& in, const uint8_t* data, size_t size, bool confi
 
 } // namespace
 
-int reportFault(const char* function, const char* name, const Cursor& in, long long revision)
+int reportFault(const char* function, const char* name, const Cursor& in)
 {
-    if (in.fault() == Fault::Revision)
-        logMsg(PX_LOG_ERROR, "%s: rev %lld not supported (%s, offset %zu)\n", function, revision, name,
-               in.faultOffset());
-    else
-        logMsg(PX_LOG_ERROR, "%s: %s (%s, offset %zu)\n", function, faultReason(in.fault()), name, in.faultOffset());
+    logMsg(PX_LOG_ERROR, "%s: %s (%s, offset %zu)\n", function, faultReason(in.fault()), name, in.faultOffset());
     return faultResult(in.fault());
 }
 
@@ -289,9 +295,19 @@ bool readDefinition(Load& load, ELEMENT_STRUCT** elements, DD_DATA_TYPE_STRUCT**
     load.family.config(load.in, read);
     ELEMENT_STRUCT* newElements = nullptr;
     DD_DATA_TYPE_STRUCT* newSources = nullptr;
-    if (!load.in.ok() || !readBody(load, &newElements, &newSources)) {
+    const auto discard = [&] {
         elementDeleteAll(&newElements);
         delDataTypeAll(&newSources, 0);
+    };
+    bool complete = false;
+    try {
+        complete = load.in.ok() && readBody(load, &newElements, &newSources);
+    } catch (...) {
+        discard();
+        throw;
+    }
+    if (!complete) {
+        discard();
         return false;
     }
     *header = read;
@@ -306,29 +322,43 @@ void postLoad(ELEMENT_STRUCT* first)
         postLoadElement(element);
 }
 
-int readStream(const char* function, FILE* stream, const std::function<void(Cursor&)>& read)
+namespace {
+
+// Runs `read` on a cursor over the rest of the stream (file offsets as the
+// stream counts them) and leaves the stream behind what it consumed; on a
+// fault the stream stays where it was. 0, or the negative code (logged
+// under `function`).
+template <class Read>
+int readStream(const char* function, FILE* stream, Read&& read)
 {
     if (!stream)
         return PX_FILE_ERR_OPEN;
     const long start = std::ftell(stream);
-    std::vector<uint8_t> bytes;
-    if (!readRest(stream, bytes)) {
-        logMsg(PX_LOG_ERROR, "%s: cannot read the stream\n", function);
-        return PX_FILE_ERR_OPEN;
-    }
     const size_t base = start > 0 ? static_cast<size_t>(start) : 0;
-    Cursor in(bytes.data(), bytes.size(), base);
-    read(in);
-    std::clearerr(stream);
-    if (!in.ok()) {
+    const int result = pxiAtBoundary(function, int(PX_FILE_ERR_MEMORY), [&] {
+        std::vector<uint8_t> bytes;
+        if (!readRest(stream, bytes)) {
+            logMsg(PX_LOG_ERROR, "%s: cannot read the stream\n", function);
+            return int(PX_FILE_ERR_OPEN);
+        }
+        Cursor in(bytes.data(), bytes.size(), base);
+        read(in);
+        if (!in.ok())
+            return reportFault(function, "stream", in);
+        std::clearerr(stream);
+        if (start >= 0)
+            std::fseek(stream, start + static_cast<long>(in.consumed()), SEEK_SET);
+        return int(PX_FILE_OK);
+    });
+    if (result != PX_FILE_OK) {
+        std::clearerr(stream);
         if (start >= 0)
             std::fseek(stream, start, SEEK_SET);
-        return reportFault(function, "stream", in);
     }
-    if (start >= 0)
-        std::fseek(stream, start + static_cast<long>(in.consumed()), SEEK_SET);
-    return PX_FILE_OK;
+    return result;
 }
+
+} // namespace
 
 int loadFamily(const char* function, const Family& family, FILE* stream, ELEMENT_STRUCT** elements,
                DD_DATA_TYPE_STRUCT** sources, VIEW_HEADER_STRUCT* header, int revision)
@@ -353,6 +383,36 @@ int loadFamilyConfig(const char* function, const Family& family, FILE* stream, V
     });
 }
 
+int loadFamilyActions(const char* function, const Family& family, FILE* stream, ACTION_STRUCT** actions)
+{
+    if (!actions)
+        return PX_FILE_ERR_OPEN;
+    return readStream(function, stream, [&](Cursor& in) {
+        ACTION_STRUCT* read = nullptr;
+        family.actions(in, &read);
+        if (in.ok())
+            pxlist::appendList(actions, read);
+        else
+            pxlist::removeAll(&read, delAction);
+    });
+}
+
+int loadFamilyData(const char* function, const Family& family, FILE* stream, DD_DATA_TYPE_STRUCT** sources,
+                   int revision)
+{
+    if (!sources)
+        return PX_FILE_ERR_OPEN;
+    return readStream(function, stream, [&](Cursor& in) {
+        DD_DATA_TYPE_STRUCT* read = nullptr;
+        SourceTail tail(&read);
+        family.data(in, tail, revision);
+        if (in.ok())
+            pxlist::appendList(sources, read);
+        else
+            delDataTypeAll(&read, 0);
+    });
+}
+
 } // namespace viewfile
 
 using namespace viewfile;
@@ -366,57 +426,63 @@ int loadFileData(const unsigned char* data, size_t size, const char* name, ELEME
         return PX_FILE_ERR_OPEN;
     if (!name)
         name = "(memory)";
-    Cursor in(data, size);
-    Parsed parsed;
-    int result = PX_FILE_OK;
-    const Family* family = startLoad(in, data, size, false, name, parsed, result);
-    if (!family)
-        return result;
-    Load load{in, *family, static_cast<int>(parsed.revision), name};
-    if (!readDefinition(load, elements, sources, header))
-        return reportFault("loadFile", name, in);
-    postLoad(*elements);
-    return PX_FILE_OK;
+    return pxiAtBoundary("loadFile", int(PX_FILE_ERR_MEMORY), [&] {
+        Cursor in(data, size);
+        Parsed parsed;
+        int result = PX_FILE_OK;
+        const Family* family = startLoad(in, data, size, false, name, parsed, result);
+        if (!family)
+            return result;
+        Load load{in, *family, static_cast<int>(parsed.revision), name};
+        if (!readDefinition(load, elements, sources, header))
+            return reportFault("loadFile", name, in);
+        postLoad(*elements);
+        return int(PX_FILE_OK);
+    });
 }
 
 int loadFile(const char* path, ELEMENT_STRUCT** elements, DD_DATA_TYPE_STRUCT** sources, VIEW_HEADER_STRUCT* header)
 {
     if (!elements || !sources || !header)
         return PX_FILE_ERR_OPEN;
-    std::vector<uint8_t> bytes;
-    const int error = readWholeFile("loadFile", path, bytes);
-    if (error > 0)
-        logMsg(PX_LOG_ERROR, "cannot open file %s\n", path ? path : "(null)");
-    if (error != 0)
-        return PX_FILE_ERR_OPEN;
-    return loadFileData(bytes.data(), bytes.size(), path, elements, sources, header);
+    return pxiAtBoundary("loadFile", int(PX_FILE_ERR_MEMORY), [&] {
+        std::vector<uint8_t> bytes;
+        const int error = readWholeFile("loadFile", path, bytes);
+        if (error > 0)
+            logMsg(PX_LOG_ERROR, "cannot open file %s\n", path ? path : "(null)");
+        if (error != 0)
+            return int(PX_FILE_ERR_OPEN);
+        return loadFileData(bytes.data(), bytes.size(), path, elements, sources, header);
+    });
 }
 
 int loadConfigFile(const char* path, VIEW_HEADER_STRUCT* header)
 {
     if (!header)
         return PX_FILE_ERR_OPEN;
-    std::vector<uint8_t> bytes;
-    const int error = readWholeFile("loadConfigFile", path, bytes);
-    if (error > 0) {
-        errno = error;
-        std::perror("file open");
-        return -error;
-    }
-    if (error != 0)
-        return PX_FILE_ERR_OPEN;
-    Cursor in(bytes.data(), bytes.size());
-    Parsed parsed;
-    int result = PX_FILE_OK;
-    const Family* family = startLoad(in, bytes.data(), bytes.size(), true, path, parsed, result);
-    if (!family)
-        return result;
-    VIEW_HEADER_STRUCT read = *header;
-    family->config(in, read);
-    if (!in.ok())
-        return reportFault("loadConfigFile", path, in);
-    *header = read;
-    return PX_FILE_OK;
+    return pxiAtBoundary("loadConfigFile", int(PX_FILE_ERR_MEMORY), [&] {
+        std::vector<uint8_t> bytes;
+        const int error = readWholeFile("loadConfigFile", path, bytes);
+        if (error > 0) {
+            errno = error;
+            std::perror("file open");
+            return -error;
+        }
+        if (error != 0)
+            return int(PX_FILE_ERR_OPEN);
+        Cursor in(bytes.data(), bytes.size());
+        Parsed parsed;
+        int result = PX_FILE_OK;
+        const Family* family = startLoad(in, bytes.data(), bytes.size(), true, path, parsed, result);
+        if (!family)
+            return result;
+        VIEW_HEADER_STRUCT read = *header;
+        family->config(in, read);
+        if (!in.ok())
+            return reportFault("loadConfigFile", path, in);
+        *header = read;
+        return int(PX_FILE_OK);
+    });
 }
 
 } // extern "C"

@@ -273,33 +273,41 @@ int loadViewXml(const char* path, ELEMENT_STRUCT** elements, DD_DATA_TYPE_STRUCT
     DD_DATA_TYPE_STRUCT* newSources = nullptr;
     XmlViewPage newPage;
     bool hasPage = false;
-    for (XmlElement child = document.root().firstElement(); child.valid() && !state.tooDeep;
-         child = child.nextElement()) {
-        const std::string name = child.name();
-        if (name == "header") {
-            newPage.x = float(child.getAttributeDouble("x"));
-            newPage.y = float(child.getAttributeDouble("y"));
-            newPage.width = float(child.getAttributeDouble("width"));
-            newPage.height = float(child.getAttributeDouble("height"));
-            const Color color = child.getAttributeColor("pagecolor");
-            newPage.color[0] = color.r();
-            newPage.color[1] = color.g();
-            newPage.color[2] = color.b();
-            hasPage = true;
-        } else if (name == "data") {
-            dataLoadXml(child, &newSources, 0);
-        } else if (name == "definition") {
-            // Fonts of an earlier block stay known.
-            state.strokes.clear();
-            state.patterns.clear();
-            state.pictures.clear();
-            loadDefinition(child);
-        } else if (name == "geometry") {
-            state.wx = state.wy = 0.0;
-            for (XmlElement member = child.firstElement(); member.valid() && !state.tooDeep;
-                 member = member.nextElement())
-                elementLoadXml(member, &newElements);
+    // What a half-read document made goes again when memory runs out.
+    try {
+        for (XmlElement child = document.root().firstElement(); child.valid() && !state.tooDeep;
+             child = child.nextElement()) {
+            const std::string name = child.name();
+            if (name == "header") {
+                newPage.x = float(child.getAttributeDouble("x"));
+                newPage.y = float(child.getAttributeDouble("y"));
+                newPage.width = float(child.getAttributeDouble("width"));
+                newPage.height = float(child.getAttributeDouble("height"));
+                const Color color = child.getAttributeColor("pagecolor");
+                newPage.color[0] = color.r();
+                newPage.color[1] = color.g();
+                newPage.color[2] = color.b();
+                hasPage = true;
+            } else if (name == "data") {
+                dataLoadXml(child, &newSources, 0);
+            } else if (name == "definition") {
+                // Fonts of an earlier block stay known.
+                state.strokes.clear();
+                state.patterns.clear();
+                state.pictures.clear();
+                loadDefinition(child);
+            } else if (name == "geometry") {
+                state.wx = state.wy = 0.0;
+                for (XmlElement member = child.firstElement(); member.valid() && !state.tooDeep;
+                     member = member.nextElement())
+                    elementLoadXml(member, &newElements);
+            }
         }
+    } catch (...) {
+        xmlReaderReset();
+        elementDeleteAll(&newElements);
+        delDataTypeAll(&newSources, 0);
+        throw;
     }
     const bool tooDeep = state.tooDeep;
     xmlReaderReset();

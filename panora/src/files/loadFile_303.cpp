@@ -11,6 +11,7 @@
 #include "util/alloc.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
 namespace viewfile {
@@ -26,8 +27,12 @@ void config303(Cursor& in, VIEW_HEADER_STRUCT& header)
     in.skip(kReservedConfigBytes);
 }
 
-// A variable parameter: value, length L and L bytes; the slot's buffer
-// grows to L only when L exceeds it, so reading what was written keeps its size.
+// Room a variable parameter's buffer gets beyond the stored length.
+constexpr int32_t kParameterSlack = 12;
+
+// A variable parameter: value, length L and L bytes. A slot of L bytes or
+// fewer is enlarged to L + 12 before the text is read, so the writer's
+// whole-buffer copy comes back 12 bytes larger each time round.
 void readVariableParameter(Cursor& in, DD_PARAMETER_STRUCT& slot)
 {
     slot.value = in.i32();
@@ -35,19 +40,19 @@ void readVariableParameter(Cursor& in, DD_PARAMETER_STRUCT& slot)
     const int32_t length = in.i32();
     if (!in.ok())
         return;
-    if (length < 1 || static_cast<size_t>(length) > in.left()) {
+    if (length < 1 || static_cast<size_t>(length) > in.left() || length > INT32_MAX - kParameterSlack) {
         in.fail(Fault::TextLength, at);
         return;
     }
-    if (length > slot.size) {
-        auto* grown = static_cast<char*>(pxiAlloc(static_cast<size_t>(length)));
+    if (slot.size <= length) {
+        auto* grown = static_cast<char*>(pxiAlloc(static_cast<size_t>(length + kParameterSlack)));
         if (!grown) {
             in.fail(Fault::Memory, at);
             return;
         }
         std::free(slot.text);
         slot.text = grown;
-        slot.size = length;
+        slot.size = length + kParameterSlack;
     }
     in.field(slot.text, static_cast<size_t>(length));
 }
@@ -151,34 +156,6 @@ int loadConfigFile_303(FILE* stream, VIEW_HEADER_STRUCT* header)
     return loadFamilyConfig("loadConfigFile_303", kFamily303, stream, header);
 }
 
-int actionLoad_303(FILE* stream, ACTION_STRUCT** actions)
-{
-    if (!actions)
-        return PX_FILE_ERR_OPEN;
-    return readStream("actionLoad_303", stream, [&](Cursor& in) {
-        ACTION_STRUCT* read = nullptr;
-        readActions(in, &read, 303);
-        if (in.ok())
-            pxlist::appendList(actions, read);
-        else
-            pxlist::removeAll(&read, delAction);
-    });
-}
-
-int dataLoad_303(FILE* stream, DD_DATA_TYPE_STRUCT** sources, int revision)
-{
-    if (!sources)
-        return PX_FILE_ERR_OPEN;
-    return readStream("dataLoad_303", stream, [&](Cursor& in) {
-        DD_DATA_TYPE_STRUCT* read = nullptr;
-        SourceTail tail(&read);
-        data303(in, tail, revision);
-        if (in.ok()) {
-            pxlist::appendList(sources, read);
-            return;
-        }
-        delDataTypeAll(&read, 0);
-    });
-}
+PX_RECORD_READERS(303)
 
 } // extern "C"

@@ -10,8 +10,7 @@
 #include "elements/utility.h"
 #include "util/dlist.h"
 #include "util/log.h"
-
-#include <sys/stat.h>
+#include "util/regularFile.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -68,8 +67,8 @@ public:
     explicit SymbolReader(ELEMENT_STRUCT** list) : m_list(list) {}
 
     void line(char* text);
-    // Builds the last symbol's handles; the number of symbols read.
-    int finish();
+    // Builds the last symbol's handles.
+    void finish();
 
 private:
     ELEMENT_STRUCT* member(int type);
@@ -100,7 +99,6 @@ private:
     ELEMENT_STRUCT* m_polygon = nullptr; // the polygon being continued
     pxlist::Tail<COORD_STRUCT> m_points{nullptr}; // its points
     int m_endX = 0, m_endY = 0;          // end of its last edge
-    int m_symbols = 0;
     bool m_done = false; // one parameter line taken: back to keywords
 };
 
@@ -124,7 +122,6 @@ void SymbolReader::line(char* text)
         if (m_group) {
             elementAppend(m_group, m_list);
             std::snprintf(m_group->name, sizeof m_group->name, "SYMBOL %d", number);
-            ++m_symbols;
         }
         m_state = m_group ? WAIT_REFERENCE : WAIT_SYMBOL;
         return;
@@ -370,11 +367,10 @@ void SymbolReader::text(const char* line)
     built(element);
 }
 
-int SymbolReader::finish()
+void SymbolReader::finish()
 {
     closePolygon();
     built(m_group);
-    return m_symbols;
 }
 
 } // namespace
@@ -383,12 +379,7 @@ extern "C" {
 
 int loadSymbolFile(const char* path, ELEMENT_STRUCT** elements)
 {
-    FILE* file = path && elements ? std::fopen(path, "r") : nullptr;
-    struct stat status;
-    if (file && (fstat(fileno(file), &status) != 0 || !S_ISREG(status.st_mode))) {
-        std::fclose(file);
-        file = nullptr;
-    }
+    FILE* file = elements ? pxiOpenRegularFile(path) : nullptr;
     if (!file) {
         logMsg(PX_LOG_ERROR, "cannot open file %s\n", path ? path : "(null)");
         return -1;
@@ -398,10 +389,7 @@ int loadSymbolFile(const char* path, ELEMENT_STRUCT** elements)
     while (std::fgets(buffer, sizeof buffer, file))
         reader.line(trim(buffer));
     std::fclose(file);
-    if (reader.finish() == 0) {
-        logMsg(PX_LOG_ERROR, "no symbol in file %s\n", path);
-        return -1;
-    }
+    reader.finish();
     return 0;
 }
 

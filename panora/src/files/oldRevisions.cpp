@@ -116,7 +116,7 @@ extern const Family kFamily302 = {config301,      readNames,    readBlock,      
 using namespace viewfile;
 
 // Per revision family: loadFile_<rev> (the stream behind the 38 header
-// bytes) and loadConfigFile_<rev>.
+// bytes), loadConfigFile_<rev>, actionLoad_<rev> and dataLoad_<rev>.
 #define PX_OLD_READER(rev)                                                                                     \
     int loadFile_##rev(FILE* stream, ELEMENT_STRUCT** elements, DD_DATA_TYPE_STRUCT** sources,                  \
                        VIEW_HEADER_STRUCT* header, int revision)                                               \
@@ -126,7 +126,8 @@ using namespace viewfile;
     int loadConfigFile_##rev(FILE* stream, VIEW_HEADER_STRUCT* header)                                         \
     {                                                                                                          \
         return loadFamilyConfig("loadConfigFile_" #rev, kFamily##rev, stream, header);                         \
-    }
+    }                                                                                                          \
+    PX_RECORD_READERS(rev)
 
 extern "C" {
 
@@ -140,6 +141,9 @@ int loadFile_101(FILE* stream, ELEMENT_STRUCT** elements, DD_DATA_TYPE_STRUCT** 
 {
     return loadFamily("loadFile_101", kFamily101, stream, elements, sources, header, 101);
 }
+
+PX_RECORD_READERS(100)
+PX_RECORD_READERS(101)
 
 PX_OLD_READER(102)
 PX_OLD_READER(107)

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 namespace viewfile {
 
@@ -65,7 +66,7 @@ Shape shapeOf(int32_t kind, bool from107)
 void setText(DD_PARAMETER_STRUCT* para, int index, const char* format, long long value)
 {
     char text[32];
-    std::snprintf(text, sizeof text, format, value);
+    pxiFormatC(text, sizeof text, format, value);
     pxiSetSlotText(para, index, text);
 }
 
@@ -149,8 +150,9 @@ void setVariableParameters(VARIABLE_STRUCT& variable, int32_t kind, const Shape&
             para[1].value = 1;
         break;
     case CONSTANT: {
+        // Read back by the constant source: C form, whatever the locale.
         char text[64];
-        std::snprintf(text, sizeof text, "%f", revision == 100 ? 0.0 : double(v.Y));
+        pxiFormatC(text, sizeof text, "%f", revision == 100 ? 0.0 : double(v.Y));
         pxiSetSlotText(para, 0, text);
         break;
     }

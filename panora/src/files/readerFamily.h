@@ -13,7 +13,6 @@
 #include "util/dlist.h"
 
 #include <cstdio>
-#include <functional>
 
 namespace viewfile {
 
@@ -109,21 +108,35 @@ FNT_FONT_STRUCT* blockFont(const ELEMENT_STRUCT* element, const char* family, in
 void postLoad(ELEMENT_STRUCT* first);
 
 // Logs the cursor's fault as one level-1 line of `function` naming the
-// file, the offset and the reason (`revision` for a Revision fault) and
-// returns the fault's result code.
-int reportFault(const char* function, const char* name, const Cursor& in, long long revision = 0);
+// file, the offset and the reason, and returns the fault's result code.
+int reportFault(const char* function, const char* name, const Cursor& in);
 
-// Runs `read` on a cursor over the rest of the stream (file offsets as the
-// stream counts them) and leaves the stream behind what it consumed; on a
-// fault the stream stays where it was. 0, or the negative code (logged
-// under `function`).
-int readStream(const char* function, FILE* stream, const std::function<void(Cursor&)>& read);
-
-// A family's loadFile and loadConfigFile entry points, logging under
-// `function`: the definition read as readDefinition does, and the config
-// block alone into the header (left as it was on a fault).
+// A family's per-revision entry points on a stream, logging under
+// `function`: loadFile_ (the definition read as readDefinition does),
+// loadConfigFile_ (the config block alone into the header), actionLoad_
+// (an action count and the actions, appended) and dataLoad_ (one data
+// block, its sources appended). Each reads what it needs of the rest of
+// the stream and leaves the stream behind it; on a fault, or memory running
+// out, it adds nothing, leaves stream and header as they were and returns a
+// negative code.
 int loadFamily(const char* function, const Family& family, FILE* stream, ELEMENT_STRUCT** elements,
                DD_DATA_TYPE_STRUCT** sources, VIEW_HEADER_STRUCT* header, int revision);
 int loadFamilyConfig(const char* function, const Family& family, FILE* stream, VIEW_HEADER_STRUCT* header);
+int loadFamilyActions(const char* function, const Family& family, FILE* stream, ACTION_STRUCT** actions);
+int loadFamilyData(const char* function, const Family& family, FILE* stream, DD_DATA_TYPE_STRUCT** sources,
+                   int revision);
 
 } // namespace viewfile
+
+// The entry points of an action list and a data block for the family of
+// one revision (actionLoad_303, dataLoad_303, ...), defined where the
+// family is.
+#define PX_RECORD_READERS(rev)                                                                                 \
+    int actionLoad_##rev(FILE* stream, ACTION_STRUCT** actions)                                                \
+    {                                                                                                          \
+        return viewfile::loadFamilyActions("actionLoad_" #rev, viewfile::kFamily##rev, stream, actions);       \
+    }                                                                                                          \
+    int dataLoad_##rev(FILE* stream, DD_DATA_TYPE_STRUCT** sources, int revision)                              \
+    {                                                                                                          \
+        return viewfile::loadFamilyData("dataLoad_" #rev, viewfile::kFamily##rev, stream, sources, revision);  \
+    }

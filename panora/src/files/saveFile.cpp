@@ -17,6 +17,7 @@
 #include "files/readerFamily.h"
 #include "files/recordSizes.h"
 #include "sources/dataType.h"
+#include "util/boundary.h"
 #include "util/log.h"
 #include "view/rev.h"
 
@@ -453,27 +454,29 @@ extern "C" {
 int saveFile_303(const char* path, ELEMENT_STRUCT* elements, DD_DATA_TYPE_STRUCT* sources,
                  const VIEW_HEADER_STRUCT* header)
 {
-    const VIEW_HEADER_STRUCT none = {};
-    ByteSink out;
-    nr_elements = 0;
-    writeHeader(out, header ? *header : none, PGet_releasenr());
-    for (const ELEMENT_STRUCT* element = elements; element; element = element->next)
-        writeElement(out, *element);
-    out.i32(kEndOfElements);
-    writeData(out, sources);
+    return pxiAtBoundary("saveFile", -1, [&] {
+        const VIEW_HEADER_STRUCT none = {};
+        ByteSink out;
+        nr_elements = 0;
+        writeHeader(out, header ? *header : none, PGet_releasenr());
+        for (const ELEMENT_STRUCT* element = elements; element; element = element->next)
+            writeElement(out, *element);
+        out.i32(kEndOfElements);
+        writeData(out, sources);
 
-    FILE* file = path ? std::fopen(path, "wb") : nullptr;
-    if (!file) {
-        std::perror("file open");
+        FILE* file = path ? std::fopen(path, "wb") : nullptr;
+        if (!file) {
+            std::perror("file open");
+            return -1;
+        }
+        const bool written = writeAll(file, out.data());
+        const int error = errno;
+        const bool closed = std::fclose(file) == 0;
+        if (written && closed)
+            return 0;
+        logMsg(PX_LOG_ERROR, "saveFile: cannot write %s: %s\n", path, std::strerror(written ? errno : error));
         return -1;
-    }
-    const bool written = writeAll(file, out.data());
-    const int error = errno;
-    const bool closed = std::fclose(file) == 0;
-    if (written && closed)
-        return 0;
-    logMsg(PX_LOG_ERROR, "saveFile: cannot write %s: %s\n", path, std::strerror(written ? errno : error));
-    return -1;
+    });
 }
 
 int saveFile(const char* path, ELEMENT_STRUCT* elements, DD_DATA_TYPE_STRUCT* sources,
@@ -490,9 +493,11 @@ int dataSave_303(DD_DATA_TYPE_STRUCT* sources, FILE* stream)
 {
     if (!stream)
         return -1;
-    ByteSink out;
-    writeData(out, sources);
-    return writeAll(stream, out.data()) ? 0 : -1;
+    return pxiAtBoundary("dataSave_303", -1, [&] {
+        ByteSink out;
+        writeData(out, sources);
+        return writeAll(stream, out.data()) ? 0 : -1;
+    });
 }
 
 } // extern "C"

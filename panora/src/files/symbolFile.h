@@ -9,8 +9,9 @@
 
 extern "C" {
 
-// 0 when the file held at least one symbol; -1 with a message at log level
-// 1 when it cannot be opened, is not a regular file or yields no symbol.
+// 0 when the file was read to its end, whether it held any symbol or not;
+// -1 with "cannot open file <path>" at log level 1 when it cannot be opened
+// or is not a regular file.
 int loadSymbolFile(const char* path, ELEMENT_STRUCT** elements);
 
 } // extern "C"

@@ -32,35 +32,38 @@ enum {
 // Reads a view file: appends its elements and data sources to the lists,
 // fills the header, then runs the post-load pass (stipples, patterns and
 // handles) over every element of the list, those already in it included.
+// A path that names no regular file (a FIFO, a device, a directory) is
+// refused as a file that cannot be opened; memory running out fails with
+// -4. A revision without a reader logs "loadFile: rev %d not supported".
 int loadFile(const char* path, ELEMENT_STRUCT** elements, DD_DATA_TYPE_STRUCT** sources, VIEW_HEADER_STRUCT* header);
 // The same from the bytes of a file held in memory; `name` names it in messages.
 int loadFileData(const unsigned char* data, size_t size, const char* name, ELEMENT_STRUCT** elements,
                  DD_DATA_TYPE_STRUCT** sources, VIEW_HEADER_STRUCT* header);
 // Reads only the header and the config block. 0, -1 for no view file,
-// minus the system error number when the file cannot be opened, or the
-// negative codes above.
+// minus the system error number when the file cannot be opened (EISDIR or
+// EINVAL when it is no regular file), or the negative codes above.
 int loadConfigFile(const char* path, VIEW_HEADER_STRUCT* header);
 
-// The reader of revisions 3.03 and 3.04 on a stream positioned behind the
-// 38 header bytes (loadFile_303, loadConfigFile_303) or at an action count
-// (actionLoad_303) or a data block (dataLoad_303). They read what they
-// need of the rest of the stream and leave it behind what they read; on a
-// fault they add nothing and return a negative code.
-int loadFile_303(FILE* stream, ELEMENT_STRUCT** elements, DD_DATA_TYPE_STRUCT** sources, VIEW_HEADER_STRUCT* header,
-                 int revision);
-int loadConfigFile_303(FILE* stream, VIEW_HEADER_STRUCT* header);
-int actionLoad_303(FILE* stream, ACTION_STRUCT** actions);
-int dataLoad_303(FILE* stream, DD_DATA_TYPE_STRUCT** sources, int revision);
-
-// The readers of the older revision families, on a stream positioned
-// behind the 38 header bytes, as loadFile_303 and loadConfigFile_303 (1.00
-// and 1.01 are one revision each; loadConfigFile_102 reads their config).
+// The readers of each revision family (named after the first revision it
+// reads, files/revisions.cpp) on a stream positioned behind the 38 header
+// bytes (loadFile_, loadConfigFile_) or at an action count (actionLoad_)
+// or a data block (dataLoad_). They read what they need of the rest of the
+// stream and leave it behind what they read; on a fault they add nothing,
+// leave the stream where it was and return a negative code. 1.00 and 1.01
+// are one revision each: their loadFile_ takes none, and
+// loadConfigFile_102 reads their config block.
 int loadFile_100(FILE* stream, ELEMENT_STRUCT** elements, DD_DATA_TYPE_STRUCT** sources, VIEW_HEADER_STRUCT* header);
 int loadFile_101(FILE* stream, ELEMENT_STRUCT** elements, DD_DATA_TYPE_STRUCT** sources, VIEW_HEADER_STRUCT* header);
+#define PX_RECORD_READER_DECLARATIONS(rev)                                                                     \
+    int actionLoad_##rev(FILE* stream, ACTION_STRUCT** actions);                                               \
+    int dataLoad_##rev(FILE* stream, DD_DATA_TYPE_STRUCT** sources, int revision);
 #define PX_OLD_READER_DECLARATIONS(rev)                                                                        \
     int loadFile_##rev(FILE* stream, ELEMENT_STRUCT** elements, DD_DATA_TYPE_STRUCT** sources,                  \
                        VIEW_HEADER_STRUCT* header, int revision);                                              \
-    int loadConfigFile_##rev(FILE* stream, VIEW_HEADER_STRUCT* header);
+    int loadConfigFile_##rev(FILE* stream, VIEW_HEADER_STRUCT* header);                                        \
+    PX_RECORD_READER_DECLARATIONS(rev)
+PX_RECORD_READER_DECLARATIONS(100)
+PX_RECORD_READER_DECLARATIONS(101)
 PX_OLD_READER_DECLARATIONS(102)
 PX_OLD_READER_DECLARATIONS(107)
 PX_OLD_READER_DECLARATIONS(111)
@@ -71,7 +74,9 @@ PX_OLD_READER_DECLARATIONS(203)
 PX_OLD_READER_DECLARATIONS(204)
 PX_OLD_READER_DECLARATIONS(301)
 PX_OLD_READER_DECLARATIONS(302)
+PX_OLD_READER_DECLARATIONS(303)
 #undef PX_OLD_READER_DECLARATIONS
+#undef PX_RECORD_READER_DECLARATIONS
 
 // Writes the definition in the layout of the runtime's release (304: "VIEW
 // FILE 3.4"). 0, or -1 when the file cannot be created, written or closed;

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <dlfcn.h>
+#include <new>
 #include <sys/time.h>
 
 namespace {
@@ -41,7 +42,10 @@ void* apiOpenDir(const char* path)
     DIR* stream = opendir(path);
     if (stream == nullptr)
         return nullptr;
-    return new DirectoryBox{stream};
+    auto* box = new (std::nothrow) DirectoryBox{stream};
+    if (box == nullptr)
+        closedir(stream);
+    return box;
 }
 
 int apiReadDir(void* handle, char* name)

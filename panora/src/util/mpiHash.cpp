@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <vector>
 
 namespace {
@@ -31,10 +32,17 @@ const std::vector<uint32_t>& primes()
     return list;
 }
 
-// The smallest listed prime greater than `value`, or 0 when there is none.
+// The smallest listed prime greater than `value`, or 0 when there is none
+// (or no memory for the list on its first use).
 uint32_t primeAbove(uint64_t value)
 {
-    const std::vector<uint32_t>& list = primes();
+    const std::vector<uint32_t>* listed = nullptr;
+    try {
+        listed = &primes();
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
+    const std::vector<uint32_t>& list = *listed;
     const auto it = std::upper_bound(list.begin(), list.end(), value,
                                      [](uint64_t v, uint32_t p) { return v < p; });
     return it == list.end() ? 0 : *it;

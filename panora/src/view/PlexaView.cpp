@@ -2,12 +2,14 @@
 #include "view/PlexaView.h"
 
 #include "view/PlexaViewImpl.h"
+#include "view/pxView.h"
 
 namespace Plexa2D {
 
-// The host's numeric locale is left alone: the runtime reads and writes its
-// numbers in C form itself.
-PlexaView::PlexaView() : m_impl(new PlexaViewImpl) {}
+PlexaView::PlexaView() : m_impl(new PlexaViewImpl)
+{
+    pxiUseCNumericLocale();
+}
 
 PlexaView::~PlexaView()
 {

@@ -6,6 +6,8 @@
 // An object belongs to the thread that owns the GL context: load (fonts and
 // textures are made in the context current then), draw and events run
 // there. Variables may be set from that thread while the data thread runs.
+// Constructing an object and loading a definition set the process's numeric
+// locale (LC_NUMERIC) to "C".
 //
 //     Plexa2D::PlexaView panel;
 //     panel.load("instruments.v");          // with the widget's context current

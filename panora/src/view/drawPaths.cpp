@@ -107,9 +107,12 @@ int drawTexturePlane(VIEW_STRUCT* view, int mode)
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     if (mode == PX_PLANE_RENDER_TEXTURE)
         view->dirty = 1;
-    // A view that has no texture yet gets one rendered, dirty or not.
-    if ((view->dirty || !view->texture) && pxiRenderIntoTexture(view, renderTextureContent) == 0)
+    // A view without a texture of this context (none yet) gets one
+    // rendered, dirty or not.
+    if (view->dirty || view->textureContext != getGlContext()) {
+        pxiRenderIntoTexture(view, renderTextureContent);
         view->dirty = 0;
+    }
     if (depthWasOn)
         glEnable(GL_DEPTH_TEST);
     glPushMatrix();

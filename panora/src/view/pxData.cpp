@@ -7,8 +7,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
-#include <algorithm>
 
 namespace {
 
@@ -53,10 +51,8 @@ const char* pxDataSourceLibName(DD_DATA_TYPE_STRUCT* source)
     if (!source)
         return nullptr;
     // The name is cut to what the buffer holds (at most 127 characters).
-    const size_t length = strnlen(source->libName, sizeof source->libName);
-    std::string name = "libPxd" + std::string(source->libName, length) + ".so";
-    name.resize(std::min(name.size(), sizeof libraryName - 1));
-    std::memcpy(libraryName, name.c_str(), name.size() + 1);
+    const int length = static_cast<int>(strnlen(source->libName, sizeof source->libName));
+    std::snprintf(libraryName, sizeof libraryName, "libPxd%.*s.so", length, source->libName);
     return libraryName;
 }
 

@@ -294,10 +294,11 @@ ELEMENT_STRUCT** pxObjPick(WINDOW_STRUCT* window, VIEW_STRUCT* view, int x, int 
     if (!window || window->magic != PX_MAGIC_WINDOW || pxiCheckView(view) != PX_OK)
         return nullptr;
     const float zoom = window->param.zoom;
+    // In double: window and view positions far apart must not overflow int.
     const int32_t px =
-        pxiDoubleToInt32(double(pxiDoubleToInt32((x - view->posX) / double(zoom))) + view->header.x);
+        pxiDoubleToInt32(double(pxiDoubleToInt32((double(x) - view->posX) / double(zoom))) + view->header.x);
     const int32_t py = pxiDoubleToInt32(
-        double(pxiDoubleToInt32((window->height - y - view->posY) / double(zoom))) + view->header.y);
+        double(pxiDoubleToInt32((double(window->height) - y - view->posY) / double(zoom))) + view->header.y);
     return pick(view->elements, float(px), float(py), zoom, count);
 }
 

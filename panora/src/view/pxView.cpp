@@ -12,6 +12,7 @@
 
 #include <GL/gl.h>
 
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
@@ -20,26 +21,6 @@ namespace {
 
 constexpr uint32_t kHashEntries = 50;
 constexpr size_t kFontPathCapacity = 1024;
-
-// The font catalogue is built once per process, by the first load.
-void setUpFonts()
-{
-    ftSetDebugLevel(1);
-    if (ftLibraryInit() != 1)
-        return;
-    ftLibraryAddPath(".");
-    ftLibraryAddPath("../fonts");
-    ftLibraryAddPath("../../fonts");
-    if (const char* home = std::getenv("PLEXA_HOME")) {
-        char path[kFontPathCapacity];
-        // A home too long for the buffer names no directory at all, rather
-        // than a cut one.
-        const int length = std::snprintf(path, sizeof path, "%s/fonts", home);
-        if (length > 0 && static_cast<size_t>(length) < sizeof path)
-            ftLibraryAddPath(path);
-    }
-    ftLibraryParseFonts();
-}
 
 void destroy(VIEW_STRUCT* view)
 {
@@ -99,10 +80,33 @@ int pxiCheckRunningView(const VIEW_STRUCT* view)
     return view->state.load() == PX_STOPPED ? PX_ERR_STATE : PX_OK;
 }
 
+// The font catalogue is built once per process, by the first load.
+void pxiSetUpFonts(void)
+{
+    ftSetDebugLevel(1);
+    if (ftLibraryInit() != 1)
+        return;
+    ftLibraryAddPath(".");
+    ftLibraryAddPath("../fonts");
+    ftLibraryAddPath("../../fonts");
+    if (const char* home = std::getenv("PLEXA_HOME")) {
+        char path[kFontPathCapacity];
+        // A home too long for the buffer names no directory at all, rather
+        // than a cut one.
+        const int length = std::snprintf(path, sizeof path, "%s/fonts", home);
+        if (length > 0 && static_cast<size_t>(length) < sizeof path)
+            ftLibraryAddPath(path);
+    }
+    ftLibraryParseFonts();
+}
+
+void pxiUseCNumericLocale(void)
+{
+    std::setlocale(LC_NUMERIC, "C");
+}
+
 VIEW_STRUCT* pxiViewCreate(void)
 {
-    // The host's numeric locale stays as it is: every text of a view file
-    // is read in C form by the readers themselves.
     auto* view = new (std::nothrow) VIEW_STRUCT;
     if (!view)
         return nullptr;
@@ -111,7 +115,7 @@ VIEW_STRUCT* pxiViewCreate(void)
         delete view;
         return nullptr;
     }
-    setUpFonts();
+    pxiSetUpFonts();
     if (getGlContext())
         glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     return view;
@@ -134,6 +138,7 @@ VIEW_STRUCT* pxViewLoad(const char* path)
 {
     if (!path)
         return nullptr;
+    pxiUseCNumericLocale();
     VIEW_STRUCT* view = pxiViewCreate();
     if (!view)
         return nullptr;
@@ -144,6 +149,7 @@ VIEW_STRUCT* pxViewLoadData(const unsigned char* buffer, int size)
 {
     if (!buffer || size < 0)
         return nullptr;
+    pxiUseCNumericLocale();
     VIEW_STRUCT* view = pxiViewCreate();
     if (!view)
         return nullptr;

@@ -74,12 +74,15 @@ struct VIEW_STRUCT {
     int64_t oldEvent = 0;                // private: event kind of the last pick, -1 none
     std::thread dataThread;              // private: the data thread of PX_THREAD
     void* textureContext = nullptr;      // private: the GL context the render texture lives in
+    int32_t onScreenLogged = 0;          // private: the texture path said it renders on screen
 };
 
 extern "C" {
 
 // Loads a binary view file. NULL for a NULL path, an unreadable file or one
-// that is not a view file (the reader logs why).
+// that is not a view file (the reader logs why). Every call with a path
+// sets the process's numeric locale (LC_NUMERIC) to "C", which hosts rely
+// on; the runtime's own number texts are in C form whatever the locale.
 VIEW_STRUCT* pxViewLoad(const char* path);
 // The same from the bytes of a view file held in memory.
 VIEW_STRUCT* pxViewLoadData(const unsigned char* buffer, int size);
@@ -120,6 +123,15 @@ int pxViewHeight(VIEW_STRUCT* view);
 // The centre of the view rectangle truncated toward zero; -1, -2.
 int pxViewPosX(VIEW_STRUCT* view);
 int pxViewPosY(VIEW_STRUCT* view);
+
+// Sets the process's numeric locale (LC_NUMERIC) to "C", as every load and
+// every Plexa2D::PlexaView construction does.
+void pxiUseCNumericLocale(void);
+// Sets the font library up as a load does (message level 1; on the first
+// call of the process the library started, the font directories added and
+// catalogued): for programs that read view files with the file readers
+// alone, which make the fonts of texts and graphs.
+void pxiSetUpFonts(void);
 
 // The runtime's own steps of a load, for the file readers and the tests that
 // build a definition in memory:

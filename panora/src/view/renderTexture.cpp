@@ -1,5 +1,7 @@
 #include "view/renderTexture.h"
 
+#include "view/pbuffer.h"
+
 #include "sources/valueConvert.h"
 #include "util/apiLinux.h"
 #include "util/log.h"
@@ -8,6 +10,7 @@
 #include <GL/glext.h>
 #include <GL/glx.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -24,7 +27,6 @@ struct FramebufferCalls {
     PFNGLGENFRAMEBUFFERSPROC genFramebuffers = nullptr;
     PFNGLDELETEFRAMEBUFFERSPROC deleteFramebuffers = nullptr;
     PFNGLBINDFRAMEBUFFERPROC bindFramebuffer = nullptr;
-    PFNGLFRAMEBUFFERTEXTURE2DPROC framebufferTexture2D = nullptr;
     PFNGLGENRENDERBUFFERSPROC genRenderbuffers = nullptr;
     PFNGLDELETERENDERBUFFERSPROC deleteRenderbuffers = nullptr;
     PFNGLBINDRENDERBUFFERPROC bindRenderbuffer = nullptr;
@@ -42,7 +44,6 @@ struct FramebufferCalls {
         find(genFramebuffers, "glGenFramebuffers");
         find(deleteFramebuffers, "glDeleteFramebuffers");
         find(bindFramebuffer, "glBindFramebuffer");
-        find(framebufferTexture2D, "glFramebufferTexture2D");
         find(genRenderbuffers, "glGenRenderbuffers");
         find(deleteRenderbuffers, "glDeleteRenderbuffers");
         find(bindRenderbuffer, "glBindRenderbuffer");
@@ -52,9 +53,8 @@ struct FramebufferCalls {
     }
     bool complete() const
     {
-        return genFramebuffers && deleteFramebuffers && bindFramebuffer && framebufferTexture2D && genRenderbuffers &&
-               deleteRenderbuffers && bindRenderbuffer && renderbufferStorage && framebufferRenderbuffer &&
-               checkFramebufferStatus;
+        return genFramebuffers && deleteFramebuffers && bindFramebuffer && genRenderbuffers && deleteRenderbuffers &&
+               bindRenderbuffer && renderbufferStorage && framebufferRenderbuffer && checkFramebufferStatus;
     }
 };
 
@@ -64,56 +64,105 @@ const FramebufferCalls& framebufferCalls()
     return calls;
 }
 
-bool hasAnisotropy()
+// An extension of the current context, matched as a whole word.
+bool hasExtension(const char* name)
 {
     const auto* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
-    return extensions && (std::strstr(extensions, "GL_EXT_texture_filter_anisotropic") ||
-                          std::strstr(extensions, "GL_ARB_texture_filter_anisotropic"));
+    const size_t length = std::strlen(name);
+    for (const char* at = extensions; at && (at = std::strstr(at, name)) != nullptr; at += length)
+        if ((at == extensions || at[-1] == ' ') && (at[length] == ' ' || at[length] == '\0'))
+            return true;
+    return false;
 }
 
-// An off-screen target over the view's texture for one render: made, bound,
-// and on leaving deleted with the caller's framebuffers bound again. Made
-// per render, so it never depends on which context drew before.
+bool hasAnisotropy()
+{
+    return hasExtension("GL_EXT_texture_filter_anisotropic") || hasExtension("GL_ARB_texture_filter_anisotropic");
+}
+
+// The entry points resolve whatever the context offers; only a context of
+// GL 3.0 or with the extension may be called through them.
+bool hasFramebuffers()
+{
+    const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    return framebufferCalls().complete() &&
+           ((version && std::atoi(version) >= 3) || hasExtension("GL_ARB_framebuffer_object"));
+}
+
+// An off-screen frame of the texture's size (colour, depth and stencil) for
+// one render: made, bound, and on leaving deleted with the caller's
+// framebuffers bound again. Made per render, so it never depends on which
+// context drew before.
 class OffscreenTarget
 {
 public:
-    explicit OffscreenTarget(GLuint texture) : m_calls(framebufferCalls())
+    OffscreenTarget() : m_calls(framebufferCalls())
     {
-        if (!m_calls.complete())
+        if (!hasFramebuffers())
             return;
         glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &m_drawBinding);
         glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &m_readBinding);
         m_calls.genFramebuffers(1, &m_framebuffer);
         m_calls.bindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
-        m_calls.framebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
-        m_calls.genRenderbuffers(1, &m_depthStencil);
-        m_calls.bindRenderbuffer(GL_RENDERBUFFER, m_depthStencil);
-        m_calls.renderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, PX_RENDER_TEXTURE_SIZE,
-                                    PX_RENDER_TEXTURE_SIZE);
-        m_calls.framebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
-                                        m_depthStencil);
+        m_calls.genRenderbuffers(2, m_renderbuffers);
+        attach(m_renderbuffers[0], GL_RGBA8, GL_COLOR_ATTACHMENT0);
+        attach(m_renderbuffers[1], GL_DEPTH24_STENCIL8, GL_DEPTH_STENCIL_ATTACHMENT);
         m_calls.bindRenderbuffer(GL_RENDERBUFFER, 0);
         m_ready = m_calls.checkFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        if (!m_ready)
+            release();
     }
-    ~OffscreenTarget()
+    ~OffscreenTarget() { release(); }
+    OffscreenTarget(const OffscreenTarget&) = delete;
+    OffscreenTarget& operator=(const OffscreenTarget&) = delete;
+    bool ready() const { return m_ready; }
+
+private:
+    void attach(GLuint renderbuffer, GLenum format, GLenum attachment)
+    {
+        m_calls.bindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
+        m_calls.renderbufferStorage(GL_RENDERBUFFER, format, PX_RENDER_TEXTURE_SIZE, PX_RENDER_TEXTURE_SIZE);
+        m_calls.framebufferRenderbuffer(GL_FRAMEBUFFER, attachment, GL_RENDERBUFFER, renderbuffer);
+    }
+    void release()
     {
         if (!m_framebuffer)
             return;
         m_calls.bindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(m_drawBinding));
         m_calls.bindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(m_readBinding));
         m_calls.deleteFramebuffers(1, &m_framebuffer);
-        m_calls.deleteRenderbuffers(1, &m_depthStencil);
+        m_calls.deleteRenderbuffers(2, m_renderbuffers);
+        m_framebuffer = 0;
     }
-    OffscreenTarget(const OffscreenTarget&) = delete;
-    OffscreenTarget& operator=(const OffscreenTarget&) = delete;
-    bool ready() const { return m_ready; }
 
-private:
     const FramebufferCalls& m_calls;
     GLint m_drawBinding = 0, m_readBinding = 0;
-    GLuint m_framebuffer = 0, m_depthStencil = 0;
+    GLuint m_framebuffer = 0, m_renderbuffers[2] = {0, 0};
     bool m_ready = false;
 };
+
+// Texels the view rectangle covers along one side, within the texture.
+GLsizei coveredTexels(float extent)
+{
+    const int32_t texels = pxiDoubleToInt32(extent);
+    return texels < 0 ? 0 : (texels > PX_RENDER_TEXTURE_SIZE ? PX_RENDER_TEXTURE_SIZE : texels);
+}
+
+// A GL name is unique only within its context's share group: in any other
+// context it may name an unrelated texture, which must not be touched.
+bool textureIsCurrent(const VIEW_STRUCT* view)
+{
+    return view->texture != 0 && view->textureContext == getGlContext();
+}
+
+// The texture of another context is left there for that context's end.
+void leaveForeignTexture(VIEW_STRUCT* view, const char* function)
+{
+    logMsg(PX_LOG_WARNING, "%s: render texture %u belongs to another GL context and is left there\n", function,
+           view->texture);
+    view->texture = 0;
+    view->textureContext = nullptr;
+}
 
 } // namespace
 
@@ -204,14 +253,36 @@ int restoreViewPort(void)
     return 0;
 }
 
+int fillRenderTexture(VIEW_STRUCT* view)
+{
+    glEnable(GL_TEXTURE_2D);
+    glEnable(GL_BLEND);
+    glBindTexture(GL_TEXTURE_2D, view->texture);
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, coveredTexels(view->header.width),
+                        coveredTexels(view->header.height));
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_BLEND);
+    return 0;
+}
+
 int pxiRenderIntoTexture(VIEW_STRUCT* view, void (*render)(VIEW_STRUCT*))
 {
-    if (!view->texture)
+    if (view->texture && !textureIsCurrent(view))
+        leaveForeignTexture(view, "pxViewDrawPlane");
+    if (!view->texture) {
+        pbufferInit(PX_RENDER_TEXTURE_SIZE, PX_RENDER_TEXTURE_SIZE);
+        pbufferEnable();
         createRenderTexture(view);
-    OffscreenTarget target(view->texture);
-    if (!target.ready()) {
+    } else {
+        pbufferEnable();
+    }
+    OffscreenTarget target;
+    if (!target.ready() && !view->onScreenLogged) {
+        // The view is then rendered in the caller's frame, which the render
+        // clears, and copied from there: the texture is filled all the same.
         logMsg(PX_LOG_ERROR, "pxViewDrawPlane: cannot render off screen\n");
-        return -1;
+        view->onScreenLogged = 1;
     }
     renderSaveViewport();
     glMatrixMode(GL_PROJECTION);
@@ -221,21 +292,28 @@ int pxiRenderIntoTexture(VIEW_STRUCT* view, void (*render)(VIEW_STRUCT*))
     renderSetViewport(view);
     render(view);
     glFlush();
+    fillRenderTexture(view);
+    pbufferDisable();
+    restoreViewPort();
     glMatrixMode(GL_PROJECTION);
     glPopMatrix();
     glMatrixMode(GL_MODELVIEW);
     glPopMatrix();
-    restoreViewPort();
     return 0;
 }
 
 void pxiDeleteRenderTexture(VIEW_STRUCT* view)
 {
-    if (!view->texture || !getGlContext())
+    if (!view->texture)
         return;
+    if (!textureIsCurrent(view)) {
+        leaveForeignTexture(view, "pxViewFree");
+        return;
+    }
     GLuint texture = view->texture;
     glDeleteTextures(1, &texture);
     view->texture = 0;
+    view->textureContext = nullptr;
 }
 
 } // extern "C"

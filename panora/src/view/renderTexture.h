@@ -1,9 +1,11 @@
 #pragma once
 // The view's render texture: 1024 x 1024 RGBA texels holding the view
-// rectangle as last rendered. It is rendered off screen (a framebuffer
-// object over the texture, with a depth and stencil buffer of its own), so
-// rendering it leaves the caller's frame untouched; a view larger than the
-// texture keeps only what fits.
+// rectangle as last rendered, made in and deleted with the GL context
+// current when it was made. It is rendered off screen (a framebuffer object
+// with a colour, depth and stencil buffer of its own) and copied into the
+// texture, so rendering it leaves the caller's frame untouched; a context
+// without framebuffer objects renders it in the caller's frame, which it
+// clears. A view larger than the texture keeps only what fits.
 #include "view/pxView.h"
 
 extern "C" {
@@ -17,6 +19,9 @@ int createRenderTexture(VIEW_STRUCT* view);
 int renderSetViewport(VIEW_STRUCT* view);
 // Draws the texture as one quad over the header rectangle.
 int drawRenderTexture(VIEW_STRUCT* view);
+// Copies the lower-left pixels of the frame being read, as many as the view
+// rectangle covers (at most the texture's side), into the texture at 0, 0.
+int fillRenderTexture(VIEW_STRUCT* view);
 // Calls the view's display list textureList (nothing sets one).
 int drawListTexture(VIEW_STRUCT* view);
 // The caller's viewport, kept process-wide while a texture is rendered.
@@ -24,10 +29,13 @@ int renderSaveViewport(void);
 int restoreViewPort(void);
 
 // Renders the view into its texture, making the texture first when it has
-// none; `render` draws the view's content. Returns 0, or -1 when no
-// off-screen target could be made (logged; the texture stays as it was).
+// none or has one of another context (that one is left there, logged);
+// `render` draws the view's content. Without framebuffer objects the render
+// goes to the caller's frame, said once per view at log level 1. Returns 0.
 int pxiRenderIntoTexture(VIEW_STRUCT* view, void (*render)(VIEW_STRUCT*));
-// Deletes the texture when the view has one and a GL context is current.
+// Deletes the texture when the view has one made in the current GL
+// context; one of another context (or with none current) is left there,
+// logged.
 void pxiDeleteRenderTexture(VIEW_STRUCT* view);
 
 } // extern "C"

@@ -14,7 +14,7 @@
 #include <pthread.h>
 
 #include <chrono>
-#include <system_error>
+#include <exception>
 
 namespace {
 
@@ -82,7 +82,7 @@ int start(VIEW_STRUCT* view, int state)
         return PX_OK;
     try {
         view->dataThread = std::thread(dataThread, view);
-    } catch (const std::system_error& error) {
+    } catch (const std::exception& error) {
         logMsg(PX_LOG_ERROR, "pxViewStartAnim: cannot start the data thread: %s\n", error.what());
         view->state = PX_STOPPED;
         finishStop(view);

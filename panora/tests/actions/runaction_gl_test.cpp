@@ -311,6 +311,32 @@ TEST_F(ActionGl, FiltersAdvanceATenthOfASecondPerFrame)
     }
 }
 
+// A step of no time (pointer input and graph sampling in the same pass)
+// leaves a pt1 lag where it is; with a filter time of 0 the lag must not
+// become NaN and stay so.
+TEST(ActionFilters, AZeroStepLeavesThePt1LagWhereItIs)
+{
+    for (const float time : {0.0f, 0.9f}) {
+        SCOPED_TRACE(time);
+        ACTION_STRUCT* a = createAction();
+        ASSERT_NE(a, nullptr);
+        a->filter = FILTER_PT1;
+        a->filterTime = time;
+        double value = 4.0;
+        a->value = &value;
+        a->valueType = PX_VALUE_DOUBLE;
+        const double first = getActionFloatData(a, 1, 0.1f);
+        EXPECT_NEAR(first, time == 0.0f ? 4.0 : 0.4, 1e-6);
+        value = 6.0;
+        EXPECT_EQ(getActionFloatData(a, 1, 0.0f), first);
+        EXPECT_EQ(getActionFloatData(a, 1, 0.0f), first);
+        EXPECT_NEAR(getActionFloatData(a, 1, 0.1f), time == 0.0f ? 6.0 : 0.96, 1e-6) << "the lag goes on";
+        a->value = nullptr; // not the action's to free
+        ACTION_STRUCT* head = a;
+        delAction(&head, a);
+    }
+}
+
 TEST_F(ActionGl, AHaltedViewKeepsItsSnapshot)
 {
     Rig rig;

@@ -5,6 +5,7 @@
 #include "GlTestContext.h"
 #include "ShapeFixtures.h"
 #include "elements/elementType.h"
+#include "elements/rect.h"
 #include "view/glLayer.h"
 
 #include <GL/gl.h>
@@ -517,32 +518,41 @@ TEST(ShapesGl, BadInputDrawsNothingHarmful)
     }
 }
 
-// actionPoly turns the current matrix by each bound rotate action's value.
+// actionPoly and actionRect turn the current matrix by each bound rotate
+// action's value.
 TEST(ShapesGl, RotateActionsTurnTheMatrix)
 {
     testgl::Context context;
     ASSERT_TRUE(context.valid());
-    Owned e(makePoly(ELEMENT_POLYLINE, {{0, 0}, {1, 0}}));
-    float ninety = 90, ignored = 45;
-    ACTION_STRUCT* turn = createAction();
-    turn->type = ACTION_ROTATE;
-    turn->value = &ninety;
-    ACTION_STRUCT* unbound = createAction();
-    unbound->type = ACTION_ROTATE;
-    ACTION_STRUCT* other = createAction();
-    other->type = ACTION_TRANSLATE_X;
-    other->value = &ignored;
-    for (ACTION_STRUCT* a : {turn, unbound, other})
-        appendAction(&e->actions, a);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    EXPECT_EQ(actionPoly(e), 0);
-    float m[16];
-    glGetFloatv(GL_MODELVIEW_MATRIX, m);
-    EXPECT_NEAR(m[0], 0, 1e-6);
-    EXPECT_NEAR(m[1], 1, 1e-6);
-    EXPECT_NEAR(m[4], -1, 1e-6);
-    EXPECT_NEAR(m[12], 0, 1e-6);
-    for (ACTION_STRUCT* a : {turn, other})
-        a->value = nullptr; // not the action's to free
+    const struct {
+        const char* name;
+        int (*turn)(ELEMENT_STRUCT*);
+        ELEMENT_STRUCT* element;
+    } cases[] = {{"actionPoly", actionPoly, makePoly(ELEMENT_POLYLINE, {{0, 0}, {1, 0}})},
+                 {"actionRect", actionRect, elementCreate(ELEMENT_RECT)}};
+    for (const auto& c : cases) {
+        Owned e(c.element);
+        float ninety = 90, ignored = 45;
+        ACTION_STRUCT* turn = createAction();
+        turn->type = ACTION_ROTATE;
+        turn->value = &ninety;
+        ACTION_STRUCT* unbound = createAction();
+        unbound->type = ACTION_ROTATE;
+        ACTION_STRUCT* other = createAction();
+        other->type = ACTION_TRANSLATE_X;
+        other->value = &ignored;
+        for (ACTION_STRUCT* a : {turn, unbound, other})
+            appendAction(&e->actions, a);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        EXPECT_EQ(c.turn(e), 0) << c.name;
+        float m[16];
+        glGetFloatv(GL_MODELVIEW_MATRIX, m);
+        EXPECT_NEAR(m[0], 0, 1e-6) << c.name;
+        EXPECT_NEAR(m[1], 1, 1e-6) << c.name;
+        EXPECT_NEAR(m[4], -1, 1e-6) << c.name;
+        EXPECT_NEAR(m[12], 0, 1e-6) << c.name;
+        for (ACTION_STRUCT* a : {turn, other})
+            a->value = nullptr; // not the action's to free
+    }
 }

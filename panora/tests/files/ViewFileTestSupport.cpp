@@ -556,6 +556,18 @@ int countSources(const DD_DATA_TYPE_STRUCT* first)
     return count;
 }
 
+void takeBackSlotGrowth(DD_DATA_TYPE_STRUCT* read, const DD_DATA_TYPE_STRUCT* written)
+{
+    for (; read && written; read = read->next, written = written->next) {
+        const VARIABLE_STRUCT* w = written->var;
+        for (VARIABLE_STRUCT* v = read->var; v && w; v = v->next, w = w->next)
+            for (int32_t k = 0; k < v->nPara; ++k) {
+                EXPECT_EQ(v->para[k].size, w->para[k].size + 12) << v->name << " slot " << k;
+                v->para[k].size = w->para[k].size;
+            }
+    }
+}
+
 std::string firstDifference(const std::vector<std::string>& a, const std::vector<std::string>& b)
 {
     const size_t n = std::min(a.size(), b.size());

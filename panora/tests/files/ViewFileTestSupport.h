@@ -89,6 +89,12 @@ struct Guarded {
 int countElements(const ELEMENT_STRUCT* first); // members included
 int countSources(const DD_DATA_TYPE_STRUCT* first);
 
+// A read enlarges every variable parameter slot to 12 bytes beyond the
+// length stored, so a definition read back from what `written` wrote has
+// each slot 12 bytes larger. Expects that of `read` and sets its sizes back
+// to the written ones, after which it writes the same bytes again.
+void takeBackSlotGrowth(DD_DATA_TYPE_STRUCT* read, const DD_DATA_TYPE_STRUCT* written);
+
 // First difference of two line lists, or "" when they are equal.
 std::string firstDifference(const std::vector<std::string>& a, const std::vector<std::string>& b);
 

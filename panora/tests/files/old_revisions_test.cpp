@@ -8,7 +8,9 @@
 #include "OldViewFixtures.h"
 #include "ViewFileTestSupport.h"
 
+#include "CommaLocale.h"
 #include "ModelTestSupport.h"
+#include "TestTempDir.h"
 
 #include "actions/th.h"
 #include "elements/circle.h"
@@ -19,10 +21,12 @@
 #include "files/viewFile.h"
 #include "sources/builtinDrivers.h"
 #include "sources/dataType.h"
+#include "util/dlist.h"
 #include "util/log.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -551,6 +555,82 @@ TEST(OldSources, AutomaticSourceRunsItsDriver)
         EXPECT_LE(value, 1.0f);
     }
     pxdAutoVarClose(source);
+}
+
+// Under a decimal-comma locale an old constant's value text is written in
+// C form all the same, and the constant source reads back what was stored.
+TEST(OldSources, ConstantValueStaysInCFormUnderADecimalCommaLocale)
+{
+    testfs::TempDir scratch("panora_locale");
+    testlocale::CommaLocale comma(scratch.path().string());
+    if (!comma.active())
+        GTEST_SKIP() << "no decimal-comma locale";
+    setLogLevel(0);
+    const KindRow row{107, 4, {}, "", 0, 2.5f, 0, 0, 2, 0, 1, {}, {}};
+    Files files;
+    Definition d;
+    ASSERT_EQ(loadBytes(files, oldview::write(viewOf(107, {}, {oldSource(row)})), d), 0);
+    ASSERT_NE(d.sources, nullptr);
+    VARIABLE_STRUCT* variable = d.sources->var;
+    ASSERT_NE(variable, nullptr);
+    EXPECT_STREQ(variable->para[0].text, "2.500000");
+    float value = 0.0f;
+    variable->value = &value;
+    EXPECT_EQ(pxdConstVarGet(variable, d.sources), 0);
+    variable->value = nullptr;
+    EXPECT_EQ(value, 2.5f);
+}
+
+// Every family's per-revision readers on an open file: the action list of
+// a record without a type and the data block behind it, each read to its
+// end in that family's layout, leaving the file behind it.
+TEST(OldRevisions, EveryFamilyReadsActionListsAndDataBlocksOnAStream)
+{
+    setLogLevel(0);
+    const struct {
+        int revision;
+        int (*actions)(FILE*, ACTION_STRUCT**);
+        int (*data)(FILE*, DD_DATA_TYPE_STRUCT**, int);
+    } rows[] = {{100, actionLoad_100, dataLoad_100}, {101, actionLoad_101, dataLoad_101},
+                {104, actionLoad_102, dataLoad_102}, {108, actionLoad_107, dataLoad_107},
+                {112, actionLoad_111, dataLoad_111}, {200, actionLoad_113, dataLoad_113},
+                {201, actionLoad_201, dataLoad_201}, {202, actionLoad_202, dataLoad_202},
+                {203, actionLoad_203, dataLoad_203}, {300, actionLoad_204, dataLoad_204},
+                {301, actionLoad_301, dataLoad_301}, {302, actionLoad_302, dataLoad_302}};
+    const int32_t id = 0x5eed1d05;
+    for (const auto& row : rows) {
+        const std::string at = std::to_string(row.revision);
+        oldview::Element untyped;
+        untyped.code = 9;
+        untyped.fields = {{"name", std::string("E")}, {"id", std::string("I")}};
+        untyped.actions = {oldview::Action{{{"id", id}, {"type", int32_t(ACTION_ROTATE)}}, {}}};
+        oldview::Source source;
+        source.fields = row.revision <= 110 ? oldview::Fields{{"kind", int32_t(7)}}
+                                            : oldview::Fields{{"type", int32_t(5)}, {"q", int32_t(0)}};
+        const std::string bytes = str(oldview::write(viewOf(row.revision, {untyped}, {source})));
+        const std::string idBytes{char(0x5e), char(0xed), char(0x1d), char(0x05)};
+        const size_t idAt = bytes.find(idBytes);
+        ASSERT_NE(idAt, std::string::npos) << at;
+        FILE* stream = std::tmpfile();
+        ASSERT_NE(stream, nullptr);
+        std::fwrite(bytes.data(), 1, bytes.size(), stream);
+        std::fseek(stream, long(idAt) - 4, SEEK_SET);
+        ACTION_STRUCT* actions = nullptr;
+        EXPECT_EQ(row.actions(stream, &actions), 0) << at;
+        ASSERT_NE(actions, nullptr) << at;
+        EXPECT_EQ(actions->id, id) << at;
+        EXPECT_EQ(actions->type, ACTION_ROTATE) << at;
+        EXPECT_EQ(actions->next, nullptr) << at;
+        pxlist::removeAll(&actions, delAction);
+        EXPECT_EQ(PGetFInt(stream), 20) << at << ": behind the list, the end of the elements";
+        DD_DATA_TYPE_STRUCT* sources = nullptr;
+        EXPECT_EQ(row.data(stream, &sources, row.revision), 0) << at;
+        ASSERT_NE(sources, nullptr) << at;
+        EXPECT_EQ(sources->type, 5) << at;
+        EXPECT_EQ(std::fgetc(stream), EOF) << at;
+        delDataTypeAll(&sources, 0);
+        std::fclose(stream);
+    }
 }
 
 // Every revision from 1.00 to 3.02 has its reader: an empty definition

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -268,28 +270,39 @@ TEST(SymbolFile, LongWordsAreCut)
     EXPECT_EQ(std::string(recordOf<TEXT_STRUCT>(m[0])->text), std::string(255, 'W'));
 }
 
-TEST(SymbolFile, FilesWithoutSymbolsAreRefused)
+// A readable file without a symbol line is read to its end: 0, nothing
+// added, nothing said.
+TEST(SymbolFile, FilesWithoutSymbolsAddNothing)
 {
     const struct {
         const char* label;
         std::string text;
-        std::string message;
     } rows[] = {
-        {"empty", "", "no symbol in file "},
-        {"no symbol line", "VEKTOR\nX1 0 Y1 0 X2 1 Y2 0 RGB-Farbe 0 0 0 X\n", "no symbol in file "},
-        {"binary", std::string("\0\1\2SYMBOL\xff", 10), "no symbol in file "},
+        {"empty", ""},
+        {"no symbol line", "VEKTOR\nX1 0 Y1 0 X2 1 Y2 0 RGB-Farbe 0 0 0 X\n"},
+        {"binary", std::string("\0\1\2SYMBOL\xff", 10)},
     };
     for (const auto& row : rows) {
         const Imported in(row.text);
-        EXPECT_EQ(in.result, -1) << row.label;
+        EXPECT_EQ(in.result, 0) << row.label;
         EXPECT_EQ(in.list, nullptr) << row.label;
-        EXPECT_EQ(in.log.rfind(row.message, 0), 0u) << row.label << ": " << in.log;
+        EXPECT_EQ(in.log, "") << row.label;
     }
+}
+
+// What is not a regular file is refused unread, a FIFO without a writer
+// included (opening it must not wait).
+TEST(SymbolFile, OnlyRegularFilesAreRead)
+{
+    testfs::TempDir dir;
+    const std::string fifo = dir.path().string() + "/symbols.fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     ELEMENT_STRUCT* list = nullptr;
-    modeltest::takeLog();
-    EXPECT_EQ(loadSymbolFile("/nonexistent/symbols.txt", &list), -1);
-    EXPECT_EQ(modeltest::takeLog(), "cannot open file /nonexistent/symbols.txt\n");
-    EXPECT_EQ(loadSymbolFile("/dev/zero", &list), -1); // never read to its end
-    EXPECT_EQ(loadSymbolFile("/tmp", &list), -1);
+    for (const std::string& path : {std::string("/nonexistent/symbols.txt"), std::string("/dev/zero"),
+                                     std::string("/tmp"), fifo}) {
+        modeltest::takeLog();
+        EXPECT_EQ(loadSymbolFile(path.c_str(), &list), -1) << path;
+        EXPECT_EQ(modeltest::takeLog(), "cannot open file " + path + "\n");
+    }
     EXPECT_EQ(list, nullptr);
 }

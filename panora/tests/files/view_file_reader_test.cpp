@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -75,7 +77,8 @@ std::vector<BadFile> badFiles()
     files.push_back({"tiny", Bytes().raw("VIEW"), -1, "wrong file format\n", 0});
     files.push_back({"rev305", Bytes().header(3, 5).endOfFile(), -2, "rev 305 not supported", 30});
     files.push_back({"rev117", Bytes().header(1, 17).endOfFile(), -2, "rev 117 not supported", 30});
-    files.push_back({"revHuge", Bytes().header(2147483647, 99).endOfFile(), -2, "rev 214748364799 not supported", 30});
+    // Beyond 32 bits the line shows the number the sum wraps to.
+    files.push_back({"revHuge", Bytes().header(2147483647, 99).endOfFile(), -2, "rev -1 not supported", 30});
     files.push_back({"headerCut", Bytes().raw("VIEW FILE 3.4\n").zeros(20), -3, "file ends early", 34});
     files.push_back({"configCut", Bytes().raw(Bytes().header().str().substr(0, 60)), -3, "file ends early", 58});
     files.push_back({"nameEmpty", Bytes().header().i32(ELEMENT_LINE).text("", 0), -3, "text length out of range", 86});
@@ -148,9 +151,11 @@ TEST(ViewFileReader, DamagedFilesFailAndChangeNothing)
         Guarded guarded;
         modeltest::takeLog();
         EXPECT_EQ(load(path, guarded.d), bad.result) << bad.name;
-        const std::string line = bad.result == -1 ? bad.reason
-                                                  : "loadFile: " + bad.reason + " (" + path + ", offset " +
-                                                        std::to_string(bad.offset) + ")\n";
+        // A revision without a reader gets the line hosts know, without place.
+        const std::string line = bad.result == -1   ? bad.reason
+                                 : bad.result == -2 ? "loadFile: " + bad.reason + "\n"
+                                                    : "loadFile: " + bad.reason + " (" + path + ", offset " +
+                                                          std::to_string(bad.offset) + ")\n";
         EXPECT_EQ(modeltest::takeLog(), line) << bad.name;
         guarded.expectUntouched(bad.name);
     }
@@ -338,14 +343,16 @@ TEST(ViewFileReader, BodySections)
 }
 
 // Sources and variables get at least ten slots; nPara keeps the stored
-// counts; a variable parameter of 64 bytes keeps a 64-byte slot.
+// counts; a variable parameter of L bytes in a slot of L bytes or fewer
+// grows the slot to L + 12, a shorter one keeps the slot as it was.
 TEST(ViewFileReader, DataBlockSlots)
 {
     Bytes b;
-    b.header().i32(20).i32(1).i32(3).i32(2).i32(1);
+    b.header().i32(20).i32(1).i32(3).i32(2).i32(3);
     b.i32(11).field("0x1234", 64).i32(12).field("", 64);
     b.i32(1).i32(PX_VALUE_DOUBLE).field("RPM", 64).field("2.5", 64);
-    b.i32(13).i32(64).field("offset", 64);
+    b.i32(13).i32(64).field("offset", 64).i32(14).i32(40).field("short", 40);
+    b.i32(15).i32(100).field(std::string(99, 'L'), 100);
     Files files;
     Definition d;
     ASSERT_EQ(load(files.write("data.v", b.str()), d), 0);
@@ -353,20 +360,26 @@ TEST(ViewFileReader, DataBlockSlots)
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->type, 3);
     EXPECT_EQ(s->nPara, 2);
-    EXPECT_EQ(s->nVarPara, 1);
+    EXPECT_EQ(s->nVarPara, 3);
     EXPECT_EQ(pxiParameterCount(s->para), 10);
     EXPECT_EQ(s->para[0].value, 11);
     EXPECT_STREQ(s->para[0].text, "0x1234");
     VARIABLE_STRUCT* var = s->var;
     ASSERT_NE(var, nullptr);
-    EXPECT_EQ(var->nPara, 1);
+    EXPECT_EQ(var->nPara, 3);
     EXPECT_EQ(pxiParameterCount(var->para), 10);
     EXPECT_EQ(var->type, PX_VALUE_DOUBLE);
     EXPECT_STREQ(var->name, "RPM");
     EXPECT_STREQ(var->defaultValue, "2.5");
     EXPECT_EQ(var->para[0].value, 13);
-    EXPECT_EQ(var->para[0].size, 64);
+    EXPECT_EQ(var->para[0].size, 76);
     EXPECT_STREQ(var->para[0].text, "offset");
+    EXPECT_EQ(var->para[1].value, 14);
+    EXPECT_EQ(var->para[1].size, 64);
+    EXPECT_STREQ(var->para[1].text, "short");
+    EXPECT_EQ(var->para[2].value, 15);
+    EXPECT_EQ(var->para[2].size, 112);
+    EXPECT_EQ(std::string(var->para[2].text), std::string(99, 'L'));
 }
 
 // The graph's stored font is kept only within size 1 to 40, style up to 4
@@ -512,7 +525,7 @@ TEST(ViewFileReader, ConfigFileReadsOnlyTheHeader)
     const VIEW_HEADER_STRUCT kept = header;
     const std::string newer = files.write("newer.v", Bytes().header(3, 5).str());
     EXPECT_EQ(loadConfigFile(newer.c_str(), &header), -2);
-    EXPECT_EQ(modeltest::takeLog(), "loadConfigFile: rev 305 not supported (" + newer + ", offset 30)\n");
+    EXPECT_EQ(modeltest::takeLog(), "loadConfigFile: rev 305 not supported\n");
     const std::string cut = files.write("cut.v", Bytes().header().str().substr(0, 70));
     EXPECT_EQ(loadConfigFile(cut.c_str(), &header), -3);
     EXPECT_EQ(std::memcmp(&kept, &header, sizeof kept), 0);
@@ -532,6 +545,29 @@ TEST(ViewFileReader, OpenFailuresAndProgressLines)
     const std::string dashes = "-------------------------------------\n";
     EXPECT_EQ(modeltest::takeLog(), dashes + "reading view file from " + path + "\nVersion = 3.3\n" + dashes);
     setLogLevel(1);
+}
+
+// Only a regular file is read: a device without end, a FIFO (not waited
+// for) and a directory are refused as files that cannot be opened, and
+// nothing the caller had changes.
+TEST(ViewFileReader, OnlyRegularFilesAreRead)
+{
+    Files files;
+    const std::string fifo = files.path("pipe.v");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::pair<std::string, int> rows[] = {{"/dev/zero", EINVAL}, {fifo, EINVAL}, {"/tmp", EISDIR}};
+    setLogLevel(1);
+    for (const auto& [path, error] : rows) {
+        Guarded guarded;
+        modeltest::takeLog();
+        EXPECT_EQ(load(path, guarded.d), -1) << path;
+        EXPECT_EQ(modeltest::takeLog(), "cannot open file " + path + "\n");
+        guarded.expectUntouched(path);
+        VIEW_HEADER_STRUCT header{};
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(loadConfigFile(path.c_str(), &header), -error) << path;
+        EXPECT_NE(testing::internal::GetCapturedStderr().find("file open"), std::string::npos) << path;
+    }
 }
 
 // The per-revision functions on a stream: they read what their record

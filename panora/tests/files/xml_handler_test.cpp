@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <fstream>
 #include <limits>
@@ -362,6 +364,9 @@ TEST(XmlDocument, ReadRefusesWhatItCannotParse)
     EXPECT_FALSE(doc.read((dir.path() / "missing.xml").string()));
     EXPECT_FALSE(doc.read(dir.path().string())); // a folder
     EXPECT_FALSE(doc.read("/dev/zero"));         // not a regular file: never read to its end
+    const std::string fifo = (dir.path() / "pipe.xml").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_FALSE(doc.read(fifo)); // refused without waiting for a writer
 }
 
 TEST(XmlDocument, NestingIsBoundedBeforeTheParserRecurses)

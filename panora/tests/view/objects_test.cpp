@@ -104,6 +104,14 @@ TEST(Objects, EditorPickListsMembersBeforeTheirGroup)
         EXPECT_EQ(hits != nullptr && names(hits, count) == std::vector<std::string>{"L"}, r.hit)
             << "y " << r.y << " zoom " << r.zoom;
     }
+    // Window and view positions at the ends of int pick nothing, in range.
+    window->param.zoom = 1.0f;
+    s.view->posX = s.view->posY = INT32_MAX;
+    EXPECT_EQ(pxObjPick(window, s.view.get(), INT32_MIN, INT32_MIN, &count), nullptr);
+    window->height = INT32_MAX;
+    s.view->posX = s.view->posY = INT32_MIN;
+    EXPECT_EQ(pxObjPick(window, s.view.get(), INT32_MAX, INT32_MIN, &count), nullptr);
+    EXPECT_EQ(count, 0);
     pxFree(window);
     EXPECT_EQ(pxObjPick(nullptr, s.view.get(), 0, 0, &count), nullptr);
     EXPECT_EQ(count, 0);

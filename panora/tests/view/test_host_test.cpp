@@ -12,6 +12,7 @@
 #include <dlfcn.h>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -115,4 +116,20 @@ TEST(TestHost, LoaderLogsEveryOpen)
     apiDllClose(runtime);
     testhost::forgetOpenedLibraries();
     EXPECT_TRUE(testhost::openedLibraries().empty());
+}
+
+// Entry points an editing host finds by name in the runtime: the
+// rectangle's rotate actions, the render texture's parts, and the action
+// and data block readers of every revision family.
+TEST(TestHost, RuntimeExportsItsEntryPoints)
+{
+    std::vector<std::string> names = {"actionRect", "actionPoly", "fillRenderTexture", "pbufferInit",
+                                      "pbufferEnable", "pbufferDisable", "pbufferDestroy"};
+    for (const char* family : {"100", "101", "102", "107", "111", "113", "201", "202", "203", "204", "301", "302",
+                               "303"}) {
+        names.push_back(std::string("actionLoad_") + family);
+        names.push_back(std::string("dataLoad_") + family);
+    }
+    for (const std::string& name : names)
+        EXPECT_NE(runtimeDefinition(name.c_str()), nullptr) << name;
 }

@@ -7,6 +7,7 @@
 #include "ViewTestSupport.h"
 
 #include "GlTestContext.h"
+#include "ModelTestSupport.h"
 #include "PanoraTestHost.h"
 #include "elements/line.h"
 #include "elements/rect.h"
@@ -14,6 +15,7 @@
 #include "view/pxDraw.h"
 #include "view/pxQuery.h"
 #include "view/pxWindow.h"
+#include "util/log.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -22,6 +24,7 @@
 #include <atomic>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -59,6 +62,39 @@ void expectBox(const testgl::Box& got, const testgl::Box& want, const std::strin
     EXPECT_EQ(got.y0, want.y0) << what;
     EXPECT_EQ(got.x1, want.x1) << what;
     EXPECT_EQ(got.y1, want.y1) << what;
+}
+
+// A texture of the current context named `name`, 4 x 4 texels of `texel`
+// (names come in order: the ones before it are made and deleted again);
+// 0 when the context hands out other names.
+GLuint textureNamed(GLuint name, const testgl::Rgba& texel)
+{
+    std::vector<GLuint> before;
+    GLuint made = 0;
+    while (made != name && before.size() < name + 16u) {
+        glGenTextures(1, &made);
+        if (made != name)
+            before.push_back(made);
+    }
+    glDeleteTextures(GLsizei(before.size()), before.data());
+    if (made != name)
+        return 0;
+    const std::vector<testgl::Rgba> texels(16, texel);
+    glBindTexture(GL_TEXTURE_2D, made);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 4, 4, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return made;
+}
+
+bool allTexels(const testgl::TextureImage& image, const testgl::Rgba& texel)
+{
+    if (image.width != 4 || image.height != 4)
+        return false;
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            if (image.at(x, y) != texel)
+                return false;
+    return true;
 }
 
 class ViewDraw : public testing::Test
@@ -593,6 +629,78 @@ TEST_F(ViewDraw, TextureIsRenderedAgainOnlyWhenAsked)
     EXPECT_EQ(pxViewDrawPlane(view.get(), PX_PLANE_RENDER_TEXTURE), 0);
     EXPECT_TRUE(near(gl.pixel(5, 5), kRed)) << "mode 1 renders again";
     expectNoGlError("texture renders");
+}
+
+// The render texture is a name of the context it was made in: another
+// context may hold an unrelated texture under that name. Here a view drawn
+// through its texture in the first context, and another context, current,
+// holding a red texture under the render texture's name.
+class ForeignContext : public ViewDraw
+{
+protected:
+    void SetUp() override
+    {
+        ViewDraw::SetUp();
+        view = makeView(0, 0, 64, 48, kBlue);
+        append(view.get(), filledRect(10, 10, 30, 20, kGreen));
+        bind(view.get());
+        pxSetBackgroundMode(view.get(), 0);
+        ASSERT_EQ(pxViewDrawPlane(view.get(), PX_PLANE_RENDER_TEXTURE), 0);
+        name = view->texture;
+        ASSERT_NE(name, 0u);
+        other = std::make_unique<testgl::Context>(128, 128);
+        ASSERT_TRUE(other->valid());
+        ASSERT_EQ(textureNamed(name, kRedTexel), name);
+        setLogLevel(2);
+        modeltest::takeLog();
+    }
+    void TearDown() override
+    {
+        setLogLevel(1);
+        view.reset();
+        other.reset();
+        gl.makeCurrent();
+    }
+    std::string leftLine(const char* function) const
+    {
+        return std::string(function) + ": render texture " + std::to_string(name) +
+               " belongs to another GL context and is left there\n";
+    }
+
+    static constexpr testgl::Rgba kRedTexel{255, 0, 0, 255};
+    ViewPtr view;
+    GLuint name = 0;
+    std::unique_ptr<testgl::Context> other;
+};
+
+// A texture path draw there makes the view a texture of its own and leaves
+// the other one as it was, saying so.
+TEST_F(ForeignContext, TextureDrawMakesTheViewATextureOfItsOwn)
+{
+    other->usePixelProjection();
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    view->posX = 20;
+    view->posY = 30;
+    EXPECT_EQ(pxViewDrawPlane(view.get(), PX_PLANE_TEXTURE), 0);
+    expectNoGlError("texture path in another context");
+    const std::string log = modeltest::takeLog();
+    EXPECT_NE(log.find(leftLine("pxViewDrawPlane")), std::string::npos) << log;
+    EXPECT_TRUE(allTexels(other->readTexture(name), kRedTexel)) << "the other context's texture is untouched";
+    EXPECT_NE(view->texture, name);
+    EXPECT_TRUE(near(other->pixel(20 + 20, 30 + 15), kGreen)) << str(other->pixel(40, 45));
+    EXPECT_EQ(pxViewFree(view.release()), 0) << "the view's texture of this context";
+    EXPECT_TRUE(allTexels(other->readTexture(name), kRedTexel));
+}
+
+// A free there deletes nothing: the texture under the same name stays, and
+// the line says why.
+TEST_F(ForeignContext, FreeLeavesTheOtherContextsTexture)
+{
+    EXPECT_EQ(pxViewFree(view.release()), 0);
+    EXPECT_TRUE(glIsTexture(name));
+    EXPECT_TRUE(allTexels(other->readTexture(name), kRedTexel));
+    EXPECT_EQ(modeltest::takeLog(), leftLine("pxViewFree"));
 }
 
 TEST_F(ViewDraw, WindowPathPlacesTheHeaderOriginAtThePosition)

@@ -9,6 +9,7 @@
 #include "TestTempDir.h"
 #include "files/viewFile.h"
 #include "sources/dataType.h"
+#include "view/PlexaView.h"
 #include "view/PlexaViewImpl.h"
 #include "util/log.h"
 #include "view/elementsRun.h"
@@ -21,6 +22,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <clocale>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -457,4 +459,56 @@ TEST(ViewLoad, FromAFileAndFromItsBytesAlike)
     EXPECT_EQ(panel.width(), 300.0);
     EXPECT_FALSE(panel.load(path.string() + ".missing"));
     EXPECT_EQ(panel.width(), 0.0) << "a failed load leaves no view";
+}
+
+// Every load with a path, from a file or from bytes, and every class object
+// made set the process's numeric locale to "C", which hosts rely on; a
+// load whose path is NULL returns before.
+TEST(ViewLoad, SetsTheNumericLocaleToC)
+{
+    testfs::TempDir folder("panora_view_locale");
+    const unsigned char garbage[] = "not a view file";
+    const std::pair<const char*, std::function<void()>> calls[] = {
+        {"a load that fails", [&] { ViewPtr loaded(pxViewLoad((folder.path() / "missing.v").c_str())); }},
+        {"a load from bytes", [&] { ViewPtr loaded(pxViewLoadData(garbage, int(sizeof garbage))); }},
+        {"a class object", [] { Plexa2D::PlexaView panel; }},
+    };
+    for (const auto& [what, call] : calls) {
+        ASSERT_NE(std::setlocale(LC_NUMERIC, "C.UTF-8"), nullptr);
+        call();
+        EXPECT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C") << what;
+    }
+    ASSERT_NE(std::setlocale(LC_NUMERIC, "C.UTF-8"), nullptr);
+    EXPECT_EQ(pxViewLoad(nullptr), nullptr);
+    EXPECT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C.UTF-8") << "a NULL path";
+    std::setlocale(LC_NUMERIC, "C");
+}
+
+// A program that reads view files with the file reader alone sets the font
+// library up as a load does: texts read without a GL context get no font,
+// and nothing is said about it.
+TEST(ViewLoad, FontSetUpForProgramsThatReadViewFiles)
+{
+    testfs::TempDir folder("panora_view_fonts");
+    const fs::path path = folder.path() / "texts.v";
+    {
+        // Made without a view handle, whose making would set the library up.
+        ELEMENT_STRUCT* built = nullptr;
+        elementAppend(elementCreate(ELEMENT_TEXT), &built);
+        elementAppend(elementCreate(ELEMENT_GRAPH), &built);
+        const VIEW_HEADER_STRUCT page{};
+        ASSERT_EQ(saveFile(path.c_str(), built, nullptr, &page), 0);
+        elementDeleteAll(&built);
+    }
+    pxiSetUpFonts();
+    setLogLevel(1);
+    ELEMENT_STRUCT* elements = nullptr;
+    DD_DATA_TYPE_STRUCT* sources = nullptr;
+    VIEW_HEADER_STRUCT header{};
+    testing::internal::CaptureStdout();
+    const int result = loadFile(path.c_str(), &elements, &sources, &header);
+    const std::string said = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(said.find("libft"), std::string::npos) << said;
+    elementDeleteAll(&elements);
 }

@@ -5,6 +5,7 @@
 
 #include "elements/circle.h"
 #include "files/viewFile.h"
+#include "view/pxView.h"
 
 #include <algorithm>
 #include <cmath>
@@ -37,6 +38,9 @@ bool makePanel(Origin origin, instrumentpanel::Panel& panel)
         return true;
     }
     const std::string path = shippedPanelPath();
+    // The fonts of the panel's texts are made by the reader: the font
+    // library is set up as a view load sets it up.
+    pxiSetUpFonts();
     const int result = loadFile(path.c_str(), &panel.elements, &panel.sources, &panel.header);
     EXPECT_EQ(result, 0) << path << ": build the instrument_panel target";
     return result == 0;

@@ -28,6 +28,7 @@ TEST(InstrumentPanelFile, EveryRunOfTheGeneratorWritesTheSameBytes)
                                                     testcmd::quoted(files[run]) + " 2>&1",
                                                 status);
         ASSERT_EQ(status, 0) << output;
+        EXPECT_EQ(output, "") << "the generator says nothing";
     }
     const std::string bytes = panelinspect::fileBytes(files[0]);
     ASSERT_GT(bytes.size(), 90u) << "more than an empty definition";
@@ -45,10 +46,17 @@ TEST(InstrumentPanelFile, LayoutCheckerReadsTheModel)
               "");
 }
 
-TEST(InstrumentPanelFile, LoadsAndSavesToTheSameBytes)
+// Loaded without a GL context, as the view-file tools load it: the fonts
+// of its texts cannot be made, and the font library, set up as a view load
+// sets it up, says nothing about that.
+TEST(InstrumentPanelFile, LoadsQuietlyAndSavesToTheSameBytes)
 {
     Panel panel;
-    ASSERT_TRUE(panelinspect::makePanel(panelinspect::Origin::Loaded, panel));
+    testing::internal::CaptureStdout();
+    const bool loaded = panelinspect::makePanel(panelinspect::Origin::Loaded, panel);
+    const std::string said = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(said.find("libft"), std::string::npos) << said;
     testfs::TempDir dir("qarn_panel");
     const std::string again = (dir.path() / "again.v").string();
     ASSERT_EQ(savePanel(panel, again), 0);

@@ -1,9 +1,9 @@
 // The instrument page with the display runtime and the instrument panel, on
 // a real GL context (xcb under Xvfb with GLX: the runtime finds its context
 // through GLX): the panel fitted on white, a missing panel file, the
-// process's numeric locale, gauges that follow the values, and variables
-// set from the GUI thread while the panel's data thread polls (this program
-// also runs under ThreadSanitizer).
+// process's numeric locale the runtime sets, gauges that follow the values,
+// and variables set from the GUI thread while the panel's data thread polls
+// (this program also runs under ThreadSanitizer).
 #include <GL/glew.h>
 
 #include "../ProgramState.h"
@@ -137,23 +137,20 @@ TEST_F(InstrumentPanelTest, MissingPanelFileLeavesTheWidgetWhite)
     view->grabFramebuffer();
 }
 
-// The runtime neither sets nor needs the process's numeric locale: the
-// page's construction, load and drawing leave it as it was, with the
-// program's view class and with a running panel.
-TEST_F(InstrumentPanelTest, NumericLocaleIsLeftAsItWas)
+// The runtime sets the process's numeric locale to "C", which the program
+// relies on: the program's view class does as it is made, and every load
+// does (here of a panel run by the implementation object).
+TEST_F(InstrumentPanelTest, NumericLocaleBecomesC)
 {
+    auto numericLocale = [] { return std::string(std::setlocale(LC_NUMERIC, nullptr)); };
     ASSERT_NE(std::setlocale(LC_NUMERIC, "C.UTF-8"), nullptr);
-    show(std::make_unique<DialogDataView>(nullptr), 400, 300);
-    view->grabFramebuffer();
-    ASSERT_TRUE(view->initialised());
-    EXPECT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C.UTF-8") << "the program's view";
+    const DialogDataView page(nullptr);
+    EXPECT_EQ(numericLocale(), "C") << "the program's view class";
+    ASSERT_NE(std::setlocale(LC_NUMERIC, "C.UTF-8"), nullptr);
     open(400, 300);
     view->grabFramebuffer();
     ASSERT_GT(view->fit().scale, 0.0);
-    EXPECT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C.UTF-8") << "a running panel";
-    view.reset();
-    EXPECT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C.UTF-8");
-    std::setlocale(LC_NUMERIC, "C");
+    EXPECT_EQ(numericLocale(), "C") << "the panel's load";
 }
 
 // A throttle of 10 % and then 110 % (past the gauge's end, in its warning
