@@ -30,13 +30,17 @@ namespace QARN {
 
 namespace {
 
-// Records read at once into a shared window (about 0.9 MB), and windows
+// Records read at once into a shared window (about 0.45 MB), and windows
 // held at once: the calling thread reads ahead while the others file, and
 // a thread held up a moment (by other programs) does not stop the rest.
-constexpr std::int64_t kWindowRecords = 32768;
+constexpr std::int64_t kWindowRecords = 16384;
 constexpr std::size_t kWindowsAhead = 4;
-// Fewer records per thread than this cost more in threads than they save.
+// Fewer records than this cost more in threads than they save. Above, a
+// filing thread is given about kRecordsPerFiler records: its lists then
+// fill most of one heap made ready in large steps; more threads with less
+// each only contend for the memory.
 constexpr std::int64_t kRecordsPerThread = 65536;
+constexpr std::int64_t kRecordsPerFiler = 400000;
 constexpr int kMaxThreads = 8;
 // Files held open at once.
 constexpr std::size_t kBatchFiles = 64;
@@ -49,6 +53,8 @@ constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
 constexpr std::size_t kReserveStep = 120 * 1024;
 constexpr std::size_t kReserveMost = std::size_t{48} << 20;
 // Heap a record takes in its list: deques hold their entries in blocks.
+// No more is made ready than a thread's part is likely to take: the large
+// pages of memory made ready are used whole once touched.
 constexpr double kBytesPerEntry = sizeof(RecordEntry) + 4;
 constexpr int kOwnerCacheBits = 8;
 
@@ -660,8 +666,11 @@ std::vector<RecordLoader::FileLoad> RecordLoader::read(const std::vector<RecordF
             // Settled by the first batch: a load is mostly one batch.
             const bool automatic = mThreads <= 0;
             int threads = automatic ? availableCores() : mThreads;
-            if (automatic)
-                threads = static_cast<int>(std::min<std::int64_t>(threads, std::max<std::int64_t>(1, records / kRecordsPerThread)));
+            if (automatic) {
+                const std::int64_t wanted
+                    = records < kRecordsPerThread ? 1 : 1 + (records + kRecordsPerFiler - 1) / kRecordsPerFiler;
+                threads = static_cast<int>(std::min<std::int64_t>(threads, wanted));
+            }
             mThreads = std::clamp(threads, 1, kMaxThreads);
             shares = std::make_unique<Shares>(mThreads);
             if (!batch.empty() && mThreads > 1) {

@@ -43,7 +43,8 @@ public:
 
     using Lists = std::map<std::uint32_t, RecordIdList>;
 
-    // `threads` 0: as many as the cores this process may run on.
+    // `threads` 0: one to read and one to file per few hundred thousand
+    // records, at most as many as the cores this process may run on.
     RecordLoader(RecordData& data, int threads);
     ~RecordLoader();
 
