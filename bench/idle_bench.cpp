@@ -12,6 +12,8 @@
 //   BM_IdlePage/TAB/MAP  tab 0 to 6 (value table ... instrument view); MAP 1
 //                        with the map beside the pages as the program opens,
 //                        0 with the map hidden
+//   BM_IdleGraphWindow/RANGE  the graph page with its window zoomed to
+//                        RANGE seconds
 //   BM_IdleHidden        the same process with its window hidden: the
 //                        baseline of this run (timers with nothing to show)
 //
@@ -266,6 +268,26 @@ void BM_IdlePage(benchmark::State& state)
     data->slotMapType(1);
 }
 
+// The graph page with its window zoomed to RANGE seconds, as a user leaves
+// it after looking closer: the repaint timer may draw up to every 30 ms.
+void BM_IdleGraphWindow(benchmark::State& state)
+{
+    Program* p = program();
+    if (!p) {
+        state.SkipWithError("no display, sample data or card");
+        return;
+    }
+    DialogData* data = p->window->dialogData();
+    data->tabBar()->setCurrentIndex(1);
+    WidgetGraphBase* graph = data->graphPage()->graph();
+    const double xMin = graph->xMin();
+    const double xMax = graph->xMax();
+    graph->setXrange(static_cast<float>(state.range(0)));
+    measure(state, *p);
+    graph->setXmin(static_cast<float>(xMin));
+    graph->setXmax(static_cast<float>(xMax));
+}
+
 void BM_IdleHidden(benchmark::State& state)
 {
     Program* p = program();
@@ -288,6 +310,7 @@ BENCHMARK(BM_IdlePage)
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
+BENCHMARK(BM_IdleGraphWindow)->Arg(60)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 
 int main(int argc, char** argv)
 {
