@@ -228,6 +228,15 @@ Program* program()
     return g_program;
 }
 
+// The program, or none with the benchmark skipped.
+Program* programFor(benchmark::State& state)
+{
+    Program* p = program();
+    if (!p)
+        state.SkipWithError("no display, sample data or card");
+    return p;
+}
+
 // Lets the loop run for the measured stretch and reports the figures.
 void measure(benchmark::State& state, Program& p)
 {
@@ -254,11 +263,9 @@ void measure(benchmark::State& state, Program& p)
 
 void BM_IdlePage(benchmark::State& state)
 {
-    Program* p = program();
-    if (!p) {
-        state.SkipWithError("no display, sample data or card");
+    Program* p = programFor(state);
+    if (!p)
         return;
-    }
     p->window->show();
     DialogData* data = p->window->dialogData();
     data->slotMapType(state.range(1) ? 1 : 0);
@@ -272,11 +279,9 @@ void BM_IdlePage(benchmark::State& state)
 // it after looking closer: the repaint timer may draw up to every 30 ms.
 void BM_IdleGraphWindow(benchmark::State& state)
 {
-    Program* p = program();
-    if (!p) {
-        state.SkipWithError("no display, sample data or card");
+    Program* p = programFor(state);
+    if (!p)
         return;
-    }
     DialogData* data = p->window->dialogData();
     data->tabBar()->setCurrentIndex(1);
     WidgetGraphBase* graph = data->graphPage()->graph();
@@ -290,11 +295,9 @@ void BM_IdleGraphWindow(benchmark::State& state)
 
 void BM_IdleHidden(benchmark::State& state)
 {
-    Program* p = program();
-    if (!p) {
-        state.SkipWithError("no display, sample data or card");
+    Program* p = programFor(state);
+    if (!p)
         return;
-    }
     p->window->hide();
     measure(state, *p);
     p->window->show();

@@ -122,6 +122,17 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
     }
 
+    // A profile with one parameter of view id N1 and a record with its
+    // samples, on a panel that fills the page.
+    void openWithSpeed()
+    {
+        Profile& profile = Profile::instance();
+        const int device = addDevice(profile, "Engine");
+        addParameter(profile, device, "Speed", 100, kFloat, 0, "rpm").viewId = "N1";
+        add(CardContainer::instance().data, sample(100, 10.0, 42.0));
+        open(200, 200, 200, 200);
+    }
+
     DrawingPanel::Log log;
     std::unique_ptr<DialogDataView> view;
 };
@@ -212,11 +223,7 @@ TEST_F(InstrumentView, PanelThatDoesNotLoadLeavesTheWidgetWhite)
 // sends the variables; the record does nothing.
 TEST_F(InstrumentView, TimeProfileAndTimerSendTheVariables)
 {
-    Profile& profile = Profile::instance();
-    const int device = addDevice(profile, "Engine");
-    addParameter(profile, device, "Speed", 100, kFloat, 0, "rpm").viewId = "N1";
-    add(CardContainer::instance().data, sample(100, 10.0, 42.0));
-    open(200, 200, 200, 200);
+    openWithSpeed();
     const auto sent = [&](const std::function<void()>& call) {
         log.calls.clear();
         call();
@@ -243,11 +250,7 @@ TEST_F(InstrumentView, TimeProfileAndTimerSendTheVariables)
 // started is left alone.
 TEST_F(InstrumentView, HiddenPageStopsItsPanelAndShownStartsIt)
 {
-    Profile& profile = Profile::instance();
-    const int device = addDevice(profile, "Engine");
-    addParameter(profile, device, "Speed", 100, kFloat, 0, "rpm").viewId = "N1";
-    add(CardContainer::instance().data, sample(100, 10.0, 42.0));
-    open(200, 200, 200, 200);
+    openWithSpeed();
     view->grabFramebuffer();
     view->updateProfile();
     ASSERT_TRUE(view->panelRunning());
