@@ -52,6 +52,7 @@ constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
 // its lists will take and at most about one heap of a thread's arena.
 constexpr std::size_t kReserveStep = 120 * 1024;
 constexpr std::size_t kReserveMost = std::size_t{48} << 20;
+constexpr std::uintptr_t kSmallPageTail = std::uintptr_t{2} << 20;
 // Heap a record takes in its list: deques hold their entries in blocks.
 // No more is made ready than a thread's part is likely to take: the large
 // pages of memory made ready are used whole once touched.
@@ -189,7 +190,9 @@ private:
 // memory in large steps and giving it back leaves the heap writable (its
 // pages untouched, so no memory is used), and the lists grow in it without
 // system calls. The same memory is marked for large pages where the system
-// offers them: a fault then maps 2 MB instead of 4 KB.
+// offers them: a fault then maps 2 MB instead of 4 KB. Its last 2 MB, where
+// the lists will likely end, are left to small pages: a large page there
+// would hold memory that nothing uses.
 void reserveHeap(std::size_t bytes)
 {
     std::vector<char*> steps;
@@ -213,7 +216,9 @@ void reserveHeap(std::size_t bytes)
         while (last + 1 < steps.size() && steps[last + 1] - steps[last] <= static_cast<std::ptrdiff_t>(kReserveStep + 64))
             ++last;
         const auto from = (reinterpret_cast<std::uintptr_t>(steps[first]) + page - 1) & ~(page - 1);
-        const auto to = (reinterpret_cast<std::uintptr_t>(steps[last]) + kReserveStep) & ~(page - 1);
+        auto to = (reinterpret_cast<std::uintptr_t>(steps[last]) + kReserveStep) & ~(page - 1);
+        if (last + 1 == steps.size())
+            to = to > from + kSmallPageTail ? to - kSmallPageTail : from;
         if (to > from)
             ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
         first = last + 1;
