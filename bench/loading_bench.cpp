@@ -5,15 +5,18 @@
 // thread.
 //
 //   BM_ScanAndLoadCycle  the card scanned and its cycle loaded whole;
-//                        "x_minimal" is its time over the minimal reader's
+//                        "x_minimal" is its time over the minimal reader's,
+//                        "cpu_x_minimal" its processor time (user and
+//                        system, all threads) over the minimal reader's
 //   BM_FreshProcessLoad  the same in fresh processes, as a first click costs:
-//                        time over the minimal reader's in a process of its
-//                        own, and peak resident memory (getrusage) over the
-//                        card's bytes, for both
+//                        time and processor time over the minimal reader's
+//                        in a process of its own, and peak resident memory
+//                        (getrusage) over the card's bytes, for both
 //
-// Two cards of one long power cycle (about 3 and 6 hours, 41 parameters of
-// the sample profile) are written on first use into $TMPDIR or
-// QARN_BENCH_DIR by the sample-card generator and reused afterwards.
+// Cards of one long power cycle (41 parameters of the sample profile: about
+// 3 and 6 hours, and one of 4.32 million records, 116 MB) are written on
+// first use into $TMPDIR or QARN_BENCH_DIR by the sample-card generator and
+// reused afterwards.
 //   bench_loading [--benchmark_filter=...]
 #include "CardContainer.h"
 #include "Profile.h"
@@ -50,6 +53,7 @@ namespace {
 // Records of the two cards: the sample unit writes about 92 a second.
 constexpr std::int64_t kShortCard = 1100000;  // > 3 h
 constexpr std::int64_t kLongCard = 2200000;   // twice as long
+constexpr std::int64_t kLargeCard = 4320000;  // 116 MB of records
 constexpr double kReplayStep = 0.1;
 constexpr int kReplayParameters = 30;
 
@@ -192,15 +196,34 @@ double secondsSince(std::chrono::steady_clock::time_point since)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
-// The minimal reader's time on the card: the best of five rounds.
-double minimalSeconds(const BenchCard& c)
+// Processor time of the whole process so far: user and system, every
+// thread (those ended included).
+double cpuSeconds()
+{
+    struct rusage usage;
+    ::getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec * 1e-6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// Wall and processor seconds of a piece of work.
+struct Cost {
+    double wall = 1e300;
+    double cpu = 1e300;
+};
+
+// The minimal reader on the card: the least wall and the least processor
+// time of five rounds.
+Cost minimalCost(const BenchCard& c)
 {
     MinimalReader reader;
-    double best = 1e300;
+    Cost best;
     for (int round = 0; round < 5; ++round) {
         const auto start = std::chrono::steady_clock::now();
+        const double cpu = cpuSeconds();
         benchmark::DoNotOptimize(reader.read(c.files));
-        best = std::min(best, secondsSince(start));
+        best.wall = std::min(best.wall, secondsSince(start));
+        best.cpu = std::min(best.cpu, cpuSeconds() - cpu);
     }
     return best;
 }
@@ -218,28 +241,37 @@ void BM_ScanAndLoadCycle(benchmark::State& state)
     }
     QARN::CardContainer& container = QARN::CardContainer::instance();
     container.loadThreads = static_cast<int>(state.range(1));
-    const double minimal = minimalSeconds(c);
+    const Cost minimal = minimalCost(c);
     double total = 0.0;
-    double best = 1e300;
+    double totalCpu = 0.0;
+    Cost best;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
+        const double cpu = cpuSeconds();
         {
             Quiet quiet;
             container.readContainer(c.dir);
             container.loadCycle(cycle, -1);
         }
         const double s = secondsSince(start);
+        const double used = cpuSeconds() - cpu;
         total += s;
-        best = std::min(best, s);
+        totalCpu += used;
+        best.wall = std::min(best.wall, s);
+        best.cpu = std::min(best.cpu, used);
     }
+    const double rounds = static_cast<double>(state.iterations());
     const QARN::RecordData& d = container.recordData();
     state.SetItemsProcessed(state.iterations() * c.records);
     state.counters["hours"] = (d.end - d.start) / 3600.0;
     state.counters["flights"] = static_cast<double>(container.cycles.at(cycle).flights.size());
     state.counters["path_points"] = static_cast<double>(d.flightPath.size());
-    state.counters["minimal_ms"] = minimal * 1000.0;
-    state.counters["x_minimal"] = total / static_cast<double>(state.iterations()) / minimal;
-    state.counters["x_minimal_best"] = best / minimal;
+    state.counters["minimal_ms"] = minimal.wall * 1000.0;
+    state.counters["x_minimal"] = total / rounds / minimal.wall;
+    state.counters["x_minimal_best"] = best.wall / minimal.wall;
+    state.counters["minimal_cpu_ms"] = minimal.cpu * 1000.0;
+    state.counters["cpu_x_minimal"] = totalCpu / rounds / minimal.cpu;
+    state.counters["cpu_x_minimal_best"] = best.cpu / minimal.cpu;
     state.counters["cores"] = QARN::RecordLoader::availableCores();
     container.loadThreads = 0;
 }
@@ -253,35 +285,42 @@ std::int64_t peakKb()
     return usage.ru_maxrss;
 }
 
-// Child mode "--fresh minimal|load RECORDS": the work once in a fresh
-// process, as a user's first click costs it. Prints the peak resident
-// kilobytes before and after the work, the card's bytes and the seconds.
-int freshChild(const char* what, std::int64_t records)
+// Child mode "--fresh minimal|load RECORDS [THREADS]": the work once in a
+// fresh process, as a user's first click costs it (THREADS: the loader's
+// filing threads, 0 its own choice). Prints the peak resident kilobytes
+// before and after the work, the card's bytes, the seconds and the
+// processor seconds.
+int freshChild(const char* what, std::int64_t records, int threads)
 {
     const BenchCard& c = card(records);
     if (!c.ok)
         return 1;
     std::int64_t before = 0;
     std::chrono::steady_clock::time_point start;
+    double cpu = 0.0;
     if (std::strcmp(what, "minimal") == 0) {
         MinimalReader reader;
         before = peakKb();
         start = std::chrono::steady_clock::now();
+        cpu = cpuSeconds();
         reader.read(c.files);
     } else {
         if (!loadProfile())
             return 1;
         QARN::CardContainer& container = QARN::CardContainer::instance();
+        container.loadThreads = threads;
         before = peakKb();
         start = std::chrono::steady_clock::now();
+        cpu = cpuSeconds();
         Quiet quiet;
         if (!container.readContainer(c.dir) || container.cycles.size() != 1)
             return 1;
         container.loadCycle(container.cycles.begin()->first, -1);
     }
     const double s = secondsSince(start);
-    std::printf("%lld %lld %lld %.9f\n", static_cast<long long>(before), static_cast<long long>(peakKb()),
-                static_cast<long long>(c.bytes), s);
+    cpu = cpuSeconds() - cpu;
+    std::printf("%lld %lld %lld %.9f %.9f\n", static_cast<long long>(before), static_cast<long long>(peakKb()),
+                static_cast<long long>(c.bytes), s, cpu);
     return 0;
 }
 
@@ -290,10 +329,11 @@ struct Peak {
     double peak = 0.0;    // kB
     double cardBytes = 0.0;
     double seconds = 0.0;
+    double cpu = 0.0;     // processor seconds
     bool ok = false;
 };
 
-Peak runFreshChild(const char* what, std::int64_t records)
+Peak runFreshChild(const char* what, std::int64_t records, int threads)
 {
     Peak p;
     char self[4096];
@@ -301,13 +341,14 @@ Peak runFreshChild(const char* what, std::int64_t records)
     if (n <= 0)
         return p;
     self[n] = '\0';
-    const std::string command = std::string("'") + self + "' --fresh " + what + " " + std::to_string(records);
+    const std::string command = std::string("'") + self + "' --fresh " + what + " " + std::to_string(records) + " "
+        + std::to_string(threads);
     std::fflush(stdout);
     std::FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe)
         return p;
     long long before = 0, peak = 0, bytes = 0;
-    const bool read = std::fscanf(pipe, "%lld %lld %lld %lf", &before, &peak, &bytes, &p.seconds) == 4;
+    const bool read = std::fscanf(pipe, "%lld %lld %lld %lf %lf", &before, &peak, &bytes, &p.seconds, &p.cpu) == 5;
     p.ok = ::pclose(pipe) == 0 && read;
     p.before = static_cast<double>(before);
     p.peak = static_cast<double>(peak);
@@ -315,8 +356,10 @@ Peak runFreshChild(const char* what, std::int64_t records)
     return p;
 }
 
-// Fresh processes, alternately loading and reading minimally; the figures
-// of the fastest of each.
+// Fresh processes, alternately loading and reading minimally; of each the
+// least time, the least processor time and the peak memory of its fastest
+// process. Arguments: the card's records and the loader's filing threads
+// (0: its own choice).
 void BM_FreshProcessLoad(benchmark::State& state)
 {
     const BenchCard& c = card(state.range(0));
@@ -324,10 +367,12 @@ void BM_FreshProcessLoad(benchmark::State& state)
         state.SkipWithError("no benchmark card or profile");
         return;
     }
+    const int threads = static_cast<int>(state.range(1));
     Peak load, minimal;
+    double loadCpu = 1e300, minimalCpu = 1e300;
     for (auto _ : state) {
-        const Peak l = runFreshChild("load", state.range(0));
-        const Peak m = runFreshChild("minimal", state.range(0));
+        const Peak l = runFreshChild("load", state.range(0), threads);
+        const Peak m = runFreshChild("minimal", state.range(0), threads);
         if (!l.ok || !m.ok) {
             state.SkipWithError("a measuring process failed");
             return;
@@ -336,6 +381,8 @@ void BM_FreshProcessLoad(benchmark::State& state)
             load = l;
         if (!minimal.ok || m.seconds < minimal.seconds)
             minimal = m;
+        loadCpu = std::min(loadCpu, l.cpu);
+        minimalCpu = std::min(minimalCpu, m.cpu);
     }
     const double cardKb = load.cardBytes / 1024.0;
     state.counters["card_MB"] = load.cardBytes / 1e6;
@@ -345,6 +392,9 @@ void BM_FreshProcessLoad(benchmark::State& state)
     state.counters["minimal_grown_per_card"] = (minimal.peak - minimal.before) / cardKb;
     state.counters["minimal_ms"] = minimal.seconds * 1000.0;
     state.counters["x_minimal"] = load.seconds / minimal.seconds;
+    state.counters["cpu_ms"] = loadCpu * 1000.0;
+    state.counters["minimal_cpu_ms"] = minimalCpu * 1000.0;
+    state.counters["cpu_x_minimal"] = loadCpu / minimalCpu;
 }
 
 // The views' replay: 30 parameters looked up at every 0.1 s step from the
@@ -362,7 +412,7 @@ void BM_ReplaySweep(benchmark::State& state)
         Quiet quiet;
         container.loadCycle(cycle, -1);
     }
-    const double minimal = minimalSeconds(c);
+    const double minimal = minimalCost(c).wall;
     std::vector<QARN::ProfileParameter> parameters;
     std::set<std::int32_t> ids;
     for (const auto& [key, device] : QARN::Profile::instance().data().devices)
@@ -447,14 +497,16 @@ void BM_ReplaySweepWithoutIndex(benchmark::State& state)
 BENCHMARK(BM_ScanAndLoadCycle)
     ->Args({kShortCard, 0})->Args({kShortCard, 1})->Args({kLongCard, 0})->Args({kLongCard, 1})
     ->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_FreshProcessLoad)->Arg(kShortCard)->Arg(kLongCard)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_FreshProcessLoad)
+    ->Args({kShortCard, 0})->Args({kLongCard, 0})->Args({kLargeCard, 0})->Args({kLargeCard, 1})
+    ->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_ReplaySweep)->Arg(kShortCard)->Arg(kLongCard)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_ReplaySweepWithoutIndex)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    if (argc == 4 && std::strcmp(argv[1], "--fresh") == 0)
-        return freshChild(argv[2], std::atoll(argv[3]));
+    if ((argc == 4 || argc == 5) && std::strcmp(argv[1], "--fresh") == 0)
+        return freshChild(argv[2], std::atoll(argv[3]), argc == 5 ? std::atoi(argv[4]) : 0);
     // Memory freed by one round stays with the process for the next, so the
     // timed rounds compare the work of loading, not how often the kernel
     // hands out and zeroes pages (very costly on some virtual machines);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <set>
 #include <vector>
@@ -154,24 +155,42 @@ void GlobeRenderer::render(const OrthoView& view, TileCache& cache, double brigh
     const float light = static_cast<float>(std::clamp(std::isfinite(brightness) ? brightness : 1.0, 0.0, 1.0));
     const GlStateGuard guard;
     const Matrix4<float> saved = ZOLT::OpenGL::MatrixGet();
-    uploadReady(cache);
+    const bool uploaded = uploadReady(cache);
     const LatLonBox box = visibleBox(view);
+    // The patches and grid of the last plan hold while the view, the
+    // textures and the tiles found missing are as they were then; a plan
+    // is still made now and then, for tiles that may be asked for again.
+    const auto now = std::chrono::steady_clock::now();
+    const PlannedView planned{view.latitude(), view.longitude(), view.rangeX(), view.rangeY(), view.width(),
+                              view.height(), cache.missedSoFar()};
+    const bool replan = uploaded || !m_planned || !(*m_planned == planned)
+        || now - m_plannedAt > std::chrono::duration<double>(TileCache::kRetrySeconds);
+    if (replan) {
+        m_covered = planTiles(view, box, cache);
+        m_planned = planned;
+        m_plannedAt = now;
+    } else {
+        for (TileTexture* texture : m_used)
+            texture->lastUsed = m_frame;
+    }
     // Where tiles cover the whole view, the disc and grid under them would
     // only cost a software renderer another pass over every pixel.
-    if (!planTiles(view, box, cache)) {
+    if (!m_covered) {
         drawDisc(view, light);
-        drawGrid(view, box, light);
+        drawGrid(view, box, light, replan);
     }
     drawTiles(light);
-    evict(cache);
+    if (evict(cache))
+        m_planned.reset();
     ZOLT::OpenGL::MatrixSet(saved);
 }
 
-void GlobeRenderer::uploadReady(TileCache& cache)
+bool GlobeRenderer::uploadReady(TileCache& cache)
 {
     TileKey key;
     TileImage image;
-    for (int i = 0; i < kUploadsPerFrame && cache.takeReady(key, image); ++i) {
+    int i = 0;
+    for (; i < kUploadsPerFrame && cache.takeReady(key, image); ++i) {
         TileTexture& entry = m_textures[key];
         if (!entry.texture) {
             entry.texture = std::make_unique<ZOLT::OpenGL::Texture>();
@@ -180,6 +199,7 @@ void GlobeRenderer::uploadReady(TileCache& cache)
         entry.texture->load(image.rgba.data(), image.width, image.height, GL_RGBA);
         entry.lastUsed = m_frame;
     }
+    return i > 0;
 }
 
 void GlobeRenderer::drawDisc(const OrthoView& view, float brightness)
@@ -190,8 +210,18 @@ void GlobeRenderer::drawDisc(const OrthoView& view, float brightness)
     m_disc.render();
 }
 
-void GlobeRenderer::drawGrid(const OrthoView& view, const LatLonBox& box, float brightness)
+void GlobeRenderer::drawGrid(const OrthoView& view, const LatLonBox& box, float brightness, bool rebuild)
 {
+    if (rebuild || !m_gridBuilt)
+        buildGrid(view, box);
+    ZOLT::OpenGL::MatrixLoadIdent();
+    m_grid.setColor(shade(kGridColour, brightness));
+    m_grid.render(-1);
+}
+
+void GlobeRenderer::buildGrid(const OrthoView& view, const LatLonBox& box)
+{
+    m_gridBuilt = true;
     const double south = std::max(box.south, -90.0);
     const double north = std::min(box.north, 90.0);
     const double latStep = gridStep(north - south);
@@ -211,10 +241,6 @@ void GlobeRenderer::drawGrid(const OrthoView& view, const LatLonBox& box, float 
         line(south, lon, north, lon);
     for (double lat = std::ceil(south / latStep) * latStep; lat <= north; lat += latStep)
         line(lat, box.west, lat, box.east);
-
-    ZOLT::OpenGL::MatrixLoadIdent();
-    m_grid.setColor(shade(kGridColour, brightness));
-    m_grid.render(-1);
 }
 
 void GlobeRenderer::addPatch(const OrthoView& view, const ViewTile& tile, const TileKey& source,
@@ -257,6 +283,8 @@ void GlobeRenderer::addPatch(const OrthoView& view, const ViewTile& tile, const 
 bool GlobeRenderer::planTiles(const OrthoView& view, const LatLonBox& box, TileCache& cache)
 {
     m_missesSeen = cache.missedSoFar();
+    for (TileTexture* texture : m_used)
+        texture->patched = false;
     int zoom = zoomForView(view);
     const std::vector<ViewTile> tiles = visibleTiles(view, zoom, kMaxViewTiles);
 
@@ -299,15 +327,13 @@ void GlobeRenderer::drawTiles(float brightness)
     for (TileTexture* texture : m_used) {
         texture->texture->setColor({brightness, brightness, brightness, 1.0f});
         texture->texture->render();
-        texture->patched = false;
     }
-    m_used.clear();
 }
 
-void GlobeRenderer::evict(TileCache& cache)
+bool GlobeRenderer::evict(TileCache& cache)
 {
     if (m_textures.size() <= kMaxTextures)
-        return;
+        return false;
     std::vector<std::pair<std::uint64_t, TileKey>> byAge;
     for (const auto& entry : m_textures)
         if (entry.second.lastUsed < m_frame)
@@ -321,6 +347,7 @@ void GlobeRenderer::evict(TileCache& cache)
         m_textures.erase(key);
         cache.release(key);
     }
+    return true;
 }
 
 } // namespace Tilvane

@@ -13,9 +13,11 @@
 #include "OpenGL/LineStrips.h"
 #include "OpenGL/Texture.h"
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace Tilvane {
@@ -55,9 +57,12 @@ private:
         bool patched = false;  // holds patches of this frame
     };
 
-    void uploadReady(TileCache& cache);
+    // True when it turned any tile into a texture.
+    bool uploadReady(TileCache& cache);
     void drawDisc(const OrthoView& view, float brightness);
-    void drawGrid(const OrthoView& view, const LatLonBox& box, float brightness);
+    // The grid's lines are laid again only with `rebuild` (a new plan).
+    void drawGrid(const OrthoView& view, const LatLonBox& box, float brightness, bool rebuild);
+    void buildGrid(const OrthoView& view, const LatLonBox& box);
     // Lays the patches of the view's tiles into their textures and asks
     // for the tiles missing; true when tiles cover every part of the view.
     bool planTiles(const OrthoView& view, const LatLonBox& box, TileCache& cache);
@@ -65,10 +70,27 @@ private:
     // The patch of the view tile, textured with the part of `source` (the
     // tile itself or a coarser one holding it) that covers it.
     void addPatch(const OrthoView& view, const ViewTile& tile, const TileKey& source, TileTexture& texture);
-    void evict(TileCache& cache);
+    // True when it freed any texture.
+    bool evict(TileCache& cache);
 
     std::map<TileKey, TileTexture> m_textures;
-    std::vector<TileTexture*> m_used;  // textures with patches this frame
+    std::vector<TileTexture*> m_used;  // textures with patches of the last plan
+
+    // What the last plan was made for.
+    struct PlannedView {
+        double latitude, longitude, rangeX, rangeY;
+        int width, height;
+        std::uint64_t misses;
+        bool operator==(const PlannedView& o) const
+        {
+            return latitude == o.latitude && longitude == o.longitude && rangeX == o.rangeX && rangeY == o.rangeY
+                && width == o.width && height == o.height && misses == o.misses;
+        }
+    };
+    std::optional<PlannedView> m_planned;
+    std::chrono::steady_clock::time_point m_plannedAt;
+    bool m_covered = false;
+    bool m_gridBuilt = false;
     ZOLT::OpenGL::Circle m_disc;
     ZOLT::OpenGL::LineStripsSimple m_grid;
     void* m_context = nullptr;

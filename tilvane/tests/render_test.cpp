@@ -20,6 +20,7 @@
 #include <cmath>
 #include <set>
 #include <thread>
+#include <vector>
 
 using namespace tilvanetest;
 using namespace Tilvane;
@@ -101,6 +102,34 @@ protected:
         return compared;
     }
 
+    // Settled frames of one view repeat exactly; another view differs, and
+    // coming back draws the first again.
+    void expectFramesKeptUntilTheViewMoves()
+    {
+        look(48.0, 11.0, 3.0e6);
+        settle();
+        const std::vector<Rgba> first = everyOtherPixel();
+        for (int i = 0; i < 2; ++i) {
+            frame();
+            EXPECT_TRUE(everyOtherPixel() == first) << "frame " << i;
+        }
+        look(20.0, -40.0, 3.0e6);
+        settle();
+        EXPECT_FALSE(everyOtherPixel() == first);
+        look(48.0, 11.0, 3.0e6);
+        settle();
+        EXPECT_TRUE(everyOtherPixel() == first);
+    }
+
+    std::vector<Rgba> everyOtherPixel()
+    {
+        std::vector<Rgba> all;
+        for (int x = 0; x < kSize; x += 2)
+            for (int y = 0; y < kSize; y += 2)
+                all.push_back(gl.pixel(x, y));
+        return all;
+    }
+
     void writeLevel(int z)
     {
         for (int x = 0; x < (1 << z); ++x)
@@ -139,6 +168,24 @@ TEST_F(MapRender, WithoutTilesALightDiscWithAGridFillsTheGlobeAndNothingElse)
     EXPECT_GT(discColoured, inDisc / 2);
     EXPECT_GT(gridColoured, 200);  // the lines of the grid
     EXPECT_EQ(map.nrLoadingTiles(), 0);
+}
+
+// A frame with nothing changed keeps the tiles and grid laid for the one
+// before it and draws exactly the same; a moved view is laid anew.
+TEST_F(MapRender, AFrameWithNothingChangedDrawsWhatTheOneBeforeDid)
+{
+    map.setTileDirectory(tiles.path().string().c_str());
+    expectFramesKeptUntilTheViewMoves();
+}
+
+TEST_F(MapRender, AFrameWithNothingChangedDrawsTheSameTiles)
+{
+    writeLevel(3);
+    map.setTileDirectory(tiles.path().string().c_str());
+    expectFramesKeptUntilTheViewMoves();
+    look(20.0, -40.0, 3.0e6);
+    settle();
+    EXPECT_GT(checkTiles(3, [](double lat, double lon) { return rgbaOf(tileColour(tileAt(lat, lon, 3))); }), 500);
 }
 
 TEST_F(MapRender, TilesLieWhereTheProjectionPutsTheirPositions)

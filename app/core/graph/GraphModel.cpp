@@ -244,7 +244,12 @@ void GraphModel::calcFrame()
         yMin = autoYMin;
         yMax = autoYMax;
     }
+    m_framedRanges.clear();
+    m_framedRanges.push_back(autoYMin);
+    m_framedRanges.push_back(autoYMax);
     for (ParStruct& slot : m_slots) {
+        m_framedRanges.push_back(slot.shownMin);
+        m_framedRanges.push_back(slot.shownMax);
         if (autoScale) {
             const double r = slot.shownMax - slot.shownMin;
             const double m = r < 0.001 ? 0.0001 : 0.1 * r;
@@ -263,6 +268,22 @@ void GraphModel::calcFrame()
                 putValue(i, slot.lastValue, true);
         }
     }
+}
+
+bool GraphModel::frameSettled() const
+{
+    if (graphMode == GraphAuto)
+        return false;
+    if (!autoScale)
+        return true;
+    // The ranges found by the paint are those the frame began with.
+    if (m_framedRanges.size() != 2 + 2 * m_slots.size() || m_framedRanges[0] != autoYMin
+        || m_framedRanges[1] != autoYMax)
+        return false;
+    for (std::size_t i = 0; i < m_slots.size(); ++i)
+        if (m_framedRanges[2 + 2 * i] != m_slots[i].shownMin || m_framedRanges[3 + 2 * i] != m_slots[i].shownMax)
+            return false;
+    return true;
 }
 
 void GraphModel::setXrange(double range)

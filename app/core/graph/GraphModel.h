@@ -94,6 +94,10 @@ public:
     // Run at the start of every paint: y ranges and the carry-forward of
     // live curves.
     void calcFrame();
+    // Whether the next paint would show what the last one did: with
+    // automatic ranges, those the last paint found are those it began with;
+    // no live curve is carried forward (automatic mode).
+    bool frameSettled() const;
 
     // --- window -----------------------------------------------------------
     void setXrange(double range);
@@ -184,6 +188,9 @@ private:
 
     std::vector<ParStruct> m_slots;
     std::size_t m_maxSamples;
+    // What the last calcFrame took its ranges from: the automatic common
+    // range, then each slot's shown minimum and maximum.
+    std::vector<double> m_framedRanges;
 };
 
 // Slot colour by index (cycles through six).

@@ -34,6 +34,76 @@ const PathRole kPathRoles[] = {
     {"Track", &FlightPathPoint::track, false},
 };
 
+using Sample = CardContainer::Sample;
+
+// The resampler, fed one sample at a time in list order: every grid time
+// is written as soon as a later sample bounds it, and the grid times past
+// the last sample are dropped at the end, so no list of the samples is
+// needed. Grid times past `cap` (at least the last sample's) are never
+// written. Gives what the whole list at once would.
+class Resampler {
+public:
+    Resampler(double step, double cap, std::vector<Sample>& output)
+        : mStep(step), mCap(cap), mOutput(output), mFrom(output.size())
+    {
+    }
+
+    void add(const Sample& sample)
+    {
+        if (mCount++ == 0) {
+            mFirst = mLast = sample;
+            return;
+        }
+        // The grid times that this sample is the first to pass lie between
+        // it and the one before it.
+        for (; mT <= mCap && sample.time > mT; mT += mStep) {
+            const double f = std::clamp((mT - mLast.time) / (sample.time - mLast.time), 0.0, 1.0);
+            mOutput.push_back({mT, mLast.value + (sample.value - mLast.value) * f});
+        }
+        mLast = sample;
+    }
+
+    void finish()
+    {
+        if (mCount < 2) {
+            mOutput.resize(mFrom);
+            if (mCount == 1)
+                mOutput.push_back(mFirst);
+            return;
+        }
+        const double last = mLast.time;
+        if (last < 0.0 || !tooLong(last)) {
+            mOutput.resize(mFrom);
+            return;
+        }
+        while (mOutput.size() > mFrom && mOutput.back().time > last)
+            mOutput.pop_back();
+        // No later sample: the last one's value.
+        for (; mT <= last; mT += mStep)
+            mOutput.push_back({mT, mLast.value});
+    }
+
+    // False, with a line printed, for a step that does not advance or a
+    // grid too long to number up to `last`: it would never end.
+    bool tooLong(double last) const
+    {
+        if (mStep > 0.0 && last / mStep < static_cast<double>(std::numeric_limits<std::uint32_t>::max()))
+            return true;
+        std::printf("CardContainer::resampleData: no grid of step %f up to %f s\n", mStep, last);
+        return false;
+    }
+
+private:
+    double mStep;
+    double mCap;
+    std::vector<Sample>& mOutput;
+    std::size_t mFrom;
+    std::size_t mCount = 0;
+    Sample mFirst;
+    Sample mLast;
+    double mT = 0.0;  // the next grid time to write
+};
+
 } // namespace
 
 void CardContainer::resampleData(double step, std::vector<Sample> samples, std::vector<Sample>& output)
@@ -46,26 +116,13 @@ void CardContainer::resampleData(double step, std::vector<Sample> samples, std::
     const double last = samples.back().time;
     if (last < 0.0)
         return;
-    // A step that does not advance, or a grid too long to number, would
-    // never end.
-    if (!(step > 0.0) || !(last / step < static_cast<double>(std::numeric_limits<std::uint32_t>::max()))) {
-        std::printf("CardContainer::resampleData: no grid of step %f up to %f s\n", step, last);
+    Resampler resampler(step, last, output);
+    if (!resampler.tooLong(last))
         return;
-    }
     output.reserve(output.size() + static_cast<std::size_t>(last / step) + 2);
-    std::size_t upper = 1;
-    for (double t = 0.0; t <= last; t += step) {
-        while (upper < n && !(samples[upper].time > t))
-            ++upper;
-        if (upper == n) {
-            output.push_back({t, samples.back().value});
-            continue;
-        }
-        const Sample& a = samples[upper - 1];
-        const Sample& b = samples[upper];
-        const double f = std::clamp((t - a.time) / (b.time - a.time), 0.0, 1.0);
-        output.push_back({t, a.value + (b.value - a.value) * f});
-    }
+    for (const Sample& sample : samples)
+        resampler.add(sample);
+    resampler.finish();
 }
 
 void CardContainer::calcFlightPath()
@@ -77,11 +134,14 @@ void CardContainer::calcFlightPath()
 
     // Grid numbers run from 0 without gaps, so the points are kept by number.
     std::vector<FlightPathPoint> grid;
+    std::vector<Sample> resampled;
     for (const PathRole& role : kPathRoles) {
         const ProfileParameter parameter = profile.getParameterFromQarnType(QString::fromLatin1(role.role));
         const RecordIdList& list = data.ids[static_cast<std::uint32_t>(parameter.canId)];
-        std::vector<Sample> samples;
-        samples.reserve(list.entries.size());
+        // The records are resampled as they are decoded: a long cycle's
+        // samples would take more memory than its whole path.
+        resampled.clear();
+        Resampler resampler(kGridStep, limit, resampled);
         std::size_t late = 0;
         walkRecords(list.entries.cbegin(), list.entries.cend(), [&](const RecordEntry& entry) {
             const double value = profile.getDouble(entry, parameter, true);
@@ -91,15 +151,14 @@ void CardContainer::calcFlightPath()
                 ++late;
                 return true;
             }
-            samples.push_back({entry.time, value});
+            resampler.add({entry.time, value});
             return true;
         });
+        resampler.finish();
         if (late)
             std::printf("CardContainer::calcFlightPath: %zu %s records stamped past %f s left out\n", late,
                         role.role, limit);
 
-        std::vector<Sample> resampled;
-        resampleData(kGridStep, std::move(samples), resampled);
         if (grid.size() < resampled.size())
             grid.resize(resampled.size());
         for (std::size_t k = 0; k < resampled.size(); ++k) {
@@ -107,15 +166,25 @@ void CardContainer::calcFlightPath()
             grid[k].*role.field = resampled[k].value;
         }
     }
+    std::vector<Sample>().swap(resampled);
 
-    // Every point with a position, with its key (its grid number).
+    // Every point with a position, with its key (its grid number). The path
+    // is sized once and the grid let go before the index is built: with
+    // the records of a long cycle in memory, this is where a load peaks.
+    const auto hasPosition = [](const FlightPathPoint& point) {
+        return std::fabs(point.latitude) > kNoPosition && std::fabs(point.longitude) > kNoPosition;
+    };
+    const auto points = static_cast<std::size_t>(std::count_if(grid.cbegin(), grid.cend(), hasPosition));
+    data.flightPath.reserve(points);
     std::vector<std::pair<std::uint32_t, std::uint32_t>> keyed;
+    keyed.reserve(points);
     for (const FlightPathPoint& point : grid) {
-        if (!(std::fabs(point.latitude) > kNoPosition && std::fabs(point.longitude) > kNoPosition))
+        if (!hasPosition(point))
             continue;
         keyed.emplace_back(stamps::halfSecondKey(point.time), static_cast<std::uint32_t>(data.flightPath.size()));
         data.flightPath.push_back(point);
     }
+    std::vector<FlightPathPoint>().swap(grid);
 
     // Every half second up to the end finds the point at or before it; the
     // end itself holds one past the last point.

@@ -7,17 +7,22 @@
 #include <cerrno>
 #include <cstdio>
 #include <condition_variable>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <limits>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <system_error>
 #include <thread>
 #include <unordered_map>
+#include <utility>
 
 #include <sched.h>
+#include <sys/mman.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -25,20 +30,34 @@ namespace QARN {
 
 namespace {
 
-// Records read at once into a shared window (about 0.9 MB), and windows
+// Records read at once into a shared window (about 0.45 MB), and windows
 // held at once: the calling thread reads ahead while the others file, and
 // a thread held up a moment (by other programs) does not stop the rest.
-constexpr std::int64_t kWindowRecords = 32768;
+constexpr std::int64_t kWindowRecords = 16384;
 constexpr std::size_t kWindowsAhead = 4;
-// Fewer records per thread than this cost more in threads than they save.
+// Fewer records than this cost more in threads than they save. Above, a
+// filing thread is given about kRecordsPerFiler records: its lists then
+// fill most of one heap made ready in large steps; more threads with less
+// each only contend for the memory.
 constexpr std::int64_t kRecordsPerThread = 65536;
+constexpr std::int64_t kRecordsPerFiler = 400000;
 constexpr int kMaxThreads = 8;
 // Files held open at once.
 constexpr std::size_t kBatchFiles = 64;
 // Records counted to share the identifiers among the threads.
 constexpr std::size_t kSampleRecords = 8192;
 constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
-constexpr std::uint16_t kKindOther = 2;  // neither of the two kinds with lists of their own
+// A filing thread makes its heap ready in steps of this size (below the
+// least size that the C library serves from pages mapped apart), up to what
+// its lists will take and at most about one heap of a thread's arena.
+constexpr std::size_t kReserveStep = 120 * 1024;
+constexpr std::size_t kReserveMost = std::size_t{48} << 20;
+constexpr std::uintptr_t kSmallPageTail = std::uintptr_t{2} << 20;
+// Heap a record takes in its list: deques hold their entries in blocks.
+// No more is made ready than a thread's part is likely to take: the large
+// pages of memory made ready are used whole once touched.
+constexpr double kBytesPerEntry = sizeof(RecordEntry) + 4;
+constexpr int kOwnerCacheBits = 8;
 
 std::uint32_t storedId(const unsigned char* stored, bool swap)
 {
@@ -75,6 +94,139 @@ std::int64_t recordOffset(std::int64_t record)
     return RecordFile::kHeaderSize + record * RecordFile::kRecordSize;
 }
 
+// The kind list a record of this kind is filed in as well, or 0.
+std::uint32_t kindListOf(std::uint16_t kind)
+{
+    return kind == 0 ? kKind0ListId : kind == 1 ? kKind1ListId : 0;
+}
+
+// Which thread files which list. With one thread it files all. With more,
+// the calling thread reads and the others file: the identifiers of a
+// sample (the two kind lists counted as identifiers of their own) go,
+// busiest first, each to the filing thread with the fewest sampled records
+// so far; others by their number.
+class Shares {
+public:
+    explicit Shares(int threads)
+        : mFirst(threads > 1 ? 1 : 0), mFilers(threads > 1 ? threads - 1 : 1), mFractions(threads, 0.0)
+    {
+        if (threads == 1)
+            mFractions[0] = 1.0;
+    }
+
+    void plan(const std::vector<unsigned char>& sample, bool swap)
+    {
+        std::unordered_map<std::uint32_t, std::size_t> counts;
+        std::size_t total = 0;
+        for (std::size_t at = 0; at + RecordFile::kRecordSize <= sample.size(); at += RecordFile::kRecordSize) {
+            ++counts[storedId(sample.data() + at, swap)];
+            ++total;
+            if (const std::uint32_t list = kindListOf(storedKind(sample.data() + at, swap))) {
+                ++counts[list];
+                ++total;
+            }
+        }
+        std::vector<std::pair<std::size_t, std::uint32_t>> busiest;
+        for (const auto& [id, count] : counts)
+            busiest.emplace_back(count, id);
+        std::sort(busiest.begin(), busiest.end(), [](const auto& a, const auto& b) {
+            return a.first != b.first ? a.first > b.first : a.second < b.second;
+        });
+        std::vector<std::size_t> load(static_cast<std::size_t>(mFilers), 0);
+        for (const auto& [count, id] : busiest) {
+            const auto least = std::min_element(load.begin(), load.end());
+            *least += count;
+            mOwners[id] = mFirst + static_cast<int>(least - load.begin());
+        }
+        for (std::size_t f = 0; f < load.size() && total > 0; ++f)
+            mFractions[static_cast<std::size_t>(mFirst) + f] = static_cast<double>(load[f]) / static_cast<double>(total);
+    }
+
+    int owner(std::uint32_t id) const
+    {
+        const auto it = mOwners.find(id);
+        if (it != mOwners.end())
+            return it->second;
+        return mFirst + static_cast<int>((id * 2654435761u) % static_cast<std::uint32_t>(mFilers));
+    }
+
+    // The part of the sampled records (kind lists included) that thread t
+    // files.
+    double fraction(int thread) const { return mFractions[static_cast<std::size_t>(thread)]; }
+
+private:
+    int mFirst;   // the first filing thread
+    int mFilers;  // filing threads
+    std::unordered_map<std::uint32_t, int> mOwners;
+    std::vector<double> mFractions;
+};
+
+// Shares::owner for the identifiers met last, as records come.
+class OwnerCache {
+public:
+    explicit OwnerCache(const Shares& shares) : mShares(shares) {}
+
+    int owner(std::uint32_t id)
+    {
+        Slot& slot = mSlots[(id * 2654435761u) >> (32 - kOwnerCacheBits)];
+        if (slot.owner < 0 || slot.id != id)
+            slot = {id, mShares.owner(id)};
+        return slot.owner;
+    }
+
+private:
+    struct Slot {
+        std::uint32_t id = 0;
+        int owner = -1;
+    };
+    const Shares& mShares;
+    Slot mSlots[1 << kOwnerCacheBits];
+};
+
+// The C library grows the heap of a thread's own arena by as little as a
+// page at a time, each step a system call that takes the address-space
+// lock which the page faults of every other thread wait for: filing threads
+// then spend more time in the kernel than on their records. Taking the
+// memory in large steps and giving it back leaves the heap writable (its
+// pages untouched, so no memory is used), and the lists grow in it without
+// system calls. The same memory is marked for large pages where the system
+// offers them: a fault then maps 2 MB instead of 4 KB. Its last 2 MB, where
+// the lists will likely end, are left to small pages: a large page there
+// would hold memory that nothing uses.
+void reserveHeap(std::size_t bytes)
+{
+    std::vector<char*> steps;
+    try {
+        steps.reserve(bytes / kReserveStep + 1);
+    } catch (const std::bad_alloc&) {
+        return;
+    }
+    for (std::size_t taken = 0; taken < bytes; taken += kReserveStep) {
+        auto* step = static_cast<char*>(std::malloc(kReserveStep));
+        if (!step)
+            break;
+        steps.push_back(step);
+    }
+    // Steps next to each other form runs of the heap, each marked whole
+    // (what lies between two steps is the C library's own bookkeeping).
+    std::sort(steps.begin(), steps.end());
+    const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    for (std::size_t first = 0; first < steps.size();) {
+        std::size_t last = first;
+        while (last + 1 < steps.size() && steps[last + 1] - steps[last] <= static_cast<std::ptrdiff_t>(kReserveStep + 64))
+            ++last;
+        const auto from = (reinterpret_cast<std::uintptr_t>(steps[first]) + page - 1) & ~(page - 1);
+        auto to = (reinterpret_cast<std::uintptr_t>(steps[last]) + kReserveStep) & ~(page - 1);
+        if (last + 1 == steps.size())
+            to = to > from + kSmallPageTail ? to - kSmallPageTail : from;
+        if (to > from)
+            ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+        first = last + 1;
+    }
+    for (char* step : steps)
+        std::free(step);
+}
+
 } // namespace
 
 // A file of the current batch, opened by the calling thread.
@@ -98,16 +250,27 @@ struct Window {
     bool endsFile;
     const unsigned char* bytes = nullptr;
     bool outOfMemory = false;  // no buffer could be had for it
+    // By thread: the positions of the records it files, in order; null:
+    // each thread looks at every record.
+    const std::vector<std::uint16_t>* picks = nullptr;
 };
 
 // The windows of a batch in a ring of buffers. The calling thread reads
-// them in order; every thread files each one; a buffer is read again when
-// all threads are done with the window it held.
+// them in order and, with shares given, sorts each one's records by the
+// thread that files them; every thread takes each window; a buffer is read
+// again when all threads are done with the window it held.
 class WindowRing {
 public:
-    explicit WindowRing(std::vector<Window>& windows) : mWindows(windows), mBuffers(kWindowsAhead), mUsers(kWindowsAhead, 0) {}
+    // `shares`: sorts the records of each window for `threads` threads.
+    WindowRing(std::vector<Window>& windows, const Shares* shares, int threads)
+        : mWindows(windows), mBuffers(kWindowsAhead), mPicks(kWindowsAhead), mUsers(kWindowsAhead, 0),
+          mSortThreads(static_cast<std::size_t>(threads))
+    {
+        if (shares)
+            mOwners = std::make_unique<OwnerCache>(*shares);
+    }
 
-    // The threads that file: set before the first window is read.
+    // The threads that take part: set before the first window is read.
     void setThreads(int threads) { mThreads = threads; }
 
     // The calling thread: reads windows before `limit` while their buffers
@@ -127,6 +290,8 @@ public:
                 mDone.wait(lock, [&] { return mUsers[b] == 0; });
             }
             read(w, mBuffers[w % kWindowsAhead]);
+            if (mOwners)
+                sortRecords(mWindows[w], mPicks[w % kWindowsAhead]);
             {
                 std::lock_guard<std::mutex> lock(mMutex);
                 mUsers[w % kWindowsAhead] = mThreads;
@@ -160,6 +325,7 @@ public:
     void read(std::size_t w, std::vector<unsigned char>& buffer)
     {
         Window& window = mWindows[w];
+        window.picks = nullptr;
         try {
             buffer.resize(window.count * RecordFile::kRecordSize);
         } catch (const std::bad_alloc&) {
@@ -186,61 +352,47 @@ private:
             mWindows[later].count = 0;
     }
 
-public:
+    // Each record's position goes to the thread of its identifier and to
+    // that of its kind list. Without room for that the threads look at
+    // every record themselves.
+    void sortRecords(Window& window, std::vector<std::vector<std::uint16_t>>& picks)
+    {
+        try {
+            picks.resize(mSortThreads);
+            for (auto& positions : picks) {
+                positions.reserve(static_cast<std::size_t>(kWindowRecords));
+                positions.clear();
+            }
+        } catch (const std::bad_alloc&) {
+            return;
+        }
+        const bool swap = window.file->swap;
+        const unsigned char* stored = window.bytes;
+        static_assert(kWindowRecords <= 65536, "positions in a window fit 16 bits");
+        for (std::size_t k = 0; k < window.count; ++k, stored += RecordFile::kRecordSize) {
+            const auto position = static_cast<std::uint16_t>(k);
+            const int owner = mOwners->owner(storedId(stored, swap));
+            picks[static_cast<std::size_t>(owner)].push_back(position);
+            if (const std::uint32_t list = kindListOf(storedKind(stored, swap))) {
+                const int kindOwner = mOwners->owner(list);
+                if (kindOwner != owner)
+                    picks[static_cast<std::size_t>(kindOwner)].push_back(position);
+            }
+        }
+        window.picks = picks.data();
+    }
 
-private:
     std::vector<Window>& mWindows;
     std::vector<std::vector<unsigned char>> mBuffers;
+    std::vector<std::vector<std::vector<std::uint16_t>>> mPicks;  // by buffer, then by thread
     std::vector<int> mUsers;  // threads still filing the window in each buffer
     int mThreads = 1;
+    std::size_t mSortThreads;
+    std::unique_ptr<OwnerCache> mOwners;  // null: the records are not sorted
     std::size_t mRead = 0;    // windows read
     std::mutex mMutex;
     std::condition_variable mReady;
     std::condition_variable mDone;
-};
-
-// Which thread files which identifier. The identifiers of a sample go,
-// busiest first, each to the thread with the fewest sampled records so far;
-// others by their number. The calling thread (0) keeps the kind lists.
-class Shares {
-public:
-    explicit Shares(int threads) : mThreads(threads) {}
-
-    void plan(const std::vector<unsigned char>& sample, bool swap)
-    {
-        std::unordered_map<std::uint32_t, std::size_t> counts;
-        std::vector<std::size_t> load(static_cast<std::size_t>(mThreads), 0);
-        for (std::size_t at = 0; at + RecordFile::kRecordSize <= sample.size(); at += RecordFile::kRecordSize) {
-            ++counts[storedId(sample.data() + at, swap)];
-            if (storedKind(sample.data() + at, swap) <= 1)
-                ++load[0];
-        }
-        std::vector<std::pair<std::size_t, std::uint32_t>> busiest;
-        for (const auto& [id, count] : counts)
-            busiest.emplace_back(count, id);
-        std::sort(busiest.begin(), busiest.end(), [](const auto& a, const auto& b) {
-            return a.first != b.first ? a.first > b.first : a.second < b.second;
-        });
-        for (const auto& [count, id] : busiest) {
-            const auto least = std::min_element(load.begin(), load.end());
-            *least += count;
-            mOwners[id] = static_cast<int>(least - load.begin());
-        }
-    }
-
-    int owner(std::uint32_t id) const
-    {
-        if (stamps::isKindList(id))
-            return 0;
-        const auto it = mOwners.find(id);
-        if (it != mOwners.end())
-            return it->second;
-        return static_cast<int>((id * 2654435761u) % static_cast<std::uint32_t>(mThreads));
-    }
-
-private:
-    int mThreads;
-    std::unordered_map<std::uint32_t, int> mOwners;
 };
 
 } // namespace
@@ -254,18 +406,30 @@ public:
         std::vector<Slice> slices;
     };
 
-    Filer(int number, const Shares& shares, double endBound, RecordData& data, std::size_t files)
-        : mNumber(number), mShares(shares), mEndBound(endBound), mData(data), mResults(files)
+    // `files`: whether this thread files records (with more than one
+    // thread the calling one only reads).
+    Filer(int number, bool files, const Shares& shares, double endBound, RecordData& data, std::size_t fileCount)
+        : mNumber(number), mFiles(files), mShares(shares), mEndBound(endBound), mData(data), mResults(fileCount)
     {
     }
 
+    // Bytes of heap this thread makes ready before it files.
+    void setReserve(std::size_t bytes) { mReserve = bytes; }
+    bool files() const { return mFiles; }
+    const Shares& shares() const { return mShares; }
+
     // Files this thread's part of every window; the calling thread (0)
-    // reads them, ahead of the others as far as the ring allows.
+    // reads them, ahead of the others as far as the ring allows, and
+    // reports the progress.
     void fileWindows(std::size_t windows, WindowRing& ring)
     {
         if (mNumber == 0)
             ring.readUpTo(kWindowsAhead, false);  // the others can start
         freeRetired();
+        // The calling thread files only when it is alone, into the
+        // program's main heap, which grows in larger steps of its own.
+        if (mNumber != 0)
+            reserveHeap(std::exchange(mReserve, 0));
         for (std::size_t w = 0; w < windows; ++w) {
             if (mNumber == 0) {
                 ring.readUpTo(w + kWindowsAhead, false);
@@ -305,32 +469,30 @@ public:
             mSteps = FileProgress(f.records);
         }
 
-        std::size_t k = 0;
         if (!result.outOfMemory) {
-            try {
-                const unsigned char* stored = window.bytes;
-                for (; k < window.count; ++k, stored += RecordFile::kRecordSize) {
-                    Sink* sink = sinkFor(storedId(stored, f.swap));
-                    const std::uint16_t kind = reporter ? storedKind(stored, f.swap) : kKindOther;
-                    if (!sink && kind > 1)
-                        continue;
-                    // Decoded where it is hot, then copied: decoding into
-                    // the list's new (cold) slot waits for that memory.
-                    RecordEntry entry;
-                    RecordFile::decodeRecord(stored, f.swap, entry);
-                    if (sink)
-                        fileOwn(*sink, entry);
-                    if (kind <= 1)
-                        append(own(kind == 0 ? kKind0ListId : kKind1ListId), entry);
+            // Records of the window taken: all of them unless memory ran out.
+            std::size_t k = window.count;
+            if (mFiles) {
+                const unsigned char* bytes = window.bytes;
+                std::size_t at = 0;
+                try {
+                    if (window.picks) {
+                        for (const std::uint16_t position : window.picks[mNumber]) {
+                            at = position;
+                            fileRecord(bytes + static_cast<std::size_t>(position) * RecordFile::kRecordSize, f.swap);
+                        }
+                    } else {
+                        for (; at < window.count; ++at)
+                            fileRecord(bytes + at * RecordFile::kRecordSize, f.swap);
+                    }
+                } catch (const std::bad_alloc&) {
+                    result.outOfMemory = true;  // as the file reader: the rest of the file is left
+                    k = at;
                 }
-            } catch (const std::bad_alloc&) {
-                result.outOfMemory = true;  // as the file reader: the rest of the file is left
             }
             result.read += static_cast<std::int64_t>(k);
         }
         if (reporter) {
-            mData.entryCount = static_cast<std::int32_t>(
-                std::min<std::int64_t>(INT32_MAX, static_cast<std::int64_t>(mData.entryCount) + static_cast<std::int64_t>(k)));
             Kernel& kernel = Kernel::instance();
             mSteps.advance(window.first + static_cast<std::int64_t>(window.count),
                            [&](std::int32_t p) { kernel.setProgress(p); });
@@ -412,6 +574,25 @@ private:
         return slot.sink;
     }
 
+    // One record into this thread's lists: that of its identifier and that
+    // of its kind, in this order (one list when they are the same).
+    void fileRecord(const unsigned char* stored, bool swap)
+    {
+        Sink* own = sinkFor(storedId(stored, swap));
+        const std::uint32_t kindList = kindListOf(storedKind(stored, swap));
+        Sink* kind = kindList ? sinkFor(kindList) : nullptr;
+        if (!own && !kind)
+            return;
+        // Decoded where it is hot, then copied: decoding into the list's
+        // new (cold) slot waits for that memory.
+        RecordEntry entry;
+        RecordFile::decodeRecord(stored, swap, entry);
+        if (own)
+            fileOwn(*own, entry);
+        if (kind)
+            append(*kind, entry);
+    }
+
     static void append(Sink& sink, const RecordEntry& entry)
     {
         RecordIdList& list = *sink.list;
@@ -431,6 +612,7 @@ private:
     static constexpr int kCacheBits = 8;
 
     int mNumber;
+    bool mFiles;
     const Shares& mShares;
     double mEndBound;
     RecordData& mData;
@@ -441,6 +623,7 @@ private:
     std::vector<FileResult> mResults;  // by file number, one per file of the load
     FileProgress mSteps{0};            // of the current file (thread 0)
     std::vector<RecordLoader::Lists::node_type> mRetired;  // this thread frees them
+    std::size_t mReserve = 0;
 };
 
 RecordLoader::RecordLoader(RecordData& data, int threads)
@@ -488,8 +671,11 @@ std::vector<RecordLoader::FileLoad> RecordLoader::read(const std::vector<RecordF
             // Settled by the first batch: a load is mostly one batch.
             const bool automatic = mThreads <= 0;
             int threads = automatic ? availableCores() : mThreads;
-            if (automatic)
-                threads = static_cast<int>(std::min<std::int64_t>(threads, std::max<std::int64_t>(1, records / kRecordsPerThread)));
+            if (automatic) {
+                const std::int64_t wanted
+                    = records < kRecordsPerThread ? 1 : 1 + (records + kRecordsPerFiler - 1) / kRecordsPerFiler;
+                threads = static_cast<int>(std::min<std::int64_t>(threads, wanted));
+            }
             mThreads = std::clamp(threads, 1, kMaxThreads);
             shares = std::make_unique<Shares>(mThreads);
             if (!batch.empty() && mThreads > 1) {
@@ -498,8 +684,12 @@ std::vector<RecordLoader::FileLoad> RecordLoader::read(const std::vector<RecordF
                 sample.resize(readAt(batch.front().fd, sample.data(), sample.size(), recordOffset(0)));
                 shares->plan(sample, batch.front().swap);
             }
-            for (int t = 0; t < mThreads; ++t)
-                mFilers.push_back(std::make_unique<Filer>(t, *shares, endBound, mData, files.size()));
+            for (int t = 0; t < mThreads; ++t) {
+                mFilers.push_back(
+                    std::make_unique<Filer>(t, mThreads == 1 || t > 0, *shares, endBound, mData, files.size()));
+                const double bytes = shares->fraction(t) * static_cast<double>(records) * kBytesPerEntry;
+                mFilers.back()->setReserve(static_cast<std::size_t>(std::min(bytes, static_cast<double>(kReserveMost))));
+            }
             shareRetired();
         }
 
@@ -521,8 +711,13 @@ std::vector<RecordLoader::FileLoad> RecordLoader::read(const std::vector<RecordF
             loads[n].slices.insert(loads[n].slices.end(), results[n].slices.begin(), results[n].slices.end());
         }
     }
-    for (FileLoad& load : loads)
+    std::int64_t read = 0;
+    for (FileLoad& load : loads) {
         std::sort(load.slices.begin(), load.slices.end(), [](const Slice& a, const Slice& b) { return a.id < b.id; });
+        read += load.read;
+    }
+    mData.entryCount = static_cast<std::int32_t>(
+        std::min<std::int64_t>(INT32_MAX, static_cast<std::int64_t>(mData.entryCount) + read));
     return loads;
 }
 
@@ -540,7 +735,8 @@ void RecordLoader::fileBatch(const std::vector<OpenFile>& batch)
 
     // Every thread takes part in every window: a thread that cannot be
     // started leaves its identifiers to be filed afterwards.
-    WindowRing ring(windows);
+    const Shares* sorting = mFilers.size() > 1 ? &mFilers.front()->shares() : nullptr;
+    WindowRing ring(windows, sorting, static_cast<int>(mFilers.size()));
     std::vector<std::thread> helpers;
     std::size_t started = 1;  // threads filing together, the calling one first
     try {
@@ -574,11 +770,16 @@ void RecordLoader::shareRetired()
     std::sort(nodes.begin(), nodes.end(), [](const Lists::node_type& a, const Lists::node_type& b) {
         return a.mapped().entries.size() > b.mapped().entries.size();
     });
-    std::vector<std::size_t> load(mFilers.size(), 0);
+    // The threads that file; the reading one has no time for it.
+    std::vector<Filer*> filers;
+    for (const auto& filer : mFilers)
+        if (filer->files())
+            filers.push_back(filer.get());
+    std::vector<std::size_t> load(filers.size(), 0);
     for (Lists::node_type& node : nodes) {
         const auto least = static_cast<std::size_t>(std::min_element(load.begin(), load.end()) - load.begin());
         load[least] += node.mapped().entries.size() + 1;
-        mFilers[least]->takeRetired(std::move(node));
+        filers[least]->takeRetired(std::move(node));
     }
 }
 

@@ -1,12 +1,13 @@
 #pragma once
 // Reads the records of a list of record files into a data set on several
 // threads at once. The calling thread reads the files window by window into
-// a shared buffer (the next while the current one is filed); every thread
-// files the identifiers given to it from every window, so each list fills
-// in file order on one thread and no list is shared. The calling thread
-// also files the kind lists and reports the progress. Each list's per-second index is built
-// as its records arrive. The lists hold what reading the files one after the
-// other with RecordFile::readRecordData gives.
+// shared buffers (ahead while the others file), sorts each window's records
+// by the thread that files them and reports the progress; every other
+// thread files the identifiers given to it (the two kind lists among them),
+// so each list fills in file order on one thread and no list is shared.
+// Alone, the calling thread files everything itself. Each list's per-second
+// index is built as its records arrive. The lists hold what reading the
+// files one after the other with RecordFile::readRecordData gives.
 
 #include "IndexBuilder.h"
 #include "RecordData.h"
@@ -42,7 +43,8 @@ public:
 
     using Lists = std::map<std::uint32_t, RecordIdList>;
 
-    // `threads` 0: as many as the cores this process may run on.
+    // `threads` 0: one to read and one to file per few hundred thousand
+    // records, at most as many as the cores this process may run on.
     RecordLoader(RecordData& data, int threads);
     ~RecordLoader();
 

@@ -17,6 +17,9 @@ public:
     virtual bool load(const std::string& path) = 0;
     // Runs the loaded definition; animated: with its data thread.
     virtual bool startView(bool animated) = 0;
+    // Stops a running definition (its data thread ends, its variables go
+    // until it is started again).
+    virtual bool stopView() = 0;
     // Whether the definition fills its own background rectangle.
     virtual void setBackgroundMode(bool on) = 0;
     // The definition's size in drawing units.

@@ -55,6 +55,9 @@ void DialogDataView::slotTimeoutUpdate()
 
 void DialogDataView::updateView()
 {
+    // A stopped panel takes no values; they are sent when it starts again.
+    if (mStopped)
+        return;
     mVariables.send(*mPanel, Profile::instance(), CardContainer::instance(), mTime);
     update();
 }
@@ -65,10 +68,31 @@ void DialogDataView::init()
     // Without a panel the widget stays white; the runtime's log says why.
     if (!mPanel->load(mPanelFile))
         std::printf("DialogDataView::init could not load <%s>\n", mPanelFile.c_str());
-    mPanel->startView(true);
+    mRunning = mPanel->startView(true);
     mPanel->setBackgroundMode(false);
     resizeGL(width(), height());
     mInitialised = true;
+}
+
+void DialogDataView::showEvent(QShowEvent* event)
+{
+    QOpenGLWidget::showEvent(event);
+    if (!mStopped)
+        return;
+    mStopped = false;
+    mRunning = mPanel->startView(true);
+    updateView();
+}
+
+void DialogDataView::hideEvent(QHideEvent* event)
+{
+    QOpenGLWidget::hideEvent(event);
+    // The data thread would poll and sample for a page no one sees.
+    if (!mRunning)
+        return;
+    mPanel->stopView();
+    mRunning = false;
+    mStopped = true;
 }
 
 void DialogDataView::initializeGL()

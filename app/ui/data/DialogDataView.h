@@ -6,7 +6,10 @@
 // the context current while it loads), and drawn scaled to fit, centred on
 // white. Variables are set at every setTime, on a profile change and once a
 // second; the runtime's data thread animates the instruments from them.
-// GUI thread only; the runtime's data thread lives behind the panel.
+// While the page is hidden its panel is stopped (no data thread samples
+// for a page no one sees) and nothing is sent; shown again, it is started
+// and sent the values of the time. GUI thread only; the runtime's data
+// thread lives behind the panel.
 
 #include "PanelView.h"
 #include "InstrumentVariables.h"
@@ -48,6 +51,9 @@ public:
     const std::vector<ViewParameter>& parameters() const { return mVariables.parameters(); }
     const PanelFit& fit() const { return mFit; }
     bool initialised() const { return mInitialised; }
+    // The panel runs (with its data thread): from the first paint while
+    // the page is shown.
+    bool panelRunning() const { return mRunning; }
     const QTimer& refreshTimer() const { return mTimer; }
 
 public slots:
@@ -57,6 +63,8 @@ protected:
     void initializeGL() override;
     void resizeGL(int w, int h) override;
     void paintGL() override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void init();
@@ -67,6 +75,8 @@ private:
     double mTime = 0.0;
     PanelFit mFit;
     bool mInitialised = false;
+    bool mRunning = false;
+    bool mStopped = false;  // stopped while hidden, to be started when shown
     QTimer mTimer;
 };
 

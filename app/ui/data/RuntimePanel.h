@@ -17,6 +17,7 @@ public:
 
     bool load(const std::string& path) override { return mView->load(path); }
     bool startView(bool animated) override { return mView->startView(animated); }
+    bool stopView() override { return mView->stopView(); }
     void setBackgroundMode(bool on) override { mView->setBackgroundMode(on); }
     double width() override { return mView->width(); }
     double height() override { return mView->height(); }

@@ -20,7 +20,7 @@ WidgetGraphBase::WidgetGraphBase(QWidget* parent)
     m_textFont.setBold(true);
 
     connect(&m_repaintTimer, &QTimer::timeout, this, &WidgetGraphBase::slotTimeout);
-    m_repaintTimer.start(30);
+    m_repaintTimer.start(kRepaintMs);
     m_recalcTimer.setSingleShot(true);
     connect(&m_recalcTimer, &QTimer::timeout, this, &WidgetGraphBase::slotTimeoutRecalc);
     m_cursorTimer.setSingleShot(true);
@@ -33,21 +33,25 @@ void WidgetGraphBase::setMaxParameters(unsigned int count)
 {
     m_model.setMaxParameters(count);
     slotsRemade();
+    m_changed = true;
 }
 
 void WidgetGraphBase::putValue(unsigned int slot, double value, bool repeated)
 {
     m_model.putValue(slot, value, repeated);
+    m_changed = true;
 }
 
 void WidgetGraphBase::setActive(unsigned int slot, bool on)
 {
     m_model.setActive(slot, on);
+    m_changed = true;
 }
 
 void WidgetGraphBase::setParameterName(unsigned int slot, const std::string& name, const std::string& unit)
 {
     m_model.setParameterName(slot, name, unit);
+    m_changed = true;
 }
 
 bool WidgetGraphBase::getValue(unsigned int slot, double t, double& value) const
@@ -58,6 +62,7 @@ bool WidgetGraphBase::getValue(unsigned int slot, double t, double& value) const
 void WidgetGraphBase::setTime(double t)
 {
     m_model.setTime(t);
+    m_changed = true;
 }
 
 void WidgetGraphBase::setCursorPosition(double t)
@@ -180,11 +185,13 @@ void WidgetGraphBase::activateLegend(bool on)
 void WidgetGraphBase::setAutoScaleY(bool on)
 {
     m_model.autoScale = on;
+    m_changed = true;
 }
 
 void WidgetGraphBase::recalcFrameBuffer()
 {
     m_model.recalcFrameBuffer();
+    m_changed = true;
 }
 
 void WidgetGraphBase::startRecalc()
@@ -209,7 +216,15 @@ void WidgetGraphBase::slotTimeoutCursor()
 
 void WidgetGraphBase::slotTimeout()
 {
-    if (!isVisible())
+    // A hidden widget has nothing to repaint: the timer rests until it is
+    // shown again.
+    if (!isVisible()) {
+        m_repaintTimer.stop();
+        return;
+    }
+    // With nothing changed since the last paint, another would draw the
+    // same picture.
+    if (!m_changed)
         return;
     // Redraw no more often than the window moves by most of a pixel column.
     if (!m_sinceRepaint.isValid() || m_sinceRepaint.elapsed() / 1000.0 > m_model.repaintInterval()) {
@@ -227,6 +242,8 @@ void WidgetGraphBase::resizeEvent(QResizeEvent* event)
 void WidgetGraphBase::showEvent(QShowEvent* event)
 {
     QOpenGLWidget::showEvent(event);
+    if (!m_repaintTimer.isActive())
+        m_repaintTimer.start(kRepaintMs);
     m_recalcTimer.start(50);
 }
 

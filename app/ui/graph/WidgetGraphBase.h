@@ -32,6 +32,9 @@ public:
     using eDisplayMode = QARN::eDisplayMode;
     using eCursorMode = QARN::eCursorMode;
 
+    // The repaint timer's period; it rests while the widget is hidden.
+    static constexpr int kRepaintMs = 30;
+
     ~WidgetGraphBase() override;
 
     void setMaxParameters(unsigned int count);
@@ -180,6 +183,9 @@ private:
     QTimer m_recalcTimer;
     QTimer m_cursorTimer;
     QElapsedTimer m_sinceRepaint;
+    // Samples, time or slots changed since the last paint (the calls that
+    // change anything else ask for a repaint themselves).
+    bool m_changed = true;
     QFont m_textFont;
     std::vector<PendingText> m_texts;
 

@@ -70,6 +70,8 @@ void WidgetGraphBase::paintGL()
     drawGraph();
     drawMover();
     flushTexts();
+    // A paint that settled automatic ranges leaves the next one to show them.
+    m_changed = !m_model.frameSettled();
 }
 
 void WidgetGraphBase::clearFrame()

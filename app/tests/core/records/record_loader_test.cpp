@@ -5,8 +5,11 @@
 // orders, kind lists, undated files, two flights.
 #include "CardContainer.h"
 #include "Profile.h"
+#include "RecordBytes.h"
 #include "RecordLoader.h"
 #include "TestPaths.h"
+
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -187,4 +190,65 @@ TEST_F(RecordLoaderSampleCard, ListsAreThoseOfTheFileReader)
         expectSameLists(c.data, loaded, true);
     }
     testing::internal::GetCapturedStdout();
+}
+
+// Files of several windows each, in both byte orders, whose records the
+// threads must share out: the kind lists, records filed under the kind
+// lists' own identifiers (kind 0 under 0x7FFFFFFF: filed there twice), an
+// identifier that first appears after the records the loader samples, and
+// stamps that step back now and then. Any number of threads files what the
+// file reader reads, list by list in its order.
+TEST(RecordLoaderThreads, KindListsAndLateIdentifiersOnAnyNumberOfThreads)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    struct Source {
+        std::uint32_t id;
+        std::uint16_t kind;
+    };
+    const Source sources[] = {{0x7FFFFFFFu, 0}, {0x7FFFFFFEu, 1}, {0x7FFFFFFEu, 0}, {1039, 0}, {1040, 1},
+                              {1041, 2},        {1042, 2},        {1043, 7},        {1044, 2}, {1045, 1}};
+    std::vector<RecordFile> files(2);
+    for (std::size_t n = 0; n < files.size(); ++n) {
+        const bool big = n == 1;
+        recordbytes::Writer w(big);
+        std::vector<std::uint8_t> bytes = w.header(recordbytes::Header());
+        for (int i = 0; i < 70000; ++i) {
+            recordbytes::Record r;
+            const Source& from = sources[static_cast<std::size_t>(i) % std::size(sources)];
+            r.canId = i > 60000 && i % 7 == 0 ? 2000 + static_cast<std::uint32_t>(n) : from.id;
+            r.kind = from.kind;
+            r.data[4] = static_cast<std::uint8_t>(i);
+            r.data[5] = static_cast<std::uint8_t>(i >> 8);
+            recordbytes::setTime(r, 10.0 + 0.01 * i - (i % 500 == 0 ? 3.0 : 0.0) + 1000.0 * static_cast<double>(n));
+            w.append(bytes, r);
+        }
+        const std::string path = dir.filePath(QString("F%1.CAN").arg(n)).toStdString();
+        ASSERT_TRUE(recordbytes::writeFile(path, bytes));
+        files[n].readRecordInfo(QString::fromStdString(path));
+    }
+    RecordData reference;
+    testing::internal::CaptureStdout();
+    for (RecordFile file : files)
+        file.readRecordData(reference);
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(reference.entryCount, 140000);
+    ASSERT_EQ(reference.ids.count(2000) + reference.ids.count(2001), 2u);
+
+    for (const int threads : {1, 2, 3, 5, 8}) {
+        SCOPED_TRACE(std::to_string(threads) + " threads");
+        std::vector<RecordFile> copies = files;
+        std::vector<RecordFile*> order;
+        for (RecordFile& file : copies)
+            order.push_back(&file);
+        RecordData loaded;
+        RecordLoader loader(loaded, threads);
+        const auto loads = loader.read(order, 2000.0);
+        loader.finishIndex();
+        EXPECT_EQ(loader.threads(), threads);
+        for (const auto& load : loads)
+            EXPECT_EQ(load.read, 70000);
+        EXPECT_EQ(loaded.entryCount, reference.entryCount);
+        expectSameLists(reference, loaded, false);
+    }
 }

@@ -46,6 +46,7 @@ class RecordingPanel : public PanelView {
 public:
     bool load(const std::string&) override { return false; }
     bool startView(bool) override { return false; }
+    bool stopView() override { return false; }
     void setBackgroundMode(bool) override {}
     double width() override { return 0.0; }
     double height() override { return 0.0; }

@@ -22,7 +22,9 @@
 #include "view/PlexaViewImpl.h"
 #include "view/pxView.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -221,6 +223,43 @@ TEST_F(GaugeValues, VariablesSetWhileTheDataThreadPolls)
     long state = -1;
     ASSERT_TRUE(panel->view().getVar("ThrottleA_STATE", state));
     EXPECT_EQ(state, 1);
+}
+
+// Threads of this process that the display runtime runs for animated views.
+int panelDataThreads()
+{
+    int n = 0;
+    for (const QFileInfo& task : QDir(QStringLiteral("/proc/self/task")).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(task.filePath() + "/comm");
+        n += comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == "Plexa2D:Data";
+    }
+    return n;
+}
+
+// A hidden page's panel runs no data thread; shown again, it runs one and
+// shows the values of the time set while it was hidden.
+TEST_F(GaugeValues, HiddenPageRunsNoDataThread)
+{
+    open(1200, 440);
+    view->updateProfile();
+    view->setTime(15.0);
+    view->grabFramebuffer();
+    EXPECT_EQ(panelDataThreads(), 1);
+    const panelinspect::Arc arc = runningArc("ThrottleA_ARC");
+    ASSERT_TRUE(arc.found);
+    const QPoint probe = imagePoint(*view, arc, panelinspect::sweepAngle(50.0, 0.0, 100.0));
+    EXPECT_TRUE(shows(probe, kScaleGrey));
+
+    view->hide();
+    EXPECT_EQ(panelDataThreads(), 0);
+    view->setTime(25.0);
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    EXPECT_EQ(panelDataThreads(), 1);
+    EXPECT_TRUE(shows(probe, kWarningAmber));
+    double value = 0.0;
+    ASSERT_TRUE(panel->view().getVar("ThrottleA", value));
+    EXPECT_DOUBLE_EQ(value, 110.0);
 }
 
 // The sample card's first power cycle and the sample profile, loaded as the

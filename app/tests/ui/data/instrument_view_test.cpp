@@ -62,6 +62,12 @@ public:
         mStarted = mLoaded;
         return mStarted;
     }
+    bool stopView() override
+    {
+        mLog.calls.push_back("stop");
+        mStarted = false;
+        return true;
+    }
     void setBackgroundMode(bool on) override { mLog.calls.push_back(on ? "background on" : "background off"); }
     double width() override { return mLoaded ? mW : 0.0; }
     double height() override { return mLoaded ? mH : 0.0; }
@@ -114,6 +120,17 @@ protected:
         view->resize(w, h);
         view->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    }
+
+    // A profile with one parameter of view id N1 and a record with its
+    // samples, on a panel that fills the page.
+    void openWithSpeed()
+    {
+        Profile& profile = Profile::instance();
+        const int device = addDevice(profile, "Engine");
+        addParameter(profile, device, "Speed", 100, kFloat, 0, "rpm").viewId = "N1";
+        add(CardContainer::instance().data, sample(100, 10.0, 42.0));
+        open(200, 200, 200, 200);
     }
 
     DrawingPanel::Log log;
@@ -206,11 +223,7 @@ TEST_F(InstrumentView, PanelThatDoesNotLoadLeavesTheWidgetWhite)
 // sends the variables; the record does nothing.
 TEST_F(InstrumentView, TimeProfileAndTimerSendTheVariables)
 {
-    Profile& profile = Profile::instance();
-    const int device = addDevice(profile, "Engine");
-    addParameter(profile, device, "Speed", 100, kFloat, 0, "rpm").viewId = "N1";
-    add(CardContainer::instance().data, sample(100, 10.0, 42.0));
-    open(200, 200, 200, 200);
+    openWithSpeed();
     const auto sent = [&](const std::function<void()>& call) {
         log.calls.clear();
         call();
@@ -229,6 +242,46 @@ TEST_F(InstrumentView, TimeProfileAndTimerSendTheVariables)
     log.calls.clear();
     ASSERT_TRUE(QTest::qWaitFor([&] { return log.calls.size() >= all.size(); }, 3000));
     EXPECT_EQ(std::vector<std::string>(log.calls.begin(), log.calls.begin() + 4), all);
+}
+
+// A hidden page stops its panel, whose data thread would sample for no
+// one, and sends it nothing, not even at the timer's ticks; shown again the
+// panel starts and gets the values of the time at once. A panel that never
+// started is left alone.
+TEST_F(InstrumentView, HiddenPageStopsItsPanelAndShownStartsIt)
+{
+    openWithSpeed();
+    view->grabFramebuffer();
+    view->updateProfile();
+    ASSERT_TRUE(view->panelRunning());
+
+    log.calls.clear();
+    view->hide();
+    EXPECT_EQ(log.calls, std::vector<std::string>{"stop"});
+    EXPECT_FALSE(view->panelRunning());
+    log.calls.clear();
+    view->setTime(11.0);
+    view->slotTimeoutUpdate();
+    QTest::qWait(1300);  // a tick of the refresh timer
+    EXPECT_TRUE(log.calls.empty());
+    EXPECT_DOUBLE_EQ(view->time(), 11.0);
+
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    ASSERT_GE(log.calls.size(), 5u);
+    EXPECT_EQ(std::vector<std::string>(log.calls.begin(), log.calls.begin() + 5),
+              (std::vector<std::string>{"start animated", "set VARIANT", "set UNIT", "set N1", "set N1_STATE"}));
+    EXPECT_TRUE(view->panelRunning());
+    EXPECT_EQ(std::count(log.calls.begin(), log.calls.end(), "load"), 0);
+
+    // Without a panel there is nothing to stop or start.
+    open(200, 200, 200, 200, false);
+    view->grabFramebuffer();
+    log.calls.clear();
+    view->hide();
+    view->show();
+    EXPECT_EQ(std::count(log.calls.begin(), log.calls.end(), "stop"), 0);
+    EXPECT_EQ(std::count(log.calls.begin(), log.calls.end(), "start animated"), 0);
 }
 
 } // namespace

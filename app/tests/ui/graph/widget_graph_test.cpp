@@ -7,6 +7,7 @@
 #include "WidgetGraphES.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -494,6 +495,67 @@ TYPED_TEST(GraphWidgetTest, WindowSettersRebuildAtOnceAndSetTimeFollowsInAutomat
     this->graph.setTime(200);
     EXPECT_DOUBLE_EQ(this->graph.xMin(), 195);
     EXPECT_DOUBLE_EQ(this->graph.xMax(), 200);
+}
+
+// Counts the paints of one widget.
+class PaintCount : public QObject {
+public:
+    explicit PaintCount(QWidget* widget) { widget->installEventFilter(this); }
+    int take()
+    {
+        const int n = m_paints;
+        m_paints = 0;
+        return n;
+    }
+    int count() const { return m_paints; }
+
+    // Waits for a stretch of many repaint periods without a paint; false
+    // when none comes within a few seconds.
+    bool rests()
+    {
+        constexpr int kPeriods = 12;
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 5000) {
+            take();
+            QTest::qWait(kPeriods * WidgetGraphBase::kRepaintMs);
+            if (take() == 0)
+                return true;
+        }
+        return false;
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        m_paints += event->type() == QEvent::Paint;
+        return false;
+    }
+
+private:
+    int m_paints = 0;
+};
+
+// The repaint timer draws only what changed: with nothing changing the
+// widget rests, a new sample is painted, and with automatic ranges the
+// paint that settles them is followed by one that shows them before the
+// widget rests again.
+TYPED_TEST(GraphWidgetTest, RepaintTimerPaintsOnlyChanges)
+{
+    for (const bool autoScale : {false, true}) {
+        SCOPED_TRACE(autoScale ? "automatic range" : "fixed range");
+        this->graph.setAutoScaleY(autoScale);
+        this->graph.setXmin(0);
+        this->graph.setXmax(1);  // a repaint may come at every tick
+        PaintCount paints(&this->graph);
+        EXPECT_TRUE(paints.rests());
+
+        // A value beyond those shown so far: automatic ranges change.
+        this->feed(0, 0.5, 0.5, 1, [autoScale](double) { return autoScale ? 70.0 : 40.0; });
+        const int wanted = autoScale ? 2 : 1;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return paints.count() >= wanted; }, 3000)) << paints.count() << " paints";
+        EXPECT_TRUE(paints.rests());
+    }
 }
 
 } // namespace
