@@ -30,6 +30,12 @@ constexpr int kMaxGridSegments = 180;
 
 const float kDiscColour[3] = {0.86f, 0.89f, 0.92f};
 const float kGridColour[3] = {0.60f, 0.66f, 0.72f};
+const float kWhite[3] = {1.0f, 1.0f, 1.0f};
+
+// Normal maps turned into textures per frame (each is twice a map tile).
+constexpr int kReliefUploadsPerFrame = 4;
+// Share of a pixel's brightness that follows the light.
+constexpr double kShadingFactor = 0.5;
 
 Vector4<float> shade(const float rgb[3], float brightness)
 {
@@ -41,6 +47,19 @@ Vector3<float> clipOf(const OrthoView& view, double latitude, double longitude)
     float c[3];
     view.toClip(latitude, longitude, c);
     return {c[0], c[1], c[2]};
+}
+
+// The brightness the terrain program gives level ground under the light,
+// by which the shading is divided so that the map keeps its brightness as
+// a whole; 0 for a light that has no direction.
+double levelBrightness(const double direction[3])
+{
+    const double length = std::sqrt(direction[0] * direction[0] + direction[1] * direction[1] +
+                                    direction[2] * direction[2]);
+    if (!(length > 0.0) || !std::isfinite(length))
+        return 0.0;
+    const double up = std::max(-direction[2] / length, 0.0);
+    return 1.0 - kShadingFactor + up * kShadingFactor;
 }
 
 int patchSegments(int z)
@@ -66,8 +85,13 @@ public:
         glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &m_vertexArray);
         glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &m_arrayBuffer);
         glGetIntegerv(GL_ACTIVE_TEXTURE, &m_activeTexture);
-        glActiveTexture(GL_TEXTURE0);
-        glGetIntegerv(GL_TEXTURE_BINDING_2D, &m_texture);
+        for (std::size_t i = 0; i < kUnits; ++i) {
+            glActiveTexture(GLenum(GL_TEXTURE0 + i));
+            glGetIntegerv(GL_TEXTURE_BINDING_1D, &m_units[i].texture1d);
+            glGetIntegerv(GL_TEXTURE_BINDING_2D, &m_units[i].texture2d);
+            m_units[i].enabled1d = glIsEnabled(GL_TEXTURE_1D);
+            m_units[i].enabled2d = glIsEnabled(GL_TEXTURE_2D);
+        }
         glGetIntegerv(GL_PRIMITIVE_RESTART_INDEX, &m_restartIndex);
         glGetFloatv(GL_LINE_WIDTH, &m_lineWidth);
         glGetIntegerv(GL_UNPACK_ALIGNMENT, &m_unpackAlignment);
@@ -77,8 +101,13 @@ public:
         glUseProgram(static_cast<GLuint>(m_program));
         glBindVertexArray(static_cast<GLuint>(m_vertexArray));
         glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(m_arrayBuffer));
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(m_texture));
+        for (std::size_t i = 0; i < kUnits; ++i) {
+            glActiveTexture(GLenum(GL_TEXTURE0 + i));
+            glBindTexture(GL_TEXTURE_1D, static_cast<GLuint>(m_units[i].texture1d));
+            glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(m_units[i].texture2d));
+            (m_units[i].enabled1d ? glEnable : glDisable)(GL_TEXTURE_1D);
+            (m_units[i].enabled2d ? glEnable : glDisable)(GL_TEXTURE_2D);
+        }
         glActiveTexture(static_cast<GLenum>(m_activeTexture));
         for (std::size_t i = 0; i < kCaps.size(); ++i)
             (m_enabled[i] ? glEnable : glDisable)(kCaps[i]);
@@ -92,6 +121,15 @@ public:
     GlStateGuard& operator=(const GlStateGuard&) = delete;
 
 private:
+    // The units the terrain program samples: map image, relief, colour ramp.
+    static constexpr std::size_t kUnits = 3;
+    struct Unit {
+        GLint texture1d = 0;
+        GLint texture2d = 0;
+        GLboolean enabled1d = GL_FALSE;
+        GLboolean enabled2d = GL_FALSE;
+    };
+
     static constexpr std::array<GLenum, 8> kCaps = {GL_BLEND,        GL_LINE_SMOOTH,      GL_PRIMITIVE_RESTART,
                                                     GL_LINE_STIPPLE, GL_POLYGON_STIPPLE,  GL_DEPTH_TEST,
                                                     GL_CULL_FACE,    GL_POLYGON_SMOOTH};
@@ -101,7 +139,7 @@ private:
     GLint m_vertexArray = 0;
     GLint m_arrayBuffer = 0;
     GLint m_activeTexture = GL_TEXTURE0;
-    GLint m_texture = 0;
+    std::array<Unit, kUnits> m_units{};
     GLint m_restartIndex = 0;
     GLfloat m_lineWidth = 1.0f;
     GLint m_unpackAlignment = 4;
@@ -118,7 +156,7 @@ GlobeRenderer::GlobeRenderer()
 GlobeRenderer::~GlobeRenderer()
 {
     for (auto& entry : m_textures)
-        entry.second.texture->clear();
+        entry.second.terrain->clear();
     m_disc.clear();
     m_grid.clear();
 }
@@ -128,7 +166,8 @@ bool GlobeRenderer::inOwnContext() const
     return m_context != nullptr && currentGlContext() == m_context;
 }
 
-void GlobeRenderer::render(const OrthoView& view, TileCache& cache, double brightness)
+void GlobeRenderer::render(const OrthoView& view, TileCache& cache, ReliefCache& relief, double brightness,
+                           const Lighting& lighting)
 {
     if (!view.valid())
         return;
@@ -136,17 +175,52 @@ void GlobeRenderer::render(const OrthoView& view, TileCache& cache, double brigh
     const float light = static_cast<float>(std::clamp(std::isfinite(brightness) ? brightness : 1.0, 0.0, 1.0));
     const GlStateGuard guard;
     const Matrix4<float> saved = ZOLT::OpenGL::MatrixGet();
+    // The relief's and the colour ramp's units hold nothing of the caller's
+    // while the terrain program samples them.
+    for (const GLenum unit : {GL_TEXTURE1, GL_TEXTURE2}) {
+        glActiveTexture(unit);
+        glBindTexture(GL_TEXTURE_1D, 0);
+        glBindTexture(GL_TEXTURE_2D, 0);
+    }
+    glActiveTexture(GL_TEXTURE0);
+    if (relief.generation() != m_reliefGeneration)
+        forgetRelief(relief.generation());
     uploadReady(cache);
+    uploadRelief(relief);
     const LatLonBox box = visibleBox(view);
+    const bool shading = lighting.shading && relief.active() && levelBrightness(lighting.direction) > 0.0;
     // Where tiles cover the whole view, the disc and grid under them would
     // only cost a software renderer another pass over every pixel.
-    if (!planTiles(view, box, cache)) {
+    if (!planTiles(view, box, cache, relief, shading)) {
         drawDisc(view, light);
+        drawPatches(m_plain, kDiscColour, light, lighting);
         drawGrid(view, box, light);
     }
-    drawTiles(light);
-    evict(cache);
+    drawPatches(m_used, kWhite, light, lighting);
+    evict(cache, relief);
     ZOLT::OpenGL::MatrixSet(saved);
+}
+
+GlobeRenderer::TileTexture& GlobeRenderer::entry(const TileKey& key)
+{
+    TileTexture& texture = m_textures[key];
+    if (!texture.terrain)
+        texture.terrain = std::make_unique<ZOLT::OpenGL::TextureTerrain>();
+    return texture;
+}
+
+void GlobeRenderer::forgetRelief(std::uint64_t generation)
+{
+    m_reliefGeneration = generation;
+    for (auto it = m_textures.begin(); it != m_textures.end();) {
+        it->second.hasRelief = false;
+        if (it->second.hasMap) {
+            ++it;
+            continue;
+        }
+        it->second.terrain->clear();
+        it = m_textures.erase(it);
+    }
 }
 
 void GlobeRenderer::uploadReady(TileCache& cache)
@@ -154,13 +228,27 @@ void GlobeRenderer::uploadReady(TileCache& cache)
     TileKey key;
     TileImage image;
     for (int i = 0; i < kUploadsPerFrame && cache.takeReady(key, image); ++i) {
-        TileTexture& entry = m_textures[key];
-        if (!entry.texture) {
-            entry.texture = std::make_unique<ZOLT::OpenGL::Texture>();
-            entry.texture->setCompressed(false);  // map text stays sharp, uploads stay quick
-        }
-        entry.texture->load(image.rgba.data(), image.width, image.height, GL_RGBA);
-        entry.lastUsed = m_frame;
+        TileTexture& texture = entry(key);
+        texture.terrain->load(image.rgba.data(), image.width, image.height, GL_RGBA);
+        texture.hasMap = true;
+        texture.lastUsed = m_frame;
+    }
+}
+
+void GlobeRenderer::uploadRelief(ReliefCache& relief)
+{
+    TileKey key;
+    ReliefImage image;
+    for (int i = 0; i < kReliefUploadsPerFrame && relief.takeReady(key, image); ++i) {
+        TileTexture& texture = entry(key);
+        const auto size = static_cast<unsigned int>(image.size);
+        texture.terrain->loadNormals(image.normals.data(), size, size, GL_RGBA);
+        // Without a map tile, the globe's colour is shaded where the relief
+        // has terrain and left alone elsewhere.
+        if (!texture.hasMap)
+            texture.terrain->load(image.coverage.data(), size, size, GL_RGBA);
+        texture.hasRelief = true;
+        texture.lastUsed = m_frame;
     }
 }
 
@@ -200,11 +288,13 @@ void GlobeRenderer::drawGrid(const OrthoView& view, const LatLonBox& box, float 
 }
 
 void GlobeRenderer::addPatch(const OrthoView& view, const ViewTile& tile, const TileKey& source,
-                             TileTexture& texture)
+                             TileTexture& texture, std::vector<TileTexture*>& used)
 {
+    bool joined = texture.patched;
     if (!texture.patched) {
-        texture.texture->clearVertex();
+        texture.terrain->clearVertex();
         texture.patched = true;
+        used.push_back(&texture);
     }
     texture.lastUsed = m_frame;
     const int z = tile.key.z;
@@ -230,11 +320,23 @@ void GlobeRenderer::addPatch(const OrthoView& view, const ViewTile& tile, const 
                 uvs.emplace_back(static_cast<float>(u0 + fx / scale), static_cast<float>(v0 + fy / scale));
             }
         }
-        texture.texture->addTexture(positions, uvs);
+        // One strip for all: two repeated vertices join the rows without
+        // drawing anything, and keep every row's triangles turned as its own
+        // strip would.
+        if (joined) {
+            texture.terrain->addVertex(texture.lastPosition, texture.lastUv);
+            texture.terrain->addVertex(positions.front(), uvs.front());
+        }
+        for (std::size_t k = 0; k < positions.size(); ++k)
+            texture.terrain->addVertex(positions[k], uvs[k]);
+        texture.lastPosition = positions.back();
+        texture.lastUv = uvs.back();
+        joined = true;
     }
 }
 
-bool GlobeRenderer::planTiles(const OrthoView& view, const LatLonBox& box, TileCache& cache)
+bool GlobeRenderer::planTiles(const OrthoView& view, const LatLonBox& box, TileCache& cache, ReliefCache& relief,
+                              bool shading)
 {
     m_missesSeen = cache.missedSoFar();
     int zoom = zoomForView(view);
@@ -242,7 +344,15 @@ bool GlobeRenderer::planTiles(const OrthoView& view, const LatLonBox& box, TileC
 
     std::vector<TileKey> wanted;
     std::set<TileKey> asked;
+    std::vector<TileKey> wantedRelief;
+    std::set<TileKey> askedRelief;
+    // The relief of a drawn tile that it lacks; it is drawn unshaded meanwhile.
+    auto wantRelief = [&](const TileKey& key, const TileTexture* texture) {
+        if (shading && !(texture && texture->hasRelief) && key.z >= kMinReliefZoom && askedRelief.insert(key).second)
+            wantedRelief.push_back(key);
+    };
     m_used.clear();
+    m_plain.clear();
     bool covered = box.north <= kMercatorLimit && box.south >= -kMercatorLimit;
     for (const ViewTile& tile : tiles) {
         // The tile itself when it is there, else the nearest coarser one;
@@ -251,10 +361,9 @@ bool GlobeRenderer::planTiles(const OrthoView& view, const LatLonBox& box, TileC
         bool drawn = false;
         for (TileKey key = tile.key;; key = key.parent()) {
             const auto it = m_textures.find(key);
-            if (it != m_textures.end() && it->second.texture) {
-                if (!it->second.patched)
-                    m_used.push_back(&it->second);
-                addPatch(view, tile, key, it->second);
+            if (it != m_textures.end() && it->second.hasMap) {
+                addPatch(view, tile, key, it->second, m_used);
+                wantRelief(key, &it->second);
                 drawn = true;
                 break;
             }
@@ -268,23 +377,45 @@ bool GlobeRenderer::planTiles(const OrthoView& view, const LatLonBox& box, TileC
                 break;
         }
         covered = covered && drawn;
+        if (drawn || !shading)
+            continue;
+        // No map here: the globe's colour is shaded by the tile's relief.
+        const auto own = m_textures.find(tile.key);
+        if (own != m_textures.end() && own->second.hasRelief)
+            addPatch(view, tile, tile.key, own->second, m_plain);
+        else
+            wantRelief(tile.key, nullptr);
     }
     cache.request(wanted);
+    relief.request(wantedRelief);
     return covered;
 }
 
-void GlobeRenderer::drawTiles(float brightness)
+void GlobeRenderer::drawPatches(std::vector<TileTexture*>& textures, const float colour[3], float brightness,
+                                const Lighting& lighting)
 {
+    const double level = lighting.shading ? levelBrightness(lighting.direction) : 0.0;
     ZOLT::OpenGL::MatrixLoadIdent();
-    for (TileTexture* texture : m_used) {
-        texture->texture->setColor({brightness, brightness, brightness, 1.0f});
-        texture->texture->render();
+    for (TileTexture* texture : textures) {
+        ZOLT::OpenGL::TextureTerrain& terrain = *texture->terrain;
+        // Unshaded, the terrain program shows the map image times the colour.
+        const bool shaded = level > 0.0 && texture->hasRelief;
+        terrain.setColor(shade(colour, brightness));
+        terrain.setShading(shaded);
+        terrain.setLightDirection({static_cast<float>(lighting.direction[0]),
+                                   static_cast<float>(lighting.direction[1]),
+                                   static_cast<float>(lighting.direction[2])});
+        terrain.setShadingFactor(shaded ? kShadingFactor : 0.0);
+        terrain.setShadingBrightness(shaded ? 1.0 / level : 1.0);
+        terrain.setShadingContrast(1.0);
+        terrain.setTerrainTlv(1.0);
+        terrain.render();
         texture->patched = false;
     }
-    m_used.clear();
+    textures.clear();
 }
 
-void GlobeRenderer::evict(TileCache& cache)
+void GlobeRenderer::evict(TileCache& cache, ReliefCache& relief)
 {
     if (m_textures.size() <= kMaxTextures)
         return;
@@ -297,9 +428,10 @@ void GlobeRenderer::evict(TileCache& cache)
     for (const auto& [age, key] : byAge) {
         if (m_textures.size() <= keep)
             break;
-        m_textures[key].texture->clear();
+        m_textures[key].terrain->clear();
         m_textures.erase(key);
         cache.release(key);
+        relief.release(key);
     }
 }
 

@@ -5,13 +5,19 @@
 // precision and drawn in clip coordinates, so the map stays exact at any
 // range; the far hemisphere is clipped by depth as in the caller's earth
 // view. Tiles not loaded yet are stood in for by the nearest coarser tile
-// that is. GL thread only.
+// that is.
+//
+// With shading on, a patch whose tile has its relief is lit by the
+// terrain's normals; where no map tile covers the view, the globe's own
+// colour is shaded wherever terrain lies under it. A patch is drawn
+// unshaded until its relief has arrived. GL thread only.
 #include "OrthoView.h"
+#include "ReliefCache.h"
 #include "TileCache.h"
 
 #include "OpenGL/Circle.h"
 #include "OpenGL/LineStrips.h"
-#include "OpenGL/Texture.h"
+#include "OpenGL/TextureTerrain.h"
 
 #include <cstdint>
 #include <map>
@@ -19,6 +25,13 @@
 #include <vector>
 
 namespace Tilvane {
+
+// How the terrain is lit: the direction the light travels in, east, north
+// and up at each place.
+struct Lighting {
+    bool shading = false;
+    double direction[3] = {1.0, -1.0, -1.0};
+};
 
 class GlobeRenderer
 {
@@ -37,7 +50,8 @@ public:
     GlobeRenderer& operator=(const GlobeRenderer&) = delete;
 
     // Leaves the GL state and the SDK's matrix stack as it found them.
-    void render(const OrthoView& view, TileCache& cache, double brightness);
+    void render(const OrthoView& view, TileCache& cache, ReliefCache& relief, double brightness,
+                const Lighting& lighting);
 
     std::size_t textureCount() const { return m_textures.size(); }
     // A tile has turned out missing since the last frame looked: the next
@@ -47,26 +61,43 @@ public:
     bool inOwnContext() const;
 
 private:
+    // A tile's textures: its map image (or, without one, the coverage of
+    // its relief, for shading the globe's colour) and its relief.
     struct TileTexture {
-        std::unique_ptr<ZOLT::OpenGL::Texture> texture;
+        std::unique_ptr<ZOLT::OpenGL::TextureTerrain> terrain;
         std::uint64_t lastUsed = 0;
+        bool hasMap = false;
+        bool hasRelief = false;
         bool patched = false;  // holds patches of this frame
+        // The last vertex of the patches so far, where the next one is joined.
+        ZOLT::Math::Vector3<float> lastPosition;
+        ZOLT::Math::Vector2<float> lastUv;
     };
 
+    TileTexture& entry(const TileKey& key);
+    // Relief of an earlier terrain directory is dropped.
+    void forgetRelief(std::uint64_t generation);
     void uploadReady(TileCache& cache);
+    void uploadRelief(ReliefCache& relief);
     void drawDisc(const OrthoView& view, float brightness);
     void drawGrid(const OrthoView& view, const LatLonBox& box, float brightness);
     // Lays the patches of the view's tiles into their textures and asks
-    // for the tiles missing; true when tiles cover every part of the view.
-    bool planTiles(const OrthoView& view, const LatLonBox& box, TileCache& cache);
-    void drawTiles(float brightness);
+    // for the tiles and the relief missing; true when tiles cover every
+    // part of the view.
+    bool planTiles(const OrthoView& view, const LatLonBox& box, TileCache& cache, ReliefCache& relief,
+                   bool shading);
+    void drawPatches(std::vector<TileTexture*>& textures, const float colour[3], float brightness,
+                     const Lighting& lighting);
     // The patch of the view tile, textured with the part of `source` (the
     // tile itself or a coarser one holding it) that covers it.
-    void addPatch(const OrthoView& view, const ViewTile& tile, const TileKey& source, TileTexture& texture);
-    void evict(TileCache& cache);
+    void addPatch(const OrthoView& view, const ViewTile& tile, const TileKey& source, TileTexture& texture,
+                  std::vector<TileTexture*>& used);
+    void evict(TileCache& cache, ReliefCache& relief);
 
     std::map<TileKey, TileTexture> m_textures;
-    std::vector<TileTexture*> m_used;  // textures with patches this frame
+    std::vector<TileTexture*> m_used;   // map tiles with patches this frame
+    std::vector<TileTexture*> m_plain;  // relief without a map tile, patched this frame
+    std::uint64_t m_reliefGeneration = 0;
     ZOLT::OpenGL::Circle m_disc;
     ZOLT::OpenGL::LineStripsSimple m_grid;
     void* m_context = nullptr;
