@@ -35,7 +35,7 @@ const float kWhite[3] = {1.0f, 1.0f, 1.0f};
 // Normal maps turned into textures per frame (each is twice a map tile).
 constexpr int kReliefUploadsPerFrame = 4;
 // Share of a pixel's brightness that follows the light.
-constexpr double kShadingFactor = 0.5;
+constexpr double kShadingFactor = 0.6;
 
 Vector4<float> shade(const float rgb[3], float brightness)
 {

@@ -23,8 +23,7 @@ using namespace Tilvane;
 
 namespace {
 
-// The ridge runs north-south through the middle of its square: 3000 m
-// above the land at its crest, falling to it 0.05 degrees either side.
+// The ridge of the DTED writer, through 12.5 degrees east.
 constexpr double kLatitude = 48.52;  // off the grid lines of the view
 constexpr double kLongitude = 12.5;
 constexpr double kRange = 30000.0;
@@ -37,12 +36,7 @@ const Rgba kDisc{219, 227, 235, 255};
 
 std::string ridgeBytes(int latitude, int longitude)
 {
-    // 121 x 121 samples at 30 arc seconds: one degree.
-    const auto grid = terraintest::dtedGrid(latitude * 3600, longitude * 3600, 121, 121, 300, 300, [](int, int c) {
-        const double fromCrest = std::fabs(c / 120.0 - 0.5);
-        return 200 + static_cast<int>(std::lround(std::max(0.0, 3000.0 * (1.0 - fromCrest / 0.05))));
-    });
-    return terraintest::dtedBytes(grid);
+    return terraintest::dtedBytes(terraintest::ridgeDtedGrid(latitude, longitude));
 }
 
 class Shading : public MapRender {

@@ -28,12 +28,15 @@ struct Hill {
     double along, right, height, radius;
 };
 
-// East of the runway, where the circuit and the cross-country flight go;
-// each lies low where the flights pass low.
+// East of the runway, where the circuit and the cross-country flight go:
+// knolls inside the circuit, hills beyond it, each low where the flights
+// pass low; two more west of the ridge and far to the north-east.
 const Hill kHills[] = {
-    {3500.0, 4500.0, 480.0, 1100.0},   {500.0, 4200.0, 420.0, 950.0},    {-2200.0, 5600.0, 450.0, 1000.0},
-    {6500.0, 1800.0, 380.0, 1200.0},   {-4500.0, 2500.0, 300.0, 1000.0}, {1500.0, 8000.0, 520.0, 1400.0},
-    {2000.0, 2600.0, 150.0, 500.0},    {-9000.0, -2500.0, 350.0, 1800.0}, {12000.0, 5000.0, 600.0, 2500.0},
+    {0.0, 800.0, 200.0, 450.0},        {-1000.0, 1000.0, 160.0, 380.0},   {1200.0, 900.0, 180.0, 400.0},
+    {2800.0, 2800.0, 300.0, 600.0},    {-2000.0, 2600.0, 280.0, 550.0},   {3500.0, 4500.0, 480.0, 1100.0},
+    {500.0, 4200.0, 420.0, 950.0},     {-2200.0, 5600.0, 450.0, 1000.0},  {6500.0, 1800.0, 380.0, 1200.0},
+    {-4500.0, 2500.0, 300.0, 1000.0},  {1500.0, 8000.0, 520.0, 1400.0},   {2000.0, 2600.0, 150.0, 500.0},
+    {-9000.0, -2500.0, 350.0, 1800.0}, {12000.0, 5000.0, 600.0, 2500.0},
 };
 
 // The ground the field and its taxiways take, in runway coordinates:
@@ -48,7 +51,7 @@ double relief(double along, double right, double north, double east)
     // Down the valley, the floor falls gently to the north-west.
     double h = -20.0 * std::tanh(along / 5000.0);
     // The ridge west of the valley, easing off beyond it.
-    h += 650.0 * smoothstep(600.0, 3000.0, -right) * (0.75 + 0.25 * std::sin(along / 1700.0)) *
+    h += 650.0 * smoothstep(400.0, 2600.0, -right) * (0.75 + 0.25 * std::sin(along / 1700.0)) *
          (1.0 - 0.7 * smoothstep(8000.0, 14000.0, -right));
     for (const Hill& hill : kHills) {
         const double d2 = (along - hill.along) * (along - hill.along) + (right - hill.right) * (right - hill.right);

@@ -4,6 +4,7 @@
 // with its checksum), for tests, the fuzz seeds, the benchmark and the
 // sample terrain. Header only, so that these can use it without the test
 // libraries.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -136,6 +137,18 @@ DtedGrid dtedGrid(int latitudeSeconds, int longitudeSeconds, int rows, int colum
 inline DtedGrid smallDtedGrid()
 {
     return dtedGrid(10 * 3600, 20 * 3600, 3, 4, 4500, 9000, [](int r, int c) { return 100 * c + 10 * r + r * c; });
+}
+
+// A ridge running north-south through the middle of the one-degree square
+// at (latitude, longitude), 121 x 121 samples at 30 arc seconds: the land at
+// 200 m, the crest 3000 m above it, each flank falling in a plane to the
+// land 0.05 degrees from the crest. For the terrain shading tests.
+inline DtedGrid ridgeDtedGrid(int latitude, int longitude)
+{
+    return dtedGrid(latitude * 3600, longitude * 3600, 121, 121, 300, 300, [](int, int c) {
+        const double fromCrest = std::fabs(c / 120.0 - 0.5);
+        return 200 + static_cast<int>(std::lround(std::max(0.0, 3000.0 * (1.0 - fromCrest / 0.05))));
+    });
 }
 
 inline bool writeFile(const std::string& path, const std::string& bytes)
