@@ -156,7 +156,7 @@ GlobeRenderer::GlobeRenderer()
 GlobeRenderer::~GlobeRenderer()
 {
     for (auto& entry : m_textures)
-        entry.second.terrain->clear();
+        clearTexture(entry.second);
     m_disc.clear();
     m_grid.clear();
 }
@@ -185,14 +185,17 @@ void GlobeRenderer::render(const OrthoView& view, TileCache& cache, ReliefCache&
     glActiveTexture(GL_TEXTURE0);
     if (relief.generation() != m_reliefGeneration)
         forgetRelief(relief.generation());
-    uploadReady(cache);
+    uploadReady(cache, relief);
     uploadRelief(relief);
     const LatLonBox box = visibleBox(view);
     const bool shading = lighting.shading && relief.active() && levelBrightness(lighting.direction) > 0.0;
     // Where tiles cover the whole view, the disc and grid under them would
-    // only cost a software renderer another pass over every pixel.
-    if (!planTiles(view, box, cache, relief, shading)) {
-        drawDisc(view, light);
+    // only cost a software renderer another pass over every pixel; so would
+    // the disc under relief that leaves no gap.
+    const Coverage coverage = planTiles(view, box, cache, relief, shading);
+    if (!coverage.tiles) {
+        if (!coverage.all)
+            drawDisc(view, light);
         drawPatches(m_plain, kDiscColour, light, lighting);
         drawGrid(view, box, light);
     }
@@ -201,12 +204,20 @@ void GlobeRenderer::render(const OrthoView& view, TileCache& cache, ReliefCache&
     ZOLT::OpenGL::MatrixSet(saved);
 }
 
-GlobeRenderer::TileTexture& GlobeRenderer::entry(const TileKey& key)
+GlobeRenderer::TileTexture& GlobeRenderer::terrainEntry(const TileKey& key)
 {
     TileTexture& texture = m_textures[key];
     if (!texture.terrain)
         texture.terrain = std::make_unique<ZOLT::OpenGL::TextureTerrain>();
     return texture;
+}
+
+void GlobeRenderer::clearTexture(TileTexture& texture)
+{
+    if (texture.image)
+        texture.image->clear();
+    if (texture.terrain)
+        texture.terrain->clear();
 }
 
 void GlobeRenderer::forgetRelief(std::uint64_t generation)
@@ -218,18 +229,28 @@ void GlobeRenderer::forgetRelief(std::uint64_t generation)
             ++it;
             continue;
         }
-        it->second.terrain->clear();
+        clearTexture(it->second);
         it = m_textures.erase(it);
     }
 }
 
-void GlobeRenderer::uploadReady(TileCache& cache)
+void GlobeRenderer::uploadReady(TileCache& cache, const ReliefCache& relief)
 {
     TileKey key;
     TileImage image;
     for (int i = 0; i < kUploadsPerFrame && cache.takeReady(key, image); ++i) {
-        TileTexture& texture = entry(key);
-        texture.terrain->load(image.rgba.data(), image.width, image.height, GL_RGBA);
+        const auto it = m_textures.find(key);
+        const bool reliefCame = it != m_textures.end() && it->second.terrain;
+        const bool reliefMayCome = relief.active() && key.z >= kMinReliefZoom
+                                   && relief.state(key) != ReliefCache::State::None;
+        TileTexture& texture = reliefCame || reliefMayCome ? terrainEntry(key) : m_textures[key];
+        if (texture.terrain) {
+            texture.terrain->load(image.rgba.data(), image.width, image.height, GL_RGBA);
+        } else {
+            texture.image = std::make_unique<ZOLT::OpenGL::Texture>();
+            texture.image->setCompressed(false);  // map text stays sharp, uploads stay quick
+            texture.image->load(image.rgba.data(), image.width, image.height, GL_RGBA);
+        }
         texture.hasMap = true;
         texture.lastUsed = m_frame;
     }
@@ -240,7 +261,12 @@ void GlobeRenderer::uploadRelief(ReliefCache& relief)
     TileKey key;
     ReliefImage image;
     for (int i = 0; i < kReliefUploadsPerFrame && relief.takeReady(key, image); ++i) {
-        TileTexture& texture = entry(key);
+        // A map image drawn as it is cannot take relief (it was loaded when
+        // none could come); the relief is held until the tile goes.
+        const auto it = m_textures.find(key);
+        if (it != m_textures.end() && it->second.image)
+            continue;
+        TileTexture& texture = terrainEntry(key);
         const auto size = static_cast<unsigned int>(image.size);
         texture.terrain->loadNormals(image.normals.data(), size, size, GL_RGBA);
         // Without a map tile, the globe's colour is shaded where the relief
@@ -248,6 +274,7 @@ void GlobeRenderer::uploadRelief(ReliefCache& relief)
         if (!texture.hasMap)
             texture.terrain->load(image.coverage.data(), size, size, GL_RGBA);
         texture.hasRelief = true;
+        texture.reliefComplete = image.complete;
         texture.lastUsed = m_frame;
     }
 }
@@ -292,7 +319,10 @@ void GlobeRenderer::addPatch(const OrthoView& view, const ViewTile& tile, const 
 {
     bool joined = texture.patched;
     if (!texture.patched) {
-        texture.terrain->clearVertex();
+        if (texture.image)
+            texture.image->clearVertex();
+        else
+            texture.terrain->clearVertex();
         texture.patched = true;
         used.push_back(&texture);
     }
@@ -320,6 +350,10 @@ void GlobeRenderer::addPatch(const OrthoView& view, const ViewTile& tile, const 
                 uvs.emplace_back(static_cast<float>(u0 + fx / scale), static_cast<float>(v0 + fy / scale));
             }
         }
+        if (texture.image) {
+            texture.image->addTexture(positions, uvs);
+            continue;
+        }
         // One strip for all: two repeated vertices join the rows without
         // drawing anything, and keep every row's triangles turned as its own
         // strip would.
@@ -335,8 +369,8 @@ void GlobeRenderer::addPatch(const OrthoView& view, const ViewTile& tile, const 
     }
 }
 
-bool GlobeRenderer::planTiles(const OrthoView& view, const LatLonBox& box, TileCache& cache, ReliefCache& relief,
-                              bool shading)
+GlobeRenderer::Coverage GlobeRenderer::planTiles(const OrthoView& view, const LatLonBox& box, TileCache& cache,
+                                                 ReliefCache& relief, bool shading)
 {
     m_missesSeen = cache.missedSoFar();
     int zoom = zoomForView(view);
@@ -346,14 +380,17 @@ bool GlobeRenderer::planTiles(const OrthoView& view, const LatLonBox& box, TileC
     std::set<TileKey> asked;
     std::vector<TileKey> wantedRelief;
     std::set<TileKey> askedRelief;
-    // The relief of a drawn tile that it lacks; it is drawn unshaded meanwhile.
+    // The relief a tile lacks and can take; it is drawn unshaded meanwhile.
     auto wantRelief = [&](const TileKey& key, const TileTexture* texture) {
-        if (shading && !(texture && texture->hasRelief) && key.z >= kMinReliefZoom && askedRelief.insert(key).second)
+        const bool takes = !texture || (texture->terrain && !texture->hasRelief);
+        if (shading && takes && key.z >= kMinReliefZoom && askedRelief.insert(key).second)
             wantedRelief.push_back(key);
     };
     m_used.clear();
     m_plain.clear();
-    bool covered = box.north <= kMercatorLimit && box.south >= -kMercatorLimit;
+    Coverage coverage;
+    coverage.tiles = box.north <= kMercatorLimit && box.south >= -kMercatorLimit;
+    coverage.all = coverage.tiles;
     for (const ViewTile& tile : tiles) {
         // The tile itself when it is there, else the nearest coarser one;
         // the nearest one that may still come is asked for.
@@ -376,19 +413,21 @@ bool GlobeRenderer::planTiles(const OrthoView& view, const LatLonBox& box, TileC
             if (key.z == 0)
                 break;
         }
-        covered = covered && drawn;
-        if (drawn || !shading)
+        coverage.tiles = coverage.tiles && drawn;
+        if (drawn)
             continue;
         // No map here: the globe's colour is shaded by the tile's relief.
         const auto own = m_textures.find(tile.key);
-        if (own != m_textures.end() && own->second.hasRelief)
+        const bool plain = shading && own != m_textures.end() && own->second.hasRelief;
+        if (plain)
             addPatch(view, tile, tile.key, own->second, m_plain);
         else
             wantRelief(tile.key, nullptr);
+        coverage.all = coverage.all && plain && own->second.reliefComplete;
     }
     cache.request(wanted);
     relief.request(wantedRelief);
-    return covered;
+    return coverage;
 }
 
 void GlobeRenderer::drawPatches(std::vector<TileTexture*>& textures, const float colour[3], float brightness,
@@ -397,6 +436,12 @@ void GlobeRenderer::drawPatches(std::vector<TileTexture*>& textures, const float
     const double level = lighting.shading ? levelBrightness(lighting.direction) : 0.0;
     ZOLT::OpenGL::MatrixLoadIdent();
     for (TileTexture* texture : textures) {
+        texture->patched = false;
+        if (texture->image) {
+            texture->image->setColor(shade(colour, brightness));
+            texture->image->render();
+            continue;
+        }
         ZOLT::OpenGL::TextureTerrain& terrain = *texture->terrain;
         // Unshaded, the terrain program shows the map image times the colour.
         const bool shaded = level > 0.0 && texture->hasRelief;
@@ -410,7 +455,6 @@ void GlobeRenderer::drawPatches(std::vector<TileTexture*>& textures, const float
         terrain.setShadingContrast(1.0);
         terrain.setTerrainTlv(1.0);
         terrain.render();
-        texture->patched = false;
     }
     textures.clear();
 }
@@ -428,7 +472,7 @@ void GlobeRenderer::evict(TileCache& cache, ReliefCache& relief)
     for (const auto& [age, key] : byAge) {
         if (m_textures.size() <= keep)
             break;
-        m_textures[key].terrain->clear();
+        clearTexture(m_textures[key]);
         m_textures.erase(key);
         cache.release(key);
         relief.release(key);

@@ -17,6 +17,7 @@
 
 #include "OpenGL/Circle.h"
 #include "OpenGL/LineStrips.h"
+#include "OpenGL/Texture.h"
 #include "OpenGL/TextureTerrain.h"
 
 #include <cstdint>
@@ -61,31 +62,43 @@ public:
     bool inOwnContext() const;
 
 private:
-    // A tile's textures: its map image (or, without one, the coverage of
-    // its relief, for shading the globe's colour) and its relief.
+    // A tile's textures. Where no relief can come for it (no terrain
+    // directory, a zoom too coarse, no terrain under it) its map image is
+    // drawn as it is, at the plain texture's cost; else through the terrain
+    // program, shaded by its relief once that has come (and without a map
+    // image, the relief's coverage shades the globe's colour).
     struct TileTexture {
+        std::unique_ptr<ZOLT::OpenGL::Texture> image;
         std::unique_ptr<ZOLT::OpenGL::TextureTerrain> terrain;
         std::uint64_t lastUsed = 0;
         bool hasMap = false;
         bool hasRelief = false;
-        bool patched = false;  // holds patches of this frame
+        bool reliefComplete = false;  // its relief has terrain under every pixel
+        bool patched = false;         // holds patches of this frame
         // The last vertex of the patches so far, where the next one is joined.
         ZOLT::Math::Vector3<float> lastPosition;
         ZOLT::Math::Vector2<float> lastUv;
     };
 
-    TileTexture& entry(const TileKey& key);
+    // The tile's entry with its terrain texture, made when missing.
+    TileTexture& terrainEntry(const TileKey& key);
+    // Deletes the entry's GL objects.
+    static void clearTexture(TileTexture& texture);
     // Relief of an earlier terrain directory is dropped.
     void forgetRelief(std::uint64_t generation);
-    void uploadReady(TileCache& cache);
+    void uploadReady(TileCache& cache, const ReliefCache& relief);
     void uploadRelief(ReliefCache& relief);
     void drawDisc(const OrthoView& view, float brightness);
     void drawGrid(const OrthoView& view, const LatLonBox& box, float brightness);
+    // What the patches of a frame cover of the view.
+    struct Coverage {
+        bool tiles = false;  // map tiles cover all of it
+        bool all = false;    // map tiles and relief without gaps do
+    };
     // Lays the patches of the view's tiles into their textures and asks
-    // for the tiles and the relief missing; true when tiles cover every
-    // part of the view.
-    bool planTiles(const OrthoView& view, const LatLonBox& box, TileCache& cache, ReliefCache& relief,
-                   bool shading);
+    // for the tiles and the relief missing.
+    Coverage planTiles(const OrthoView& view, const LatLonBox& box, TileCache& cache, ReliefCache& relief,
+                       bool shading);
     void drawPatches(std::vector<TileTexture*>& textures, const float colour[3], float brightness,
                      const Lighting& lighting);
     // The patch of the view tile, textured with the part of `source` (the

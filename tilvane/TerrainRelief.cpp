@@ -83,6 +83,7 @@ bool TerrainRelief::relief(const TileKey& key, ReliefImage& image, const std::fu
     image.size = size;
     image.normals.assign(pixels * 4, 0);
     image.coverage.assign(pixels * 4, 255);
+    image.complete = true;
     any = false;
     for (int row = 0; row < size; ++row) {
         if (cancel && cancel())
@@ -103,6 +104,7 @@ bool TerrainRelief::relief(const TileKey& key, ReliefImage& image, const std::fu
             } else {
                 std::copy(kUpright, kUpright + 4, out);
                 image.coverage[at + 3] = 0;
+                image.complete = false;
             }
         }
     }

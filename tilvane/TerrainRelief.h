@@ -37,6 +37,7 @@ struct ReliefImage {
     std::vector<std::uint16_t> normals;
     // RGBA bytes: white, opaque where terrain answered and clear elsewhere.
     std::vector<std::uint8_t> coverage;
+    bool complete = false;  // terrain answered under every pixel
 };
 
 class TerrainRelief

@@ -69,6 +69,7 @@ TEST(Relief, TheNormalsOfATiltedPlaneFollowItsSlope)
         ASSERT_TRUE(reliefOf(dir.path().string(), key, image)) << plane.what;
         ASSERT_EQ(image.size, kReliefPixels);
         ASSERT_EQ(image.normals.size(), std::size_t(kReliefPixels) * kReliefPixels * 4);
+        EXPECT_TRUE(image.complete) << plane.what;
         const double length = std::sqrt(1.0 + plane.east * plane.east + plane.north * plane.north);
         const int want[3] = {encoded(-plane.east / length), encoded(-plane.north / length), encoded(1.0 / length)};
         for (std::size_t p = 0; p < image.normals.size() / 4; ++p) {
@@ -114,6 +115,7 @@ TEST(Relief, NorthIsTheFirstRowWestTheFirstColumnAndOnlyTheSquareIsCovered)
     }
     EXPECT_GT(covered, 0);
     EXPECT_LT(covered, image.size * image.size);
+    EXPECT_FALSE(image.complete);
 }
 
 TEST(Relief, NoReliefWhereNoTerrainLiesOrTheTileIsTooCoarse)
