@@ -92,6 +92,7 @@ public:
             m_units[i].enabled1d = glIsEnabled(GL_TEXTURE_1D);
             m_units[i].enabled2d = glIsEnabled(GL_TEXTURE_2D);
         }
+        glActiveTexture(GL_TEXTURE0);
         glGetIntegerv(GL_PRIMITIVE_RESTART_INDEX, &m_restartIndex);
         glGetFloatv(GL_LINE_WIDTH, &m_lineWidth);
         glGetIntegerv(GL_UNPACK_ALIGNMENT, &m_unpackAlignment);
@@ -176,13 +177,16 @@ void GlobeRenderer::render(const OrthoView& view, TileCache& cache, ReliefCache&
     const GlStateGuard guard;
     const Matrix4<float> saved = ZOLT::OpenGL::MatrixGet();
     // The relief's and the colour ramp's units hold nothing of the caller's
-    // while the terrain program samples them.
-    for (const GLenum unit : {GL_TEXTURE1, GL_TEXTURE2}) {
-        glActiveTexture(unit);
-        glBindTexture(GL_TEXTURE_1D, 0);
-        glBindTexture(GL_TEXTURE_2D, 0);
+    // while the terrain program samples them (only tiles that can take
+    // relief are drawn with it).
+    if (relief.active()) {
+        for (const GLenum unit : {GL_TEXTURE1, GL_TEXTURE2}) {
+            glActiveTexture(unit);
+            glBindTexture(GL_TEXTURE_1D, 0);
+            glBindTexture(GL_TEXTURE_2D, 0);
+        }
+        glActiveTexture(GL_TEXTURE0);
     }
-    glActiveTexture(GL_TEXTURE0);
     if (relief.generation() != m_reliefGeneration)
         forgetRelief(relief.generation());
     uploadReady(cache, relief);

@@ -1,11 +1,11 @@
 // Terrain shading drawn under Xvfb over a synthetic ridge (the terrain
 // tests' DTED writer): the flank facing the light lighter and the other
 // darker, on map tiles and on the bare globe, level ground as bright as
-// unshaded, the light acting on the next frame; shading off, no terrain
-// directory, or none under the view, give the unshaded picture to the
-// pixel; a tile is unshaded until its relief has come; a damaged terrain
-// file is said once and the map still draws; the GL state, texture units
-// included, is left as found.
+// unshaded, the light and the brightness acting on the next frame; shading
+// off, no terrain directory, or none under the view, give the unshaded
+// picture to the pixel; a tile is unshaded until its relief has come; a
+// damaged terrain file is said once and the map still draws; the GL state,
+// texture units included, is left as found.
 #include "MapRenderFixture.h"
 
 #include "DtedWriter.h"
@@ -86,7 +86,7 @@ protected:
     testfs::TempDir terrain{"tilvane_terrain"};
 };
 
-TEST_F(Shading, SlopesFacingTheLightAreLighterAndTheLightActsOnTheNextFrame)
+TEST_F(Shading, SlopesFacingTheLightAreLighterAndLightAndBrightnessActOnTheNextFrame)
 {
     const struct {
         const char* what;
@@ -114,6 +114,11 @@ TEST_F(Shading, SlopesFacingTheLightAreLighterAndTheLightActsOnTheNextFrame)
         frame(shaded);
         EXPECT_GT(brightnessAt(kWestFlank), brightnessAt(kEastFlank) + 20) << c.what;
         EXPECT_NEAR(brightnessAt(kWestLevel), c.unshaded, 2.0) << c.what;
+        // The brightness scales the shaded map too, from the next frame on.
+        shaded.setBrightness(0.5);
+        frame(shaded);
+        EXPECT_NEAR(brightnessAt(kWestLevel), c.unshaded / 2, 2.0) << c.what;
+        EXPECT_GT(brightnessAt(kWestFlank), brightnessAt(kEastFlank) + 10) << c.what;
     }
 }
 
