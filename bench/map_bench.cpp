@@ -12,13 +12,23 @@
 // median of each smoothed frame over the unsmoothed one drawn next to it).
 // The repaint period is 20 ms.
 //
+// Terrain shading: the frame with tiles over terrain, shaded, against the
+// same frame unshaded (per_unshaded), and the bare globe shaded against the
+// empty globe (per_empty); the relief of one tile as the worker computes it
+// from a loaded DTED level 1 tile (relief_ms), against reading and decoding
+// one map tile (per_tile_read).
+//
 //   xvfb-run -a bench_map
 #include <GL/glew.h>
 
+#include "BenchSupport.h"
 #include "GlBenchMain.h"
 #include "GlTestContext.h"
 #include "MapPath.h"
 #include "MapProjection.h"
+#include "DtedWriter.h"
+#include "TerrainRelief.h"
+#include "TileFile.h"
 #include "TileGrid.h"
 #include "TilvaneMap.h"
 
@@ -54,6 +64,7 @@ constexpr int kPathPoints = 43200;
 
 std::unique_ptr<testgl::Context> g_context;
 double g_emptyFrame = 0.0;
+double g_unshadedFrame = 0.0;
 
 bool ready()
 {
@@ -90,6 +101,22 @@ void writeTiles(const QString& root, const Tilvane::OrthoView& view)
     }
 }
 
+// Rolling hills under the whole view, one DTED file a square (30 arc
+// seconds: the relief's work per pixel is that of any tile).
+void writeTerrain(const QString& root, const Tilvane::OrthoView& view)
+{
+    const Tilvane::LatLonBox box = Tilvane::visibleBox(view);
+    for (int lat = static_cast<int>(std::floor(box.south)); lat < box.north; ++lat)
+        for (int lon = static_cast<int>(std::floor(box.west)); lon < box.east; ++lon) {
+            const auto grid = terraintest::dtedGrid(lat * 3600, lon * 3600, 121, 121, 300, 300, [=](int r, int c) {
+                const double y = lat + r / 120.0, x = lon + c / 120.0;
+                return static_cast<int>(600 + 350 * std::sin(y * 23.0) * std::cos(x * 17.0) + 120 * std::sin(x * 61.0));
+            });
+            terraintest::writeFile(QString("%1/N%2E%3.DT1").arg(root).arg(lat).arg(lon).toStdString(),
+                                   terraintest::dtedBytes(grid));
+        }
+}
+
 struct Frame {
     Tilvane::TilvaneMap map;
     QARN::MapPath path;
@@ -123,27 +150,32 @@ struct Frame {
     }
 };
 
-enum Parts { Empty = 0, Tiles = 1, Path = 2, Both = 3 };
+enum Parts { Empty = 0, Tiles = 1, Path = 2, Both = 3, Terrain = 4, Shaded = 8 };
 
-// The tiles of the frame's view written below `root`.
-void writeViewTiles(const QString& root, const Frame& frame)
+// The frame's view, for writing the tiles and terrain under it.
+Tilvane::OrthoView viewOf(const Frame& frame)
 {
     Tilvane::OrthoView view;
     view.setCentre(kLatitude, kLongitude);
     view.setRange(frame.view.range, frame.view.rangeY);
     view.setWindow(kWidth, kHeight);
-    writeTiles(root, view);
+    return view;
 }
 
 // Sets the frame up with its parts and draws until every tile is read
 // and uploaded.
-void prepare(benchmark::State& state, Frame& frame, int parts, const QString& tiles, bool smooth = true)
+void prepare(benchmark::State& state, Frame& frame, int parts, const QString& tiles, const QString& terrain = {},
+             bool smooth = true)
 {
     frame.map.setWindowSize(kWidth, kHeight);
     frame.map.setVisibleRange(frame.view.range, frame.view.rangeY);
     frame.withPath = parts & Path;
     if (parts & Tiles)
         frame.map.setTileDirectory(tiles.toUtf8().constData());
+    if (parts & Terrain) {
+        frame.map.setTerrainPath(terrain.toUtf8().constData());
+        frame.map.setShading(parts & Shaded);
+    }
     if (parts & Path) {
         // A wandering 6-hour flight around the centre.
         std::vector<QARN::FlightPathPoint> flight(kPathPoints);
@@ -160,7 +192,9 @@ void prepare(benchmark::State& state, Frame& frame, int parts, const QString& ti
         frame.aircraft.load(pixels.data(), 64, 64, GL_RGBA);
         frame.aircraft.setColor({0, 0, 0, 1});
     }
-    for (int i = 0; i < 500 && (i < 2 || frame.map.nrLoadingTiles() > 0); ++i) {
+    // Every tile read and uploaded (and its relief computed) before the
+    // measured frames.
+    for (int i = 0; i < 5000 && (i < 2 || frame.map.nrLoadingTiles() > 0); ++i) {
         frame.draw();
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
@@ -189,8 +223,11 @@ void run(benchmark::State& state, int parts, double range = kRange)
     QTemporaryDir tiles;
     Frame frame(range);
     if (parts & Tiles)
-        writeViewTiles(tiles.path(), frame);
-    prepare(state, frame, parts, tiles.path());
+        writeTiles(tiles.path(), viewOf(frame));
+    QTemporaryDir terrain;
+    if (parts & Terrain)
+        writeTerrain(terrain.path(), viewOf(frame));
+    prepare(state, frame, parts, tiles.path(), terrain.path());
     double best = 1e9;
     for (auto _ : state) {
         const double seconds = timed(frame);
@@ -199,9 +236,13 @@ void run(benchmark::State& state, int parts, double range = kRange)
     }
     if (parts == Empty)
         g_emptyFrame = best;
+    if (parts == (Tiles | Terrain))
+        g_unshadedFrame = best;
     state.counters["frame_ms"] = best * 1e3;
     if (parts != Empty && g_emptyFrame > 0)
         state.counters["per_empty"] = best / g_emptyFrame;
+    if (parts == (Tiles | Terrain | Shaded) && g_unshadedFrame > 0)
+        state.counters["per_unshaded"] = best / g_unshadedFrame;
 }
 
 // The whole frame with the path smoothed and unsmoothed, in turn, so that
@@ -214,9 +255,9 @@ void runSmoothing(benchmark::State& state, double range)
     }
     QTemporaryDir tiles;
     Frame smooth(range), hard(range);
-    writeViewTiles(tiles.path(), smooth);
-    prepare(state, hard, Both, tiles.path(), false);
-    prepare(state, smooth, Both, tiles.path(), true);
+    writeTiles(tiles.path(), viewOf(smooth));
+    prepare(state, hard, Both, tiles.path(), {}, false);
+    prepare(state, smooth, Both, tiles.path(), {}, true);
     std::vector<double> smoothTimes, hardTimes, ratios;
     for (auto _ : state) {
         const double h = timed(hard);
@@ -267,6 +308,62 @@ void BM_SmoothedAgainstUnsmoothedClose(benchmark::State& state)
     runSmoothing(state, kCloseRange);
 }
 
+// The same frame over terrain, unshaded and shaded, and the bare globe shaded.
+void BM_TilesOverTerrainUnshaded(benchmark::State& state)
+{
+    run(state, Tiles | Terrain);
+}
+
+void BM_TilesOverTerrainShaded(benchmark::State& state)
+{
+    run(state, Tiles | Terrain | Shaded);
+}
+
+void BM_GlobeOverTerrainShaded(benchmark::State& state)
+{
+    run(state, Terrain | Shaded);
+}
+
+// One tile's relief, as the worker computes it, over a loaded DTED level 1
+// tile; against reading one map tile.
+void BM_TileRelief(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const auto grid = terraintest::dtedGrid(48 * 3600, 11 * 3600, 1201, 1201, 30, 30, [](int r, int c) {
+        return static_cast<int>(600 + 350 * std::sin(r / 90.0) * std::cos(c / 70.0) + 40 * std::sin(c / 9.0));
+    });
+    terraintest::writeFile((dir.path() + "/N48E011.DT1").toStdString(), terraintest::dtedBytes(grid));
+    Tilvane::OrthoView view;
+    view.setCentre(48.2, 11.4);
+    view.setRange(5000.0, 5000.0);
+    view.setWindow(256, 256);
+    writeTiles(dir.path(), view);
+    int zoom = Tilvane::zoomForView(view);
+    const Tilvane::TileKey key = Tilvane::visibleTiles(view, zoom, 160).front().key;
+    const std::string tile = QString("%1/%2/%3/%4.png").arg(dir.path()).arg(key.z).arg(key.x).arg(key.y).toStdString();
+    const double read = benchsupport::bestSeconds([&] {
+        Tilvane::TileImage image;
+        std::string why;
+        Tilvane::readTileFile(tile, image, why);
+    }, 20);
+
+    Tilvane::TerrainRelief terrain(dir.path().toStdString());
+    while (!terrain.ready())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    Tilvane::ReliefImage image;
+    terrain.relief(key, image, nullptr);  // reads the DTED tile
+    double best = 1e9;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        terrain.relief(key, image, nullptr);
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        best = std::min(best, seconds);
+        state.SetIterationTime(seconds);
+    }
+    state.counters["relief_ms"] = best * 1e3;
+    state.counters["per_tile_read"] = best / read;
+}
+
 BENCHMARK(BM_EmptyGlobe)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(60);
 BENCHMARK(BM_TilesOnly)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(60);
 BENCHMARK(BM_PathOnly)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(60);
@@ -274,6 +371,10 @@ BENCHMARK(BM_FlightPathWithTiles)->UseManualTime()->Unit(benchmark::kMillisecond
 BENCHMARK(BM_FlightPathWithTilesClose)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(60);
 BENCHMARK(BM_SmoothedAgainstUnsmoothed)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(60);
 BENCHMARK(BM_SmoothedAgainstUnsmoothedClose)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(60);
+BENCHMARK(BM_TilesOverTerrainUnshaded)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(60);
+BENCHMARK(BM_TilesOverTerrainShaded)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(60);
+BENCHMARK(BM_GlobeOverTerrainShaded)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(60);
+BENCHMARK(BM_TileRelief)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace
 

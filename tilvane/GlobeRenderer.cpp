@@ -31,6 +31,12 @@ constexpr int kMaxGridSegments = 180;
 
 const float kDiscColour[3] = {0.86f, 0.89f, 0.92f};
 const float kGridColour[3] = {0.60f, 0.66f, 0.72f};
+const float kWhite[3] = {1.0f, 1.0f, 1.0f};
+
+// Normal maps turned into textures per frame (each is twice a map tile).
+constexpr int kReliefUploadsPerFrame = 4;
+// Share of a pixel's brightness that follows the light.
+constexpr double kShadingFactor = 0.6;
 
 Vector4<float> shade(const float rgb[3], float brightness)
 {
@@ -61,6 +67,19 @@ bool inWindow(const std::vector<Vector3<float>>& strip)
     return front && left <= 1.0f && right >= -1.0f && bottom <= 1.0f && top >= -1.0f;
 }
 
+// The brightness the terrain program gives level ground under the light,
+// by which the shading is divided so that the map keeps its brightness as
+// a whole; 0 for a light that has no direction.
+double levelBrightness(const double direction[3])
+{
+    const double length = std::sqrt(direction[0] * direction[0] + direction[1] * direction[1] +
+                                    direction[2] * direction[2]);
+    if (!(length > 0.0) || !std::isfinite(length))
+        return 0.0;
+    const double up = std::max(-direction[2] / length, 0.0);
+    return 1.0 - kShadingFactor + up * kShadingFactor;
+}
+
 int patchSegments(int z)
 {
     const double degrees = 360.0 / std::ldexp(1.0, z);
@@ -84,8 +103,14 @@ public:
         glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &m_vertexArray);
         glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &m_arrayBuffer);
         glGetIntegerv(GL_ACTIVE_TEXTURE, &m_activeTexture);
+        for (std::size_t i = 0; i < kUnits; ++i) {
+            glActiveTexture(GLenum(GL_TEXTURE0 + i));
+            glGetIntegerv(GL_TEXTURE_BINDING_1D, &m_units[i].texture1d);
+            glGetIntegerv(GL_TEXTURE_BINDING_2D, &m_units[i].texture2d);
+            m_units[i].enabled1d = glIsEnabled(GL_TEXTURE_1D);
+            m_units[i].enabled2d = glIsEnabled(GL_TEXTURE_2D);
+        }
         glActiveTexture(GL_TEXTURE0);
-        glGetIntegerv(GL_TEXTURE_BINDING_2D, &m_texture);
         glGetIntegerv(GL_PRIMITIVE_RESTART_INDEX, &m_restartIndex);
         glGetFloatv(GL_LINE_WIDTH, &m_lineWidth);
         glGetIntegerv(GL_UNPACK_ALIGNMENT, &m_unpackAlignment);
@@ -95,8 +120,13 @@ public:
         glUseProgram(static_cast<GLuint>(m_program));
         glBindVertexArray(static_cast<GLuint>(m_vertexArray));
         glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(m_arrayBuffer));
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(m_texture));
+        for (std::size_t i = 0; i < kUnits; ++i) {
+            glActiveTexture(GLenum(GL_TEXTURE0 + i));
+            glBindTexture(GL_TEXTURE_1D, static_cast<GLuint>(m_units[i].texture1d));
+            glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(m_units[i].texture2d));
+            (m_units[i].enabled1d ? glEnable : glDisable)(GL_TEXTURE_1D);
+            (m_units[i].enabled2d ? glEnable : glDisable)(GL_TEXTURE_2D);
+        }
         glActiveTexture(static_cast<GLenum>(m_activeTexture));
         for (std::size_t i = 0; i < kCaps.size(); ++i)
             (m_enabled[i] ? glEnable : glDisable)(kCaps[i]);
@@ -110,6 +140,15 @@ public:
     GlStateGuard& operator=(const GlStateGuard&) = delete;
 
 private:
+    // The units the terrain program samples: map image, relief, colour ramp.
+    static constexpr std::size_t kUnits = 3;
+    struct Unit {
+        GLint texture1d = 0;
+        GLint texture2d = 0;
+        GLboolean enabled1d = GL_FALSE;
+        GLboolean enabled2d = GL_FALSE;
+    };
+
     static constexpr std::array<GLenum, 8> kCaps = {GL_BLEND,        GL_LINE_SMOOTH,      GL_PRIMITIVE_RESTART,
                                                     GL_LINE_STIPPLE, GL_POLYGON_STIPPLE,  GL_DEPTH_TEST,
                                                     GL_CULL_FACE,    GL_POLYGON_SMOOTH};
@@ -119,7 +158,7 @@ private:
     GLint m_vertexArray = 0;
     GLint m_arrayBuffer = 0;
     GLint m_activeTexture = GL_TEXTURE0;
-    GLint m_texture = 0;
+    std::array<Unit, kUnits> m_units{};
     GLint m_restartIndex = 0;
     GLfloat m_lineWidth = 1.0f;
     GLint m_unpackAlignment = 4;
@@ -136,7 +175,7 @@ GlobeRenderer::GlobeRenderer()
 GlobeRenderer::~GlobeRenderer()
 {
     for (auto& entry : m_textures)
-        entry.second.texture->clear();
+        clearTexture(entry.second);
     m_disc.clear();
     m_grid.clear();
 }
@@ -146,58 +185,160 @@ bool GlobeRenderer::inOwnContext() const
     return m_context != nullptr && currentGlContext() == m_context;
 }
 
-void GlobeRenderer::render(const OrthoView& view, TileCache& cache, double brightness)
+void GlobeRenderer::render(const OrthoView& view, TileCache& cache, ReliefCache& relief, double brightness,
+                           const Lighting& lighting)
 {
-    m_tilesOnScreen = false;
-    if (!view.valid())
+    if (!view.valid()) {
+        m_tilesOnScreen = false;
+        m_planned.reset();
         return;
+    }
     ++m_frame;
     const float light = static_cast<float>(std::clamp(std::isfinite(brightness) ? brightness : 1.0, 0.0, 1.0));
     const GlStateGuard guard;
     const Matrix4<float> saved = ZOLT::OpenGL::MatrixGet();
-    const bool uploaded = uploadReady(cache);
+    // The relief's and the colour ramp's units hold nothing of the caller's
+    // while the terrain program samples them (only tiles that can take
+    // relief are drawn with it).
+    if (relief.active()) {
+        for (const GLenum unit : {GL_TEXTURE1, GL_TEXTURE2}) {
+            glActiveTexture(unit);
+            glBindTexture(GL_TEXTURE_1D, 0);
+            glBindTexture(GL_TEXTURE_2D, 0);
+        }
+        glActiveTexture(GL_TEXTURE0);
+    }
+    if (relief.generation() != m_reliefGeneration)
+        forgetRelief(relief.generation());
+    // Both run: a frame may bring a tile and a relief.
+    const bool uploadedTiles = uploadReady(cache, relief);
+    const bool uploadedRelief = uploadRelief(relief);
     const LatLonBox box = visibleBox(view);
+    const bool shading = lighting.shading && relief.active() && levelBrightness(lighting.direction) > 0.0;
     // The patches and grid of the last plan hold while the view, the
-    // textures and the tiles found missing are as they were then; a plan
-    // is still made now and then, for tiles that may be asked for again.
+    // textures, the shading and the tiles found missing are as they were
+    // then; a plan is still made now and then, for tiles that may be asked
+    // for again.
     const auto now = std::chrono::steady_clock::now();
     const PlannedView planned{view.latitude(), view.longitude(), view.rangeX(), view.rangeY(), view.width(),
-                              view.height(), cache.missedSoFar()};
-    const bool replan = uploaded || !m_planned || !(*m_planned == planned)
+                              view.height(), cache.missedSoFar(), shading};
+    const bool replan = uploadedTiles || uploadedRelief || !m_planned || !(*m_planned == planned)
         || now - m_plannedAt > std::chrono::duration<double>(TileCache::kRetrySeconds);
     if (replan) {
-        m_covered = planTiles(view, box, cache);
+        m_tilesOnScreen = false;
+        m_coverage = planTiles(view, box, cache, relief, shading);
         m_planned = planned;
         m_plannedAt = now;
     } else {
         for (TileTexture* texture : m_used)
             texture->lastUsed = m_frame;
+        for (TileTexture* texture : m_plain)
+            texture->lastUsed = m_frame;
     }
     // Where tiles cover the whole view, the disc and grid under them would
-    // only cost a software renderer another pass over every pixel.
-    if (!m_covered) {
-        drawDisc(view, light);
+    // only cost a software renderer another pass over every pixel; so would
+    // the disc under relief that leaves no gap.
+    if (!m_coverage.tiles) {
+        if (!m_coverage.all)
+            drawDisc(view, light);
+        drawPatches(m_plain, kDiscColour, light, lighting);
         drawGrid(view, box, light, replan);
     }
-    drawTiles(light);
-    if (evict(cache))
+    drawPatches(m_used, kWhite, light, lighting);
+    if (evict(cache, relief))
         m_planned.reset();
     ZOLT::OpenGL::MatrixSet(saved);
 }
 
-bool GlobeRenderer::uploadReady(TileCache& cache)
+void GlobeRenderer::dropPlan()
+{
+    m_planned.reset();
+    for (TileTexture* texture : m_used)
+        texture->patched = false;
+    for (TileTexture* texture : m_plain)
+        texture->patched = false;
+    m_used.clear();
+    m_plain.clear();
+}
+
+GlobeRenderer::TileTexture& GlobeRenderer::terrainEntry(const TileKey& key)
+{
+    TileTexture& texture = m_textures[key];
+    if (!texture.terrain)
+        texture.terrain = std::make_unique<ZOLT::OpenGL::TextureTerrain>();
+    return texture;
+}
+
+void GlobeRenderer::clearTexture(TileTexture& texture)
+{
+    if (texture.image)
+        texture.image->clear();
+    if (texture.terrain)
+        texture.terrain->clear();
+}
+
+void GlobeRenderer::forgetRelief(std::uint64_t generation)
+{
+    m_reliefGeneration = generation;
+    dropPlan();
+    for (auto it = m_textures.begin(); it != m_textures.end();) {
+        it->second.hasRelief = false;
+        if (it->second.hasMap) {
+            ++it;
+            continue;
+        }
+        clearTexture(it->second);
+        it = m_textures.erase(it);
+    }
+}
+
+bool GlobeRenderer::uploadReady(TileCache& cache, const ReliefCache& relief)
 {
     TileKey key;
     TileImage image;
     int i = 0;
     for (; i < kUploadsPerFrame && cache.takeReady(key, image); ++i) {
-        TileTexture& entry = m_textures[key];
-        if (!entry.texture) {
-            entry.texture = std::make_unique<ZOLT::OpenGL::Texture>();
-            entry.texture->setCompressed(false);  // map text stays sharp, uploads stay quick
+        const auto it = m_textures.find(key);
+        const bool reliefCame = it != m_textures.end() && it->second.terrain;
+        const bool reliefMayCome = relief.active() && key.z >= kMinReliefZoom
+                                   && relief.state(key) != ReliefCache::State::None;
+        TileTexture& texture = reliefCame || reliefMayCome ? terrainEntry(key) : m_textures[key];
+        if (texture.terrain) {
+            texture.terrain->load(image.rgba.data(), image.width, image.height, GL_RGBA);
+        } else {
+            if (!texture.image) {
+                texture.image = std::make_unique<ZOLT::OpenGL::Texture>();
+                texture.image->setCompressed(false);  // map text stays sharp, uploads stay quick
+            }
+            texture.image->load(image.rgba.data(), image.width, image.height, GL_RGBA);
         }
-        entry.texture->load(image.rgba.data(), image.width, image.height, GL_RGBA);
-        entry.lastUsed = m_frame;
+        texture.hasMap = true;
+        texture.lastUsed = m_frame;
+    }
+    return i > 0;
+}
+
+bool GlobeRenderer::uploadRelief(ReliefCache& relief)
+{
+    TileKey key;
+    ReliefImage image;
+    int i = 0;
+    for (; i < kReliefUploadsPerFrame && relief.takeReady(key, image); ++i) {
+        // A map image drawn as it is cannot take relief (it was loaded when
+        // none could come); the relief is held until the tile goes.
+        const auto it = m_textures.find(key);
+        if (it != m_textures.end() && it->second.image)
+            continue;
+        TileTexture& texture = terrainEntry(key);
+        const auto size = static_cast<unsigned int>(image.size);
+        texture.terrain->loadNormals(image.normals.data(), size, size, GL_RGBA);
+        // Without a map tile, the globe's colour is shaded where the relief
+        // has terrain and left alone elsewhere.
+        if (!texture.hasMap)
+            texture.terrain->load(image.coverage.data(), size, size, GL_RGBA);
+        texture.hasRelief = true;
+        texture.reliefComplete = image.complete;
+        texture.lastUsed = m_frame;
     }
     return i > 0;
 }
@@ -244,11 +385,16 @@ void GlobeRenderer::buildGrid(const OrthoView& view, const LatLonBox& box)
 }
 
 void GlobeRenderer::addPatch(const OrthoView& view, const ViewTile& tile, const TileKey& source,
-                             TileTexture& texture)
+                             TileTexture& texture, std::vector<TileTexture*>& used)
 {
+    bool joined = texture.patched;
     if (!texture.patched) {
-        texture.texture->clearVertex();
+        if (texture.image)
+            texture.image->clearVertex();
+        else
+            texture.terrain->clearVertex();
         texture.patched = true;
+        used.push_back(&texture);
     }
     texture.lastUsed = m_frame;
     const int z = tile.key.z;
@@ -274,24 +420,53 @@ void GlobeRenderer::addPatch(const OrthoView& view, const ViewTile& tile, const 
                 uvs.emplace_back(static_cast<float>(u0 + fx / scale), static_cast<float>(v0 + fy / scale));
             }
         }
-        texture.texture->addTexture(positions, uvs);
         if (!m_tilesOnScreen)
             m_tilesOnScreen = inWindow(positions);
+        if (texture.image) {
+            texture.image->addTexture(positions, uvs);
+            continue;
+        }
+        // One strip for all: two repeated vertices join the rows without
+        // drawing anything, and keep every row's triangles turned as its own
+        // strip would.
+        if (joined) {
+            texture.terrain->addVertex(texture.lastPosition, texture.lastUv);
+            texture.terrain->addVertex(positions.front(), uvs.front());
+        }
+        for (std::size_t k = 0; k < positions.size(); ++k)
+            texture.terrain->addVertex(positions[k], uvs[k]);
+        texture.lastPosition = positions.back();
+        texture.lastUv = uvs.back();
+        joined = true;
     }
 }
 
-bool GlobeRenderer::planTiles(const OrthoView& view, const LatLonBox& box, TileCache& cache)
+GlobeRenderer::Coverage GlobeRenderer::planTiles(const OrthoView& view, const LatLonBox& box, TileCache& cache,
+                                                 ReliefCache& relief, bool shading)
 {
     m_missesSeen = cache.missedSoFar();
     for (TileTexture* texture : m_used)
+        texture->patched = false;
+    for (TileTexture* texture : m_plain)
         texture->patched = false;
     int zoom = zoomForView(view);
     const std::vector<ViewTile> tiles = visibleTiles(view, zoom, kMaxViewTiles);
 
     std::vector<TileKey> wanted;
     std::set<TileKey> asked;
+    std::vector<TileKey> wantedRelief;
+    std::set<TileKey> askedRelief;
+    // The relief a tile lacks and can take; it is drawn unshaded meanwhile.
+    auto wantRelief = [&](const TileKey& key, const TileTexture* texture) {
+        const bool takes = !texture || (texture->terrain && !texture->hasRelief);
+        if (shading && takes && key.z >= kMinReliefZoom && askedRelief.insert(key).second)
+            wantedRelief.push_back(key);
+    };
     m_used.clear();
-    bool covered = box.north <= kMercatorLimit && box.south >= -kMercatorLimit;
+    m_plain.clear();
+    Coverage coverage;
+    coverage.tiles = box.north <= kMercatorLimit && box.south >= -kMercatorLimit;
+    coverage.all = coverage.tiles;
     for (const ViewTile& tile : tiles) {
         // The tile itself when it is there, else the nearest coarser one;
         // the nearest one that may still come is asked for.
@@ -299,10 +474,9 @@ bool GlobeRenderer::planTiles(const OrthoView& view, const LatLonBox& box, TileC
         bool drawn = false;
         for (TileKey key = tile.key;; key = key.parent()) {
             const auto it = m_textures.find(key);
-            if (it != m_textures.end() && it->second.texture) {
-                if (!it->second.patched)
-                    m_used.push_back(&it->second);
-                addPatch(view, tile, key, it->second);
+            if (it != m_textures.end() && it->second.hasMap) {
+                addPatch(view, tile, key, it->second, m_used);
+                wantRelief(key, &it->second);
                 drawn = true;
                 break;
             }
@@ -315,22 +489,51 @@ bool GlobeRenderer::planTiles(const OrthoView& view, const LatLonBox& box, TileC
             if (key.z == 0)
                 break;
         }
-        covered = covered && drawn;
+        coverage.tiles = coverage.tiles && drawn;
+        if (drawn)
+            continue;
+        // No map here: the globe's colour is shaded by the tile's relief.
+        const auto own = m_textures.find(tile.key);
+        const bool plain = shading && own != m_textures.end() && own->second.hasRelief;
+        if (plain)
+            addPatch(view, tile, tile.key, own->second, m_plain);
+        else
+            wantRelief(tile.key, nullptr);
+        coverage.all = coverage.all && plain && own->second.reliefComplete;
     }
     cache.request(wanted);
-    return covered;
+    relief.request(wantedRelief);
+    return coverage;
 }
 
-void GlobeRenderer::drawTiles(float brightness)
+void GlobeRenderer::drawPatches(std::vector<TileTexture*>& textures, const float colour[3], float brightness,
+                                const Lighting& lighting)
 {
+    const double level = lighting.shading ? levelBrightness(lighting.direction) : 0.0;
     ZOLT::OpenGL::MatrixLoadIdent();
-    for (TileTexture* texture : m_used) {
-        texture->texture->setColor({brightness, brightness, brightness, 1.0f});
-        texture->texture->render();
+    for (TileTexture* texture : textures) {
+        if (texture->image) {
+            texture->image->setColor(shade(colour, brightness));
+            texture->image->render();
+            continue;
+        }
+        ZOLT::OpenGL::TextureTerrain& terrain = *texture->terrain;
+        // Unshaded, the terrain program shows the map image times the colour.
+        const bool shaded = level > 0.0 && texture->hasRelief;
+        terrain.setColor(shade(colour, brightness));
+        terrain.setShading(shaded);
+        terrain.setLightDirection({static_cast<float>(lighting.direction[0]),
+                                   static_cast<float>(lighting.direction[1]),
+                                   static_cast<float>(lighting.direction[2])});
+        terrain.setShadingFactor(shaded ? kShadingFactor : 0.0);
+        terrain.setShadingBrightness(shaded ? 1.0 / level : 1.0);
+        terrain.setShadingContrast(1.0);
+        terrain.setTerrainTlv(1.0);
+        terrain.render();
     }
 }
 
-bool GlobeRenderer::evict(TileCache& cache)
+bool GlobeRenderer::evict(TileCache& cache, ReliefCache& relief)
 {
     if (m_textures.size() <= kMaxTextures)
         return false;
@@ -343,9 +546,10 @@ bool GlobeRenderer::evict(TileCache& cache)
     for (const auto& [age, key] : byAge) {
         if (m_textures.size() <= keep)
             break;
-        m_textures[key].texture->clear();
+        clearTexture(m_textures[key]);
         m_textures.erase(key);
         cache.release(key);
+        relief.release(key);
     }
     return true;
 }

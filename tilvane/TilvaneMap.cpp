@@ -2,6 +2,7 @@
 
 #include "GlobeRenderer.h"
 #include "OrthoView.h"
+#include "ReliefCache.h"
 #include "TileCache.h"
 
 #include <cstdio>
@@ -12,6 +13,7 @@ namespace Tilvane {
 TilvaneMap::TilvaneMap()
     : m_view(std::make_unique<OrthoView>())
     , m_cache(std::make_unique<TileCache>())
+    , m_relief(std::make_unique<ReliefCache>())
 {
 }
 
@@ -39,7 +41,10 @@ void TilvaneMap::setTileServer(const char* address)
     m_cache->setServer(address ? address : "");
 }
 
-void TilvaneMap::setTerrainPath(const char*) {}
+void TilvaneMap::setTerrainPath(const char* path)
+{
+    m_relief->setDirectory(path ? path : "");
+}
 
 void TilvaneMap::setWindowSize(int width, int height)
 {
@@ -79,9 +84,17 @@ void TilvaneMap::setBrightness(double brightness)
     m_brightness = brightness;
 }
 
-void TilvaneMap::setLightDirection(double, double, double) {}
+void TilvaneMap::setLightDirection(double x, double y, double z)
+{
+    m_lightDirection[0] = x;
+    m_lightDirection[1] = y;
+    m_lightDirection[2] = z;
+}
 
-void TilvaneMap::setShading(bool) {}
+void TilvaneMap::setShading(bool on)
+{
+    m_shading = on;
+}
 
 void TilvaneMap::setMapType(MapType type)
 {
@@ -93,7 +106,8 @@ void TilvaneMap::render()
 {
     if (!m_renderer)
         m_renderer = std::make_unique<GlobeRenderer>();
-    m_renderer->render(*m_view, *m_cache, m_brightness);
+    const Lighting lighting{m_shading, {m_lightDirection[0], m_lightDirection[1], m_lightDirection[2]}};
+    m_renderer->render(*m_view, *m_cache, *m_relief, m_brightness, lighting);
 }
 
 bool TilvaneMap::tilesOnScreen() const
@@ -103,7 +117,7 @@ bool TilvaneMap::tilesOnScreen() const
 
 int TilvaneMap::nrLoadingTiles() const
 {
-    return m_cache->loading() + (m_renderer && m_renderer->missesUnseen(*m_cache) ? 1 : 0);
+    return m_cache->loading() + m_relief->pending() + (m_renderer && m_renderer->missesUnseen(*m_cache) ? 1 : 0);
 }
 
 } // namespace Tilvane

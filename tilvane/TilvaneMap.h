@@ -4,11 +4,14 @@
 // draws that view with web-map tiles into the current GL context. Tiles
 // are read from the tile directory ("<z>/<x>/<y>.png", Web Mercator) and,
 // when a tile server is set, missing ones are fetched in the background
-// (http or https) and stored there.
+// (http or https) and stored there. With shading on, the terrain of the
+// terrain directory lights the map: slopes facing the light are lighter,
+// slopes facing away darker, level ground keeps its colour.
 //
 // Usable before any GL context exists; render() and the destruction of an
 // object that has rendered need the GL context it rendered in. One thread
-// (the GL thread) calls it; fetching runs on threads of its own.
+// (the GL thread) calls it; fetching and the terrain's normals run on
+// threads of their own, and no frame waits for them.
 #include <memory>
 
 namespace Tilvane {
@@ -24,6 +27,7 @@ enum MapType {
 
 class GlobeRenderer;
 class OrthoView;
+class ReliefCache;
 class TileCache;
 
 class TilvaneMap
@@ -43,7 +47,8 @@ public:
     // null or "" for none (tiles come only from the tile directory).
     // Fetching needs a Qt application object.
     void setTileServer(const char* address);
-    // Accepted and kept; no terrain is drawn.
+    // Directory of terrain height data (DTED ".DT1" and zipped SRTM files,
+    // also in folders below it); null, "" or no directory for none.
     void setTerrainPath(const char* path);
 
     // Window size in device pixels, for every conversion and the drawing.
@@ -66,8 +71,12 @@ public:
 
     // Factor on the map's colours, 0 to 1.
     void setBrightness(double brightness);
-    // Accepted and kept; the map is drawn without terrain shading.
+    // The direction the light travels in: east, north and up at each place
+    // ((1, -1, -1) comes from the north-west, 35 degrees above the horizon).
     void setLightDirection(double x, double y, double z);
+    // Terrain shading (off at first). Off, or where the terrain directory
+    // has no heights, the map is drawn unshaded; a tile is drawn unshaded
+    // until its normals are ready.
     void setShading(bool on);
     // Only the standard map is offered; other values are refused with one line.
     void setMapType(MapType type);
@@ -81,15 +90,19 @@ public:
     // attribution belongs on screen.
     bool tilesOnScreen() const;
 
-    // Tiles being read or fetched, or waiting to be drawn; one more while a
-    // tile found missing waits for the next frame to ask for a coarser one.
+    // Tiles being read or fetched, or waiting to be drawn, and normals of
+    // tiles being computed or waiting to be drawn; one more while a tile
+    // found missing waits for the next frame to ask for a coarser one.
     int nrLoadingTiles() const;
 
 private:
     std::unique_ptr<OrthoView> m_view;
     std::unique_ptr<TileCache> m_cache;
+    std::unique_ptr<ReliefCache> m_relief;
     std::unique_ptr<GlobeRenderer> m_renderer;
     double m_brightness = 1.0;
+    bool m_shading = false;
+    double m_lightDirection[3] = {1.0, -1.0, -1.0};
 };
 
 } // namespace Tilvane

@@ -1,8 +1,10 @@
 #pragma once
 // Writes small DTED files field by field as the format lays them out (user
-// header, blank data set and accuracy records, one data record per column),
-// for tests, the fuzz seeds and the benchmark. Header only, so that the
-// benchmark can use it without the test libraries.
+// header, blank data set and accuracy records, one data record per column
+// with its checksum), for tests, the fuzz seeds, the benchmark and the
+// sample terrain. Header only, so that these can use it without the test
+// libraries.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -51,16 +53,44 @@ inline std::string dtedAngle(int seconds, char positive, char negative)
            (seconds < 0 ? negative : positive);
 }
 
+// The data set identification record: level, datums, corners, intervals
+// and counts filled in, the rest blank.
+inline std::string dtedDataSetRecord(const DtedGrid& g)
+{
+    std::string dsi(648, ' ');
+    auto put = [&dsi](std::size_t at, const std::string& text) { dsi.replace(at, text.size(), text); };
+    auto corner = [](int latitude, int longitude) {
+        return dtedAngle(latitude, 'N', 'S').substr(1) + dtedAngle(longitude, 'E', 'W');
+    };
+    const int north = g.latitudeSeconds + (g.rows - 1) * g.latitudeTenths / 10;
+    const int east = g.longitudeSeconds + (g.columns - 1) * g.longitudeTenths / 10;
+    put(0, "DSIU");
+    put(59, "DTED1");
+    put(87, "01A000000000000");
+    put(141, "MSLWGS84");
+    put(185, dtedAngle(g.latitudeSeconds, 'N', 'S').substr(1, 6) + ".0" +
+                 dtedAngle(g.latitudeSeconds, 'N', 'S').substr(7));
+    put(194, dtedAngle(g.longitudeSeconds, 'E', 'W').substr(0, 7) + ".0" +
+                 dtedAngle(g.longitudeSeconds, 'E', 'W').substr(7));
+    put(204, corner(g.latitudeSeconds, g.longitudeSeconds) + corner(north, g.longitudeSeconds) +
+                 corner(north, east) + corner(g.latitudeSeconds, east));
+    put(264, "0000000.0");
+    put(273, dtedNumber(g.latitudeTenths, 4) + dtedNumber(g.longitudeTenths, 4) + dtedNumber(g.rows, 4) +
+                 dtedNumber(g.columns, 4) + "00");
+    return dsi;
+}
+
 inline std::string dtedBytes(const DtedGrid& g)
 {
     std::string header = "UHL1" + dtedAngle(g.longitudeSeconds, 'E', 'W') + dtedAngle(g.latitudeSeconds, 'N', 'S') +
                          dtedNumber(g.longitudeTenths, 4) + dtedNumber(g.latitudeTenths, 4) + "NA  U  " +
                          std::string(12, ' ') + dtedNumber(g.columns, 4) + dtedNumber(g.rows, 4) + "0" +
                          std::string(24, ' ');
-    header += "DSI" + std::string(645, ' ');
+    header += dtedDataSetRecord(g);
     header += "ACC" + std::string(2697, ' ');
     std::string bytes = header;
     for (int c = 0; c < g.columns; ++c) {
+        const std::size_t start = bytes.size();
         bytes += '\xAA';
         bytes += std::string{0, static_cast<char>(c >> 8), static_cast<char>(c & 0xFF)};
         bytes += std::string{static_cast<char>(c >> 8), static_cast<char>(c & 0xFF), 0, 0};
@@ -70,7 +100,12 @@ inline std::string dtedBytes(const DtedGrid& g)
             bytes += static_cast<char>(word >> 8);
             bytes += static_cast<char>(word & 0xFF);
         }
-        bytes += std::string(4, '\0');
+        // The record's checksum: the sum of its bytes before it.
+        std::uint32_t sum = 0;
+        for (std::size_t i = start; i < bytes.size(); ++i)
+            sum += static_cast<unsigned char>(bytes[i]);
+        for (int shift = 24; shift >= 0; shift -= 8)
+            bytes += static_cast<char>(sum >> shift & 0xFF);
     }
     return bytes;
 }
@@ -102,6 +137,18 @@ DtedGrid dtedGrid(int latitudeSeconds, int longitudeSeconds, int rows, int colum
 inline DtedGrid smallDtedGrid()
 {
     return dtedGrid(10 * 3600, 20 * 3600, 3, 4, 4500, 9000, [](int r, int c) { return 100 * c + 10 * r + r * c; });
+}
+
+// A ridge running north-south through the middle of the one-degree square
+// at (latitude, longitude), 121 x 121 samples at 30 arc seconds: the land at
+// 200 m, the crest 3000 m above it, each flank falling in a plane to the
+// land 0.05 degrees from the crest. For the terrain shading tests.
+inline DtedGrid ridgeDtedGrid(int latitude, int longitude)
+{
+    return dtedGrid(latitude * 3600, longitude * 3600, 121, 121, 300, 300, [](int, int c) {
+        const double fromCrest = std::fabs(c / 120.0 - 0.5);
+        return 200 + static_cast<int>(std::lround(std::max(0.0, 3000.0 * (1.0 - fromCrest / 0.05))));
+    });
 }
 
 inline bool writeFile(const std::string& path, const std::string& bytes)

@@ -1,8 +1,10 @@
 // The map in the data window on the generated sample card: a new user picks
-// the first flight of the first day and sees it on the map, the aircraft
-// where the generator's flight model puts it at each replay time and moving
-// with the replay. The model is the oracle.
+// the first flight of the first day and sees it on the map over the shaded
+// relief of the sample terrain, the aircraft where the generator's flight
+// model puts it at each replay time and moving with the replay. The model is
+// the oracle.
 #include "CardContainer.h"
+#include "DataHandler.h"
 #include "DialogData.h"
 #include "DialogDataMap.h"
 #include "FlightPlan.h"
@@ -15,7 +17,9 @@
 #include "TilvaneMap.h"
 #include "WidgetMap.h"
 
+#include <QDir>
 #include <QDoubleSpinBox>
+#include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
@@ -36,6 +40,14 @@ protected:
     {
         ASSERT_TRUE(home.isValid());
         setenv("HOME", home.path().toUtf8().constData(), 1);
+        // The sample terrain where a first start puts it.
+        DataHandler::resetForTests();
+        const QString terrain = QString::fromStdString(DataHandler::instance().dataPath()) + "/terrain";
+        ASSERT_TRUE(QDir().mkpath(terrain));
+        const QDir sampleTerrain(QString::fromStdString(testpaths::binaryDir()) + "/sample/terrain");
+        ASSERT_FALSE(sampleTerrain.entryList(QDir::Files).isEmpty()) << "build the sample_terrain target first";
+        for (const QString& name : sampleTerrain.entryList(QDir::Files))
+            ASSERT_TRUE(QFile::copy(sampleTerrain.filePath(name), terrain + "/" + name));
         // Each case's window has a context of its own: the shader programs
         // are built again in it, as in a new process.
         ZOLT::OpenGL::GlHandler::resetForTests();
@@ -135,6 +147,42 @@ TEST_F(SampleFlight, TheMapShowsTheFlightAndTheAircraftMovesWithTheReplay)
     EXPECT_EQ(after.latitude, expected.latitude);
     EXPECT_EQ(after.longitude, expected.longitude);
     EXPECT_GT(MapMotion::calcDistance(before.latitude, before.longitude, after.latitude, after.longitude), 50.0);
+}
+
+TEST_F(SampleFlight, TheFlightIsShownOverShadedRelief)
+{
+    WidgetMap* map = page->mapWidget();
+    MapContext& view = page->context();
+    for (int i = 0; i < 400 && (view.zoomAnimation || view.panAnimation); ++i)
+        map->grabFramebuffer();
+    for (int i = 0; i < 2000 && map->tileMap().nrLoadingTiles() > 0; ++i) {
+        QTest::qWait(5);
+        map->grabFramebuffer();
+    }
+    ASSERT_EQ(map->tileMap().nrLoadingTiles(), 0);
+    ASSERT_TRUE(view.shading);
+    const QImage shaded = map->grabFramebuffer();
+    view.shading = false;
+    const QImage plain = map->grabFramebuffer();
+
+    // Against the plain globe: slopes lit from the north-west and slopes in
+    // shade around the airfield, and the flight drawn the same over both.
+    int lighter = 0, darker = 0, redShaded = 0, redPlain = 0;
+    auto isRed = [](QRgb p) { return qRed(p) > 180 && qGreen(p) < 90 && qBlue(p) < 90; };
+    for (int y = 0; y < shaded.height(); ++y)
+        for (int x = 0; x < shaded.width(); ++x) {
+            const QRgb s = shaded.pixel(x, y), p = plain.pixel(x, y);
+            redShaded += isRed(s);
+            redPlain += isRed(p);
+            if (isRed(s) || isRed(p))
+                continue;
+            lighter += qBlue(s) > qBlue(p) + 8;
+            darker += qBlue(s) + 20 < qBlue(p);
+        }
+    const int all = shaded.width() * shaded.height();
+    EXPECT_GT(lighter, all / 50);
+    EXPECT_GT(darker, all / 50);
+    EXPECT_NEAR(redShaded, redPlain, redPlain / 20 + 10);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "WidgetMap.h"
 
 #include "DataHandler.h"
+#include "DtedWriter.h"
 #include "EmbeddedImage.h"
 #include "EmbeddedImages.h"
 #include "OpenGL/GlHandler.h"
@@ -393,6 +394,75 @@ TEST_F(MapWidget, ControlSTogglesTheShadingOncePerPress)
     QTest::keyRelease(widget.get(), Qt::Key_Control);
     QTest::keyPress(widget.get(), Qt::Key_S);
     EXPECT_FALSE(context.shading) << "without Control, S does nothing";
+}
+
+// The home's terrain directory holds a ridge before the widget is made.
+class MapWidgetOverTerrain : public MapWidget {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(home.isValid());
+        setenv("HOME", home.path().toUtf8().constData(), 1);
+        DataHandler::resetForTests();  // the data path of this home
+        const QString terrain = QString::fromStdString(DataHandler::instance().dataPath()) + "/terrain";
+        ASSERT_TRUE(QDir().mkpath(terrain));
+        ASSERT_TRUE(terraintest::writeFile((terrain + "/N48E012.DT1").toStdString(),
+                                           terraintest::dtedBytes(terraintest::ridgeDtedGrid(48, 12))));
+        MapWidget::SetUp();
+    }
+
+    // Frames until the relief of the view has come (bounded).
+    QImage settledFrame()
+    {
+        QImage image = frame();
+        for (int i = 0; i < 2000 && widget->tileMap().nrLoadingTiles() > 0; ++i) {
+            QTest::qWait(5);
+            image = frame();
+        }
+        EXPECT_EQ(widget->tileMap().nrLoadingTiles(), 0);
+        return image;
+    }
+
+    void pressControlS()
+    {
+        QTest::keyPress(widget.get(), Qt::Key_Control);
+        QTest::keyPress(widget.get(), Qt::Key_S, Qt::ControlModifier);
+        QTest::keyRelease(widget.get(), Qt::Key_S, Qt::ControlModifier);
+        QTest::keyRelease(widget.get(), Qt::Key_Control);
+    }
+
+    // Brightness (0..255) of the picture where a place lies.
+    int brightnessAt(const QImage& image, double latitude, double longitude)
+    {
+        double x = 0, y = 0;
+        EXPECT_TRUE(widget->tileMap().latLong2Window(latitude, longitude, x, y));
+        const QRgb p = image.pixel(windowToImage(x, y));
+        return (qRed(p) + qGreen(p) + qBlue(p)) / 3;
+    }
+};
+
+TEST_F(MapWidgetOverTerrain, ControlSSwitchesTheTerrainShadingOfThePicture)
+{
+    look(48.52, 12.5, 30000.0);
+    ASSERT_TRUE(context.shading);
+    const QImage shaded = settledFrame();
+    // The light from the north-west: the ridge's west flank lit, its east
+    // flank in shade, level ground as unshaded.
+    const int west = brightnessAt(shaded, 48.52, 12.475);
+    const int east = brightnessAt(shaded, 48.52, 12.525);
+    EXPECT_GT(west, east + 40);
+
+    pressControlS();
+    ASSERT_FALSE(context.shading);
+    const QImage plain = frame();
+    EXPECT_NE(plain, shaded);
+    EXPECT_EQ(brightnessAt(plain, 48.52, 12.475), brightnessAt(plain, 48.52, 12.525)) << "no relief";
+    EXPECT_NEAR(brightnessAt(plain, 48.52, 12.4), brightnessAt(shaded, 48.52, 12.4), 2);
+
+    // On again: the relief is still there, the picture as before.
+    pressControlS();
+    ASSERT_TRUE(context.shading);
+    EXPECT_EQ(frame(), shaded);
 }
 
 TEST_F(MapWidget, WheelZoomsAboutThePointerAndDoubleClickAnimates)
