@@ -1,7 +1,8 @@
 # The moving map: one frame with tiles and a 6-hour flight path against the
 # empty globe, and terrain shading against the same frame unshaded, in the
-# same run (the terrain written with the terrain tests' DTED writer). Links the tests' GL harness, so it is built
-# only with the tests on. Needs a display:
+# same run (the terrain written with the terrain tests' DTED writer). Links
+# the tests' GL harness, so it is built only with the tests on. Needs a
+# display:
 #   xvfb-run -a bench_map
 if(TARGET qarn_gl_test_context)
   add_executable(bench_map ${CMAKE_CURRENT_LIST_DIR}/map_bench.cpp)

@@ -18,13 +18,23 @@ if(QARN_SANITIZE OR QARN_TSAN)
   set(QARN_QUICK_CODE_OPTIONS -Og)
 endif()
 
+# Leak checks: intercept_tls_get_addr=0, because the leak checker's own
+# record of dynamic TLS blocks takes a block's bounds from the header an
+# older C library kept in front of it; for a block that happens to start 16
+# bytes past a page boundary it reads garbage there and crashes at exit
+# ("Tracer caught signal 11", seen with one window test whose environment
+# put a block there). Without the record the blocks are still scanned, as
+# heap reachable from the threads.
+set(QARN_LSAN_OPTIONS
+  "suppressions=${CMAKE_SOURCE_DIR}/testsupport/lsan.supp:print_suppressions=0:intercept_tls_get_addr=0")
+
 function(qarn_add_test name)
   cmake_parse_arguments(T "GUI;GL" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_compile_options(${name} PRIVATE ${QARN_QUICK_CODE_OPTIONS})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest)
   set(env "QARN_SOURCE_DIR=${CMAKE_SOURCE_DIR}" "QARN_BINARY_DIR=${CMAKE_BINARY_DIR}"
-          "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/testsupport/lsan.supp:print_suppressions=0"
+          "LSAN_OPTIONS=${QARN_LSAN_OPTIONS}"
           "UBSAN_OPTIONS=print_stacktrace=1")
   if(T_GL)
     target_link_libraries(${name} PRIVATE qarn_gui_test_main)
