@@ -82,7 +82,9 @@ qarn_add_fuzzer(view_run_fuzzer
   LIBS Panora
   CORPUS ${QARN_FUZZ_CORPUS}/viewfile ${CMAKE_SOURCE_DIR}/fuzz/seeds/view_run
   CORPUS_DEPENDS view_file_fuzz_seeds)
-add_dependencies(view_file_fuzzer_replay instrument_panel) # the shipped instrument panel is a seed too
+foreach(program IN LISTS QARN_FUZZ_PROGRAMS_view_file_fuzzer)
+  add_dependencies(${program} instrument_panel) # the shipped instrument panel is a seed too
+endforeach()
 # Seeds of the older revisions: every reader family's sample from the
 # tests' writer of the old layouts, and an old text longer than its file.
 add_executable(old_view_seeds old_view_seeds.cpp ${PROJECT_SOURCE_DIR}/panora/tests/files/OldViewWriter.cpp
@@ -95,4 +97,6 @@ add_custom_command(
   COMMENT "Writing the view file fuzzing seeds of the older revisions"
   VERBATIM)
 add_custom_target(old_view_fuzz_seeds DEPENDS ${QARN_FUZZ_CORPUS}/viewfile/old-100)
-add_dependencies(view_file_fuzzer_replay old_view_fuzz_seeds)
+foreach(program IN LISTS QARN_FUZZ_PROGRAMS_view_file_fuzzer)
+  add_dependencies(${program} old_view_fuzz_seeds)
+endforeach()

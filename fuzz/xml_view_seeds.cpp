@@ -20,6 +20,7 @@
 #include "elements/scissor.h"
 #include "elements/text.h"
 #include "files/viewFileXml.h"
+#include "view/pxView.h"
 #include "sources/dataType.h"
 
 #include <cstdio>
@@ -245,6 +246,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: xml_view_seeds <corpus folder>\n");
         return 2;
     }
+    // Text elements ask the font library for their fonts: set it up as a
+    // view load does, or every text says the library is not initialised.
+    pxiSetUpFonts();
     const fs::path root(argv[1]);
     std::error_code error;
     fs::create_directories(root / "xml_view", error);
