@@ -6,7 +6,9 @@
 //   - saveFile of the same definitions against writing their bytes with
 //     one fwrite ("per_write");
 //   - the 10,000-element load against the 1,000-element one
-//     ("ten_to_one", about 10 while building the lists stays linear).
+//     ("ten_to_one", about 10 while building the lists stays linear);
+//   - loadFile_303 on the open file behind its header, reading field by
+//     field from the stream, against loadFile of the same file ("per_load").
 // No GL context: texts and graphs get no font handles, images keep their
 // pixels in the texture cache only.
 //
@@ -127,6 +129,32 @@ void BM_LoadScaling(benchmark::State& state)
     state.SetLabel("10,000 elements against 1,000");
 }
 BENCHMARK(BM_LoadScaling)->Unit(benchmark::kMillisecond);
+
+bool loadStream(const std::string& path)
+{
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        return false;
+    sampleview::Definition definition;
+    const bool read = std::fseek(file, 38, SEEK_SET) == 0 &&
+                      loadFile_303(file, &definition.elements, &definition.sources, &definition.header, 304) == 0;
+    std::fclose(file);
+    return read;
+}
+
+void BM_LoadStream(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    const std::string& path = fileOf(count);
+    if (!loadStream(path)) {
+        state.SkipWithError("the generated file does not load from its stream");
+        return;
+    }
+    const double whole = bestSeconds([&] { load(path); }, 5);
+    runAgainst(state, [&] { loadStream(path); }, whole, "per_load");
+    state.SetLabel(std::to_string(count) + " elements from the open file against loadFile");
+}
+BENCHMARK(BM_LoadStream)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

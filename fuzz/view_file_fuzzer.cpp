@@ -3,8 +3,10 @@
 // and the header as they were; an accepted one is appended behind them,
 // and writing what was read must give a file that reads back with every
 // variable parameter slot 12 bytes larger and, those taken back, writes
-// again to the same bytes.
+// again to the same bytes. The revision's stream reader, on the same bytes
+// behind the header, must come to the same result and the same definition.
 #include "elements/element.h"
+#include "files/readerFamily.h"
 #include "files/viewFile.h"
 #include "sources/dataType.h"
 #include "util/log.h"
@@ -99,6 +101,53 @@ void takeBackGrowth(DD_DATA_TYPE_STRUCT* readAgain, const DD_DATA_TYPE_STRUCT* w
     }
 }
 
+constexpr std::size_t kHeaderBytes = 38;
+
+int32_t big32(const uint8_t* bytes)
+{
+    return static_cast<int32_t>(uint32_t(bytes[0]) << 24 | uint32_t(bytes[1]) << 16 | uint32_t(bytes[2]) << 8 |
+                                uint32_t(bytes[3]));
+}
+
+// The reader family of the header's revision, or NULL.
+const viewfile::Family* familyOf(const uint8_t* data, std::size_t size, int& revision)
+{
+    if (size < kHeaderBytes || std::memcmp(data, "VIEW FILE", 9) != 0)
+        return nullptr;
+    const long long number = static_cast<long long>(big32(data + 30)) * 100 + big32(data + 34);
+    if (number < 0 || number > INT32_MAX)
+        return nullptr;
+    revision = static_cast<int>(number);
+    return viewfile::familyOf(revision);
+}
+
+// The bytes behind the header through the family's stream reader (a memory
+// stream, which has no known end): the load's result, and when it read the
+// definition, the same file written. A refused stream is back behind the
+// header with nothing read; a read one is at its end.
+void streamAgrees(const uint8_t* data, std::size_t size, int result, const std::vector<uint8_t>* file)
+{
+    int revision = 0;
+    const viewfile::Family* family = familyOf(data, size, revision);
+    if (!family)
+        return;
+    FILE* stream = fmemopen(const_cast<uint8_t*>(data), size, "rb");
+    check(stream != nullptr && std::fseek(stream, long(kHeaderBytes), SEEK_SET) == 0);
+    Lists streamed;
+    const int streamResult =
+        viewfile::loadFamily("fuzz", *family, stream, &streamed.elements, &streamed.sources, &streamed.header, revision);
+    check(streamResult == result);
+    if (streamResult != 0) {
+        check(streamed.elements == nullptr && streamed.sources == nullptr);
+        check(std::ftell(stream) == long(kHeaderBytes));
+    } else {
+        check(std::fgetc(stream) == EOF);
+        viewfile::postLoad(streamed.elements);
+        check(file && written(streamed.elements, streamed.sources, streamed.header) == *file);
+    }
+    std::fclose(stream);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
@@ -128,10 +177,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
         check(result < 0);
         check(before->next == nullptr && source->next == nullptr);
         check(std::memcmp(&header, &lists.header, sizeof header) == 0);
+        streamAgrees(data, size, result, nullptr);
         return 0;
     }
 
     const std::vector<uint8_t> first = written(before->next, source->next, lists.header);
+    streamAgrees(data, size, result, &first);
     Lists again;
     check(loadFileData(first.data(), first.size(), "written", &again.elements, &again.sources, &again.header) == 0);
     takeBackGrowth(again.sources, source->next);

@@ -226,12 +226,15 @@ double filtered(const ACTION_STRUCT& action, double value, float dt, double& acc
         }
         return held;
     case FILTER_PT1: {
-        // A step of no time leaves the lag where it is (with a filter time
-        // of 0 the weighting would be 0 / 0, and the lag NaN for good).
-        if (dt == 0.0f)
-            return held;
+        // The lag holds where step and filter time give no positive
+        // weighting: a step of no time, or a filter time (from a file) of
+        // minus the step or less. Dividing by 0 there would leave the lag
+        // NaN for good, and a negative sum would swing it away from the input.
         const float t = action.filterTime;
-        held = (static_cast<float>(value) * dt + held * t) / (dt + t);
+        const float weighting = dt + t;
+        if (dt == 0.0f || !(weighting > 0.0f))
+            return held;
+        held = (static_cast<float>(value) * dt + held * t) / weighting;
         return held;
     }
     default:

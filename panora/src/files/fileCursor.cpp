@@ -2,7 +2,11 @@
 
 #include "files/convert.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
+
+#include <sys/stat.h>
 
 namespace viewfile {
 
@@ -35,6 +39,53 @@ Cursor::Cursor(const uint8_t* data, size_t size, size_t base) : m_data(data), m_
 {
 }
 
+Cursor::Cursor(FILE* stream) : m_data(nullptr), m_size(0), m_base(0), m_stream(stream)
+{
+    const long at = std::ftell(stream);
+    if (at > 0)
+        m_base = static_cast<size_t>(at);
+    struct stat status;
+    const int fd = fileno(stream);
+    if (at >= 0 && fd >= 0 && fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
+        m_size = status.st_size > at ? static_cast<size_t>(status.st_size - at) : 0;
+    } else {
+        m_size = kStreamLimit;
+        m_streamLimited = true;
+    }
+}
+
+bool Cursor::more()
+{
+    if (!ok())
+        return false;
+    if (!m_stream)
+        return m_pos < m_size;
+    const int c = std::getc(m_stream);
+    if (c == EOF)
+        return false;
+    std::ungetc(c, m_stream);
+    return true;
+}
+
+// Read in pieces, so a stream that ends early never costs the whole size.
+const uint8_t* Cursor::takeFromStream(size_t n)
+{
+    constexpr size_t kPiece = 65536;
+    m_taken.clear();
+    while (m_taken.size() < n) {
+        const size_t had = m_taken.size();
+        const size_t piece = std::min(n - had, kPiece);
+        m_taken.resize(had + piece);
+        const size_t got = std::fread(m_taken.data() + had, 1, piece, m_stream);
+        if (got < piece) {
+            fail(Fault::Truncated);
+            return nullptr;
+        }
+    }
+    m_pos += n;
+    return m_taken.data();
+}
+
 bool Cursor::fail(Fault fault, size_t at)
 {
     if (ok()) {
@@ -49,9 +100,11 @@ const uint8_t* Cursor::take(size_t n)
     if (!ok())
         return nullptr;
     if (n > m_size - m_pos) {
-        fail(Fault::Truncated);
+        fail(m_streamLimited ? Fault::StreamLimit : Fault::Truncated);
         return nullptr;
     }
+    if (m_stream)
+        return takeFromStream(n);
     const uint8_t* bytes = m_data + m_pos;
     m_pos += n;
     return bytes;

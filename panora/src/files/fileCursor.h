@@ -4,8 +4,17 @@
 // first fault is kept with the offset where the faulty field starts; every
 // read after it gives 0 and reads nothing, so a record's fields can be read
 // in a row and the fault tested once after them.
+//
+// Over a stdio stream the cursor reads each field from the stream as it is
+// asked for, nothing ahead, so the caller's bytes behind a record stay in
+// the stream. Its end is the end of a regular file; a stream without a
+// known end (a pipe, a device) may carry at most kStreamLimit bytes, so
+// counts and sizes are held to that as a file's are to its size.
 #include <stddef.h>
 #include <stdint.h>
+#include <stdio.h>
+
+#include <vector>
 
 namespace viewfile {
 
@@ -20,6 +29,7 @@ namespace viewfile {
     X(Count, -3, "count larger than the bytes left")                   \
     X(ImageSize, -3, "image size out of range")                        \
     X(Depth, -3, "groups nested deeper than 64")                       \
+    X(StreamLimit, -3, "more than a stream may carry")                 \
     X(Memory, -4, "out of memory")
 
 enum class Fault {
@@ -31,23 +41,33 @@ enum class Fault {
 int faultResult(Fault fault);
 const char* faultReason(Fault fault);
 
+// Bytes one read may take from a stream without a known end.
+constexpr size_t kStreamLimit = size_t(64) << 20;
+
 class Cursor {
 public:
     // `base` is the file offset of data[0], for the fault offsets.
     Cursor(const uint8_t* data, size_t size, size_t base = 0);
+    // From the stream's position on, offsets counted from where its
+    // position says (from 0 when it has none).
+    explicit Cursor(FILE* stream);
 
     bool ok() const { return m_fault == Fault::None; }
     Fault fault() const { return m_fault; }
     size_t faultOffset() const { return m_faultOffset; }
     // Offset in the file of the next byte.
     size_t offset() const { return m_base + m_pos; }
+    // Bytes the input can still hold (over a stream without a known end:
+    // what it may still carry).
     size_t left() const { return ok() ? m_size - m_pos : 0; }
-    size_t consumed() const { return m_pos; }
+    // Whether a byte follows; over a stream this waits for it or the end.
+    bool more();
 
     int32_t i32();
     float f32();
     void floats(float* values, int n);
-    // n bytes, or NULL (a Truncated fault) when fewer are left.
+    // n bytes (over a stream: until the next take), or NULL (a Truncated
+    // fault) when fewer are left.
     const uint8_t* take(size_t n);
     void skip(size_t n) { take(n); }
     // A char[n] field: n bytes, byte n-1 forced to NUL.
@@ -63,10 +83,15 @@ public:
     bool fail(Fault fault) { return fail(fault, offset()); }
 
 private:
+    const uint8_t* takeFromStream(size_t n);
+
     const uint8_t* m_data;
     size_t m_size;
     size_t m_pos = 0;
     size_t m_base;
+    FILE* m_stream = nullptr;
+    bool m_streamLimited = false;   // m_size is kStreamLimit, not the file's end
+    std::vector<uint8_t> m_taken;   // the last field taken from the stream
     Fault m_fault = Fault::None;
     size_t m_faultOffset = 0;
 };

@@ -281,7 +281,7 @@ bool readBody(Load& load, ELEMENT_STRUCT** elements, DD_DATA_TYPE_STRUCT** sourc
     Cursor& in = load.in;
     ElementTail elementTail(elements);
     SourceTail sourceTail(sources);
-    while (in.ok() && in.left() > 0) {
+    while (in.more()) {
         for (int32_t code = in.i32(); in.ok() && code != kEndOfElements; code = in.i32())
             readElement(load, code, elementTail, nullptr);
         load.family.data(in, sourceTail, load.revision);
@@ -324,30 +324,25 @@ void postLoad(ELEMENT_STRUCT* first)
 
 namespace {
 
-// Runs `read` on a cursor over the rest of the stream (file offsets as the
-// stream counts them) and leaves the stream behind what it consumed; on a
-// fault the stream stays where it was. 0, or the negative code (logged
-// under `function`).
+// Runs `read` on a cursor over the stream as it comes, which leaves the
+// stream behind what was read; on a fault a stream with a position goes
+// back where it was. 0, or the negative code (logged under `function`).
 template <class Read>
 int readStream(const char* function, FILE* stream, Read&& read)
 {
     if (!stream)
         return PX_FILE_ERR_OPEN;
     const long start = std::ftell(stream);
-    const size_t base = start > 0 ? static_cast<size_t>(start) : 0;
     const int result = pxiAtBoundary(function, int(PX_FILE_ERR_MEMORY), [&] {
-        std::vector<uint8_t> bytes;
-        if (!readRest(stream, bytes)) {
+        Cursor in(stream);
+        read(in);
+        if (std::ferror(stream)) {
             logMsg(PX_LOG_ERROR, "%s: cannot read the stream\n", function);
             return int(PX_FILE_ERR_OPEN);
         }
-        Cursor in(bytes.data(), bytes.size(), base);
-        read(in);
         if (!in.ok())
             return reportFault(function, "stream", in);
         std::clearerr(stream);
-        if (start >= 0)
-            std::fseek(stream, start + static_cast<long>(in.consumed()), SEEK_SET);
         return int(PX_FILE_OK);
     });
     if (result != PX_FILE_OK) {

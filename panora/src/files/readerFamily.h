@@ -115,10 +115,12 @@ int reportFault(const char* function, const char* name, const Cursor& in);
 // `function`: loadFile_ (the definition read as readDefinition does),
 // loadConfigFile_ (the config block alone into the header), actionLoad_
 // (an action count and the actions, appended) and dataLoad_ (one data
-// block, its sources appended). Each reads what it needs of the rest of
-// the stream and leaves the stream behind it; on a fault, or memory running
-// out, it adds nothing, leaves stream and header as they were and returns a
-// negative code.
+// block, its sources appended). Each reads its record from the stream as
+// it comes, nothing ahead of it, and leaves the stream right behind it; on
+// a fault, or memory running out, it adds nothing, leaves the header as it
+// was, puts a stream that has a position back where it was (from a pipe
+// what was read is gone) and returns a negative code. A stream without a
+// known end may carry at most kStreamLimit bytes to one call.
 int loadFamily(const char* function, const Family& family, FILE* stream, ELEMENT_STRUCT** elements,
                DD_DATA_TYPE_STRUCT** sources, VIEW_HEADER_STRUCT* header, int revision);
 int loadFamilyConfig(const char* function, const Family& family, FILE* stream, VIEW_HEADER_STRUCT* header);

@@ -47,9 +47,13 @@ int loadConfigFile(const char* path, VIEW_HEADER_STRUCT* header);
 // The readers of each revision family (named after the first revision it
 // reads, files/revisions.cpp) on a stream positioned behind the 38 header
 // bytes (loadFile_, loadConfigFile_) or at an action count (actionLoad_)
-// or a data block (dataLoad_). They read what they need of the rest of the
-// stream and leave it behind what they read; on a fault they add nothing,
-// leave the stream where it was and return a negative code. 1.00 and 1.01
+// or a data block (dataLoad_). They read their record from the stream as
+// it comes, nothing ahead of it, and leave the stream right behind it, so
+// on a pipe the bytes behind the record stay for the caller; a loadFile_
+// reads body sections up to the stream's end. A stream without a known end
+// (a pipe, a device) may carry at most 64 MiB to one call. On a fault they
+// add nothing, put a stream that has a position back where it was (from a
+// pipe what was read is gone) and return a negative code. 1.00 and 1.01
 // are one revision each: their loadFile_ takes none, and
 // loadConfigFile_102 reads their config block.
 int loadFile_100(FILE* stream, ELEMENT_STRUCT** elements, DD_DATA_TYPE_STRUCT** sources, VIEW_HEADER_STRUCT* header);

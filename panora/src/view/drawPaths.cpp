@@ -107,8 +107,8 @@ int drawTexturePlane(VIEW_STRUCT* view, int mode)
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     if (mode == PX_PLANE_RENDER_TEXTURE)
         view->dirty = 1;
-    // A view without a texture of this context (none yet) gets one
-    // rendered, dirty or not.
+    // Coming from another context (or none yet), the view renders its
+    // texture of this context, dirty or not: it may have changed since.
     if (view->dirty || view->textureContext != getGlContext()) {
         pxiRenderIntoTexture(view, renderTextureContent);
         view->dirty = 0;

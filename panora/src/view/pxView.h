@@ -23,6 +23,7 @@
 #include <mutex>
 #include <stdint.h>
 #include <thread>
+#include <vector>
 
 // Result codes of the C interface, one table for every function: 0 success,
 // negative failures. The variable functions add the last three.
@@ -44,6 +45,13 @@ enum {
 };
 
 #define PX_MAGIC_VIEW 0x10203040u
+
+// A render texture and the GL context it was made in (its name means
+// nothing in another context).
+struct PX_RENDER_TEXTURE_STRUCT {
+    void* context;
+    uint32_t texture;
+};
 
 struct VIEW_STRUCT {
     uint32_t magic = PX_MAGIC_VIEW;     // private
@@ -74,6 +82,7 @@ struct VIEW_STRUCT {
     int64_t oldEvent = 0;                // private: event kind of the last pick, -1 none
     std::thread dataThread;              // private: the data thread of PX_THREAD
     void* textureContext = nullptr;      // private: the GL context the render texture lives in
+    std::vector<PX_RENDER_TEXTURE_STRUCT> renderTextures; // private: one per GL context drawn in, owned
     int32_t onScreenLogged = 0;          // private: the texture path said it renders on screen
 };
 

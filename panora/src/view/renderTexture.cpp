@@ -148,20 +148,26 @@ GLsizei coveredTexels(float extent)
     return texels < 0 ? 0 : (texels > PX_RENDER_TEXTURE_SIZE ? PX_RENDER_TEXTURE_SIZE : texels);
 }
 
-// A GL name is unique only within its context's share group: in any other
-// context it may name an unrelated texture, which must not be touched.
-bool textureIsCurrent(const VIEW_STRUCT* view)
+// The view's texture made in `context`, or NULL.
+PX_RENDER_TEXTURE_STRUCT* textureMadeIn(VIEW_STRUCT* view, void* context)
 {
-    return view->texture != 0 && view->textureContext == getGlContext();
+    for (PX_RENDER_TEXTURE_STRUCT& made : view->renderTextures)
+        if (made.context == context)
+            return &made;
+    return nullptr;
 }
 
-// The texture of another context is left there for that context's end.
-void leaveForeignTexture(VIEW_STRUCT* view, const char* function)
+// The view's texture of the current context, found again when the view
+// comes back to a context it drew in before; false when it has none there.
+bool useTextureOfCurrentContext(VIEW_STRUCT* view)
 {
-    logMsg(PX_LOG_WARNING, "%s: render texture %u belongs to another GL context and is left there\n", function,
-           view->texture);
-    view->texture = 0;
-    view->textureContext = nullptr;
+    void* context = getGlContext();
+    const PX_RENDER_TEXTURE_STRUCT* made = textureMadeIn(view, context);
+    if (!made)
+        return false;
+    view->texture = made->texture;
+    view->textureContext = context;
+    return true;
 }
 
 } // namespace
@@ -179,6 +185,11 @@ int createRenderTexture(VIEW_STRUCT* view)
     glGenTextures(1, &texture);
     view->texture = texture;
     view->textureContext = getGlContext();
+    // A second texture made in one context takes the first one's place.
+    if (PX_RENDER_TEXTURE_STRUCT* made = textureMadeIn(view, view->textureContext))
+        made->texture = texture;
+    else
+        view->renderTextures.push_back({view->textureContext, texture});
     glBindTexture(GL_TEXTURE_2D, texture);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, PX_RENDER_TEXTURE_SIZE, PX_RENDER_TEXTURE_SIZE, 0, GL_RGBA,
                  GL_UNSIGNED_BYTE, zeros.data());
@@ -268,14 +279,12 @@ int fillRenderTexture(VIEW_STRUCT* view)
 
 int pxiRenderIntoTexture(VIEW_STRUCT* view, void (*render)(VIEW_STRUCT*))
 {
-    if (view->texture && !textureIsCurrent(view))
-        leaveForeignTexture(view, "pxViewDrawPlane");
-    if (!view->texture) {
+    if (useTextureOfCurrentContext(view)) {
+        pbufferEnable();
+    } else {
         pbufferInit(PX_RENDER_TEXTURE_SIZE, PX_RENDER_TEXTURE_SIZE);
         pbufferEnable();
         createRenderTexture(view);
-    } else {
-        pbufferEnable();
     }
     OffscreenTarget target;
     if (!target.ready() && !view->onScreenLogged) {
@@ -304,14 +313,20 @@ int pxiRenderIntoTexture(VIEW_STRUCT* view, void (*render)(VIEW_STRUCT*))
 
 void pxiDeleteRenderTexture(VIEW_STRUCT* view)
 {
-    if (!view->texture)
-        return;
-    if (!textureIsCurrent(view)) {
-        leaveForeignTexture(view, "pxViewFree");
-        return;
+    // A GL name is unique only within its context's share group: in any
+    // other context it may name an unrelated texture, which must not be
+    // touched. Textures of other contexts are left for their context's end.
+    void* context = getGlContext();
+    for (const PX_RENDER_TEXTURE_STRUCT& made : view->renderTextures) {
+        if (context && made.context == context) {
+            GLuint texture = made.texture;
+            glDeleteTextures(1, &texture);
+        } else {
+            logMsg(PX_LOG_WARNING, "pxViewFree: render texture %u belongs to another GL context and is left there\n",
+                   made.texture);
+        }
     }
-    GLuint texture = view->texture;
-    glDeleteTextures(1, &texture);
+    view->renderTextures.clear();
     view->texture = 0;
     view->textureContext = nullptr;
 }

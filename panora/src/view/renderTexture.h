@@ -1,11 +1,13 @@
 #pragma once
 // The view's render texture: 1024 x 1024 RGBA texels holding the view
 // rectangle as last rendered, made in and deleted with the GL context
-// current when it was made. It is rendered off screen (a framebuffer object
-// with a colour, depth and stencil buffer of its own) and copied into the
-// texture, so rendering it leaves the caller's frame untouched; a context
-// without framebuffer objects renders it in the caller's frame, which it
-// clears. A view larger than the texture keeps only what fits.
+// current when it was made. A view drawn in several contexts keeps one
+// texture in each and finds it again when it comes back to that context.
+// It is rendered off screen (a framebuffer object with a colour, depth and
+// stencil buffer of its own) and copied into the texture, so rendering it
+// leaves the caller's frame untouched; a context without framebuffer
+// objects renders it in the caller's frame, which it clears. A view larger
+// than the texture keeps only what fits.
 #include "view/pxView.h"
 
 extern "C" {
@@ -13,7 +15,8 @@ extern "C" {
 // Texture side in texels.
 enum { PX_RENDER_TEXTURE_SIZE = 1024 };
 
-// Makes the view's texture (zero texels, linear filtering, repeat, replace).
+// Makes the view's texture of the current context (zero texels, linear
+// filtering, repeat, replace).
 int createRenderTexture(VIEW_STRUCT* view);
 // Projection on the header rectangle, viewport of its size, identity model-view.
 int renderSetViewport(VIEW_STRUCT* view);
@@ -28,14 +31,13 @@ int drawListTexture(VIEW_STRUCT* view);
 int renderSaveViewport(void);
 int restoreViewPort(void);
 
-// Renders the view into its texture, making the texture first when it has
-// none or has one of another context (that one is left there, logged);
-// `render` draws the view's content. Without framebuffer objects the render
+// Renders the view into its texture of the current context, making that
+// texture first when the view has none there yet; `render` draws the
+// view's content. Without framebuffer objects the render
 // goes to the caller's frame, said once per view at log level 1. Returns 0.
 int pxiRenderIntoTexture(VIEW_STRUCT* view, void (*render)(VIEW_STRUCT*));
-// Deletes the texture when the view has one made in the current GL
-// context; one of another context (or with none current) is left there,
-// logged.
+// Deletes the view's texture of the current GL context; those of other
+// contexts (all of them with none current) are left there, each logged.
 void pxiDeleteRenderTexture(VIEW_STRUCT* view);
 
 } // extern "C"

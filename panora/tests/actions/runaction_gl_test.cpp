@@ -311,26 +311,43 @@ TEST_F(ActionGl, FiltersAdvanceATenthOfASecondPerFrame)
     }
 }
 
-// A step of no time (pointer input and graph sampling in the same pass)
-// leaves a pt1 lag where it is; with a filter time of 0 the lag must not
-// become NaN and stay so.
-TEST(ActionFilters, AZeroStepLeavesThePt1LagWhereItIs)
+// A pt1 lag holds where step and filter time give it no positive
+// weighting: a step of no time (pointer input and graph sampling in the
+// same pass), or a filter time from a file of minus the frame step or less.
+// It must not become NaN and stay so, nor swing away from its input, and it
+// follows again once the filter time is set right.
+TEST(ActionFilters, APt1LagHoldsWithoutAPositiveWeighting)
 {
-    for (const float time : {0.0f, 0.9f}) {
-        SCOPED_TRACE(time);
+    struct Case {
+        const char* name;
+        float time;        // filter time of the first frame
+        double first;      // the lag after one frame of 4
+        float later;       // filter time set afterwards
+        double after;      // the lag after one more frame, of 6
+    };
+    const Case cases[] = {
+        {"no filter time follows at once", 0.0f, 4.0, 0.0f, 6.0},
+        {"a lag", 0.9f, 0.4, 0.9f, 0.96},
+        {"a filter time of minus the step holds", -0.1f, 0.0, 0.9f, 0.6},
+        {"a filter time below minus the step holds", -0.5f, 0.0, 0.9f, 0.6},
+        {"a filter time that is not a number holds", std::nanf(""), 0.0, 0.9f, 0.6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         ACTION_STRUCT* a = createAction();
         ASSERT_NE(a, nullptr);
         a->filter = FILTER_PT1;
-        a->filterTime = time;
+        a->filterTime = c.time;
         double value = 4.0;
         a->value = &value;
         a->valueType = PX_VALUE_DOUBLE;
         const double first = getActionFloatData(a, 1, 0.1f);
-        EXPECT_NEAR(first, time == 0.0f ? 4.0 : 0.4, 1e-6);
+        EXPECT_NEAR(first, c.first, 1e-6);
         value = 6.0;
+        EXPECT_EQ(getActionFloatData(a, 1, 0.0f), first) << "a step of no time";
         EXPECT_EQ(getActionFloatData(a, 1, 0.0f), first);
-        EXPECT_EQ(getActionFloatData(a, 1, 0.0f), first);
-        EXPECT_NEAR(getActionFloatData(a, 1, 0.1f), time == 0.0f ? 6.0 : 0.96, 1e-6) << "the lag goes on";
+        a->filterTime = c.later;
+        EXPECT_NEAR(getActionFloatData(a, 1, 0.1f), c.after, 1e-6) << "the lag goes on";
         a->value = nullptr; // not the action's to free
         ACTION_STRUCT* head = a;
         delAction(&head, a);

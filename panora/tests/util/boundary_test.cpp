@@ -75,6 +75,40 @@ std::string largeViewFile()
     return bytes;
 }
 
+// A view file of revision 3.4 or 1.13 holding one image whose pixels, read
+// from a stream, take more than 1 MiB: its header, an empty config block,
+// the element frame and the image block with its pixels.
+std::string imageViewFile(int minor)
+{
+    std::string bytes("VIEW FILE " + std::string(minor == 4 ? "3.4" : "1.13") + "\n");
+    bytes.resize(30, '\0');
+    const auto i32 = [&](uint32_t v) {
+        for (int shift = 24; shift >= 0; shift -= 8)
+            bytes += char((v >> shift) & 0xff);
+    };
+    const bool today = minor == 4;
+    i32(today ? 3 : 1);
+    i32(uint32_t(minor));
+    bytes.append(today ? 44 : 28, '\0'); // config block
+    i32(ELEMENT_IMAGE);
+    if (today) {
+        i32(2);
+        bytes += std::string("E\0", 2);
+        i32(2);
+        bytes += std::string("I\0", 2);
+    } else {
+        bytes.append(64, 'E'); // char[64] name
+    }
+    bytes.append(32 + 16 + 4 + 128 + 4, '\0'); // corners, fill colour, reserved words and text
+    const uint32_t side = today ? 512 : 600;
+    i32(side);
+    i32(side);
+    if (today)
+        bytes.append(16, '\0'); // pattern and reserved words
+    bytes.append(size_t(side) * side * (today ? 4 : 3), '\x5a');
+    return bytes;
+}
+
 struct Call {
     const char* name;
     std::function<int()> call;
@@ -103,9 +137,14 @@ TEST(CInterfaceBoundary, RunningOutOfMemoryFailsTheCallWithOneLine)
     record->texture = txCreate(1024, 1024, pixels.data());
     ASSERT_GT(record->texture, 0);
 
-    FILE* stream = std::fopen(view.c_str(), "rb");
+    // The stream readers read a record's fields as they come: the pixels
+    // of an image are their one large block.
+    FILE* stream = std::fopen(dir.write("image.v", imageViewFile(4)).c_str(), "rb");
+    FILE* oldStream = std::fopen(dir.write("image-113.v", imageViewFile(13)).c_str(), "rb");
     ASSERT_NE(stream, nullptr);
+    ASSERT_NE(oldStream, nullptr);
     ASSERT_EQ(std::fseek(stream, 38, SEEK_SET), 0);
+    ASSERT_EQ(std::fseek(oldStream, 38, SEEK_SET), 0);
 
     const Call calls[] = {
         {"loadFile", [&] { return loadFile(view.c_str(), &elements, &sources, &header); }, PX_FILE_ERR_MEMORY,
@@ -114,8 +153,8 @@ TEST(CInterfaceBoundary, RunningOutOfMemoryFailsTheCallWithOneLine)
          "loadConfigFile: out of memory\n"},
         {"loadFile_303", [&] { return loadFile_303(stream, &elements, &sources, &header, 304); }, PX_FILE_ERR_MEMORY,
          "loadFile_303: out of memory\n"},
-        {"dataLoad_113", [&] { return dataLoad_113(stream, &sources, 113); }, PX_FILE_ERR_MEMORY,
-         "dataLoad_113: out of memory\n"},
+        {"loadFile_113", [&] { return loadFile_113(oldStream, &elements, &sources, &header, 113); },
+         PX_FILE_ERR_MEMORY, "loadFile_113: out of memory\n"},
         {"pxViewLoad", [&] { return pxViewLoad(view.c_str()) ? 0 : -1; }, -1, "loadFile: out of memory\n"},
         {"loadFileXml", [&] { return loadFileXml(xml.c_str(), &elements, &sources, &header); }, -1,
          "loadFileXml: out of memory\n"},
@@ -138,7 +177,9 @@ TEST(CInterfaceBoundary, RunningOutOfMemoryFailsTheCallWithOneLine)
         EXPECT_EQ(sources, nullptr) << c.name;
     }
     EXPECT_EQ(std::ftell(stream), 38) << "the stream stays where it was";
+    EXPECT_EQ(std::ftell(oldStream), 38) << "the stream stays where it was";
     std::fclose(stream);
+    std::fclose(oldStream);
     ELEMENT_STRUCT* head = image;
     elementDelete(image, &head);
     txResetForTests();

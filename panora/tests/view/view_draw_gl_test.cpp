@@ -674,7 +674,8 @@ protected:
 };
 
 // A texture path draw there makes the view a texture of its own and leaves
-// the other one as it was, saying so.
+// the other one as it was; the first context's texture is kept for the
+// view's return there.
 TEST_F(ForeignContext, TextureDrawMakesTheViewATextureOfItsOwn)
 {
     other->usePixelProjection();
@@ -684,13 +685,67 @@ TEST_F(ForeignContext, TextureDrawMakesTheViewATextureOfItsOwn)
     view->posY = 30;
     EXPECT_EQ(pxViewDrawPlane(view.get(), PX_PLANE_TEXTURE), 0);
     expectNoGlError("texture path in another context");
-    const std::string log = modeltest::takeLog();
-    EXPECT_NE(log.find(leftLine("pxViewDrawPlane")), std::string::npos) << log;
+    EXPECT_EQ(modeltest::takeLog(), "") << "nothing is left behind";
     EXPECT_TRUE(allTexels(other->readTexture(name), kRedTexel)) << "the other context's texture is untouched";
     EXPECT_NE(view->texture, name);
     EXPECT_TRUE(near(other->pixel(20 + 20, 30 + 15), kGreen)) << str(other->pixel(40, 45));
     EXPECT_EQ(pxViewFree(view.release()), 0) << "the view's texture of this context";
     EXPECT_TRUE(allTexels(other->readTexture(name), kRedTexel));
+}
+
+// Live textures among the first names of the current context.
+int liveTextures()
+{
+    int live = 0;
+    for (GLuint n = 1; n < 512; ++n)
+        live += glIsTexture(n) ? 1 : 0;
+    return live;
+}
+
+// A view drawn through its texture in two contexts in turn keeps one
+// texture in each, finds it again at every return (re-rendered, since the
+// view may have changed meanwhile), and at its free deletes the one of the
+// context current and leaves the other's there, saying so.
+TEST_F(ForeignContext, DrawsInTurnKeepOneTextureInEachContext)
+{
+    const auto drawIn = [&](testgl::Context& context, const Rgb& fill) {
+        context.makeCurrent();
+        context.usePixelProjection();
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        auto* record = static_cast<RECT_STRUCT*>(view->elements->typeRecord);
+        record->fillColor[0] = fill.r;
+        record->fillColor[1] = fill.g;
+        record->fillColor[2] = fill.b;
+        rectSetAttr(view->elements);
+        EXPECT_EQ(pxViewDrawPlane(view.get(), PX_PLANE_TEXTURE), 0);
+        expectNoGlError("texture path");
+        EXPECT_TRUE(near(context.pixel(20, 15), fill)) << str(context.pixel(20, 15));
+        return view->texture;
+    };
+    const GLuint otherName = drawIn(*other, kGreen);
+    ASSERT_NE(otherName, 0u);
+    ASSERT_NE(otherName, name) << "the other context hands out its next name";
+    const int liveOther = liveTextures();
+    EXPECT_EQ(drawIn(gl, kWhite), name) << "back in the first context";
+    const int liveFirst = liveTextures();
+    for (int round = 0; round < 20; ++round) {
+        const Rgb fill = round % 2 ? kGreen : kWhite;
+        EXPECT_EQ(drawIn(*other, fill), otherName) << "round " << round;
+        EXPECT_EQ(liveTextures(), liveOther) << "round " << round;
+        EXPECT_EQ(drawIn(gl, fill), name) << "round " << round;
+        EXPECT_EQ(liveTextures(), liveFirst) << "round " << round;
+    }
+    EXPECT_EQ(view->renderTextures.size(), 2u);
+    EXPECT_EQ(modeltest::takeLog(), "");
+
+    EXPECT_EQ(pxViewFree(view.release()), 0);
+    EXPECT_FALSE(glIsTexture(name)) << "the first context's texture, deleted there";
+    EXPECT_EQ(modeltest::takeLog(), "pxViewFree: render texture " + std::to_string(otherName) +
+                                        " belongs to another GL context and is left there\n");
+    other->makeCurrent();
+    EXPECT_TRUE(glIsTexture(otherName)) << "left for the other context's end";
+    EXPECT_TRUE(allTexels(other->readTexture(name), kRedTexel)) << "the texture of the same name, untouched";
 }
 
 // A free there deletes nothing: the texture under the same name stays, and
