@@ -8,7 +8,6 @@
 #include <array>
 #include <chrono>
 #include <cmath>
-#include <set>
 #include <vector>
 
 namespace Tilvane {
@@ -384,9 +383,11 @@ void GlobeRenderer::buildGrid(const OrthoView& view, const LatLonBox& box)
         line(lat, box.west, lat, box.east);
 }
 
-void GlobeRenderer::addPatch(const OrthoView& view, const ViewTile& tile, const TileKey& source,
-                             TileTexture& texture, std::vector<TileTexture*>& used)
+void GlobeRenderer::addPatch(const OrthoView& view, const Patch& patch, TileTexture& texture)
 {
+    const ViewTile& tile = patch.tile;
+    const TileKey& source = patch.source;
+    std::vector<TileTexture*>& used = patch.map ? m_used : m_plain;
     bool joined = texture.patched;
     if (!texture.patched) {
         if (texture.image)
@@ -420,7 +421,9 @@ void GlobeRenderer::addPatch(const OrthoView& view, const ViewTile& tile, const 
                 uvs.emplace_back(static_cast<float>(u0 + fx / scale), static_cast<float>(v0 + fy / scale));
             }
         }
-        if (!m_tilesOnScreen)
+        // The attribution belongs to the map tiles' data, not to relief
+        // drawn on the bare globe.
+        if (patch.map && !m_tilesOnScreen)
             m_tilesOnScreen = inWindow(positions);
         if (texture.image) {
             texture.image->addTexture(positions, uvs);
@@ -449,61 +452,25 @@ GlobeRenderer::Coverage GlobeRenderer::planTiles(const OrthoView& view, const La
         texture->patched = false;
     for (TileTexture* texture : m_plain)
         texture->patched = false;
-    int zoom = zoomForView(view);
-    const std::vector<ViewTile> tiles = visibleTiles(view, zoom, kMaxViewTiles);
-
-    std::vector<TileKey> wanted;
-    std::set<TileKey> asked;
-    std::vector<TileKey> wantedRelief;
-    std::set<TileKey> askedRelief;
-    // The relief a tile lacks and can take; it is drawn unshaded meanwhile.
-    auto wantRelief = [&](const TileKey& key, const TileTexture* texture) {
-        const bool takes = !texture || (texture->terrain && !texture->hasRelief);
-        if (shading && takes && key.z >= kMinReliefZoom && askedRelief.insert(key).second)
-            wantedRelief.push_back(key);
-    };
     m_used.clear();
     m_plain.clear();
-    Coverage coverage;
-    coverage.tiles = box.north <= kMercatorLimit && box.south >= -kMercatorLimit;
-    coverage.all = coverage.tiles;
-    for (const ViewTile& tile : tiles) {
-        // The tile itself when it is there, else the nearest coarser one;
-        // the nearest one that may still come is asked for.
-        bool requested = false;
-        bool drawn = false;
-        for (TileKey key = tile.key;; key = key.parent()) {
+    int zoom = zoomForView(view);
+    const std::vector<ViewTile> tiles = visibleTiles(view, zoom, kMaxViewTiles);
+    const PatchPlan plan = planPatches(
+        tiles, box, shading,
+        [this](const TileKey& key) -> std::optional<HeldTile> {
             const auto it = m_textures.find(key);
-            if (it != m_textures.end() && it->second.hasMap) {
-                addPatch(view, tile, key, it->second, m_used);
-                wantRelief(key, &it->second);
-                drawn = true;
-                break;
-            }
-            if (!requested) {
-                const TileCache::State state = cache.state(key);
-                if (state != TileCache::State::Refused && asked.insert(key).second)
-                    wanted.push_back(key);
-                requested = state != TileCache::State::Missing && state != TileCache::State::Refused;
-            }
-            if (key.z == 0)
-                break;
-        }
-        coverage.tiles = coverage.tiles && drawn;
-        if (drawn)
-            continue;
-        // No map here: the globe's colour is shaded by the tile's relief.
-        const auto own = m_textures.find(tile.key);
-        const bool plain = shading && own != m_textures.end() && own->second.hasRelief;
-        if (plain)
-            addPatch(view, tile, tile.key, own->second, m_plain);
-        else
-            wantRelief(tile.key, nullptr);
-        coverage.all = coverage.all && plain && own->second.reliefComplete;
-    }
-    cache.request(wanted);
-    relief.request(wantedRelief);
-    return coverage;
+            if (it == m_textures.end())
+                return std::nullopt;
+            const TileTexture& t = it->second;
+            return HeldTile{t.hasMap, t.hasRelief, t.reliefComplete, t.terrain && !t.hasRelief};
+        },
+        [&cache](const TileKey& key) { return cache.state(key); });
+    for (const Patch& patch : plan.patches)
+        addPatch(view, patch, m_textures.at(patch.source));
+    cache.request(plan.tiles);
+    relief.request(plan.relief);
+    return {plan.tilesCover, plan.tilesAndReliefCover};
 }
 
 void GlobeRenderer::drawPatches(std::vector<TileTexture*>& textures, const float colour[3], float brightness,

@@ -12,6 +12,7 @@
 // colour is shaded wherever terrain lies under it. A patch is drawn
 // unshaded until its relief has arrived. GL thread only.
 #include "OrthoView.h"
+#include "PatchPlan.h"
 #include "ReliefCache.h"
 #include "TileCache.h"
 
@@ -57,7 +58,8 @@ public:
                 const Lighting& lighting);
 
     std::size_t textureCount() const { return m_textures.size(); }
-    // The last render drew a part of a tile (of any zoom) inside the window.
+    // The last render drew a part of a map tile (of any zoom) inside the
+    // window; relief on the bare globe does not count.
     bool tilesOnScreen() const { return m_tilesOnScreen; }
     // A tile has turned out missing since the last frame looked: the next
     // frame asks for a coarser one.
@@ -102,16 +104,15 @@ private:
         bool tiles = false;  // map tiles cover all of it
         bool all = false;    // map tiles and relief without gaps do
     };
-    // Lays the patches of the view's tiles into their textures and asks
+    // Lays the patches of the view's plan into their textures and asks
     // for the tiles and the relief missing.
     Coverage planTiles(const OrthoView& view, const LatLonBox& box, TileCache& cache, ReliefCache& relief,
                        bool shading);
     void drawPatches(std::vector<TileTexture*>& textures, const float colour[3], float brightness,
                      const Lighting& lighting);
-    // The patch of the view tile, textured with the part of `source` (the
+    // The patch of the view tile, textured with the part of its source (the
     // tile itself or a coarser one holding it) that covers it.
-    void addPatch(const OrthoView& view, const ViewTile& tile, const TileKey& source, TileTexture& texture,
-                  std::vector<TileTexture*>& used);
+    void addPatch(const OrthoView& view, const Patch& patch, TileTexture& texture);
     // True when it freed any texture.
     bool evict(TileCache& cache, ReliefCache& relief);
     // The next frame makes a new plan (textures of the last one may be gone).

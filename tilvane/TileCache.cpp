@@ -177,8 +177,7 @@ void TileCache::work()
         lock.unlock();
 
         TileImage image;
-        bool refused = false;
-        const bool loaded = load(path, url, image, refused);
+        const bool loaded = load(path, url, image);
 
         lock.lock();
         --m_busy;
@@ -187,37 +186,28 @@ void TileCache::work()
             entry.state = State::Ready;
             m_ready.emplace_back(key, std::move(image));
         } else {
-            entry.state = refused ? State::Refused : State::Missing;
+            entry.state = State::Missing;
             entry.since = ZOLT::Misc::Timer::getTime();
             ++m_missed;
         }
     }
 }
 
-bool TileCache::load(const std::string& path, const std::string& url, TileImage& image, bool& refused)
+bool TileCache::load(const std::string& path, const std::string& url, TileImage& image)
 {
     if (path.empty())
         return false;
-    std::string why;
     std::error_code error;
-    if (!std::filesystem::exists(path, error)) {
-        if (url.empty())
-            return false;
-        const TileFetcher::Outcome fetched = m_fetcher.fetch(url, path, why);
-        if (fetched == TileFetcher::Outcome::Missing)
-            return false;
-        if (fetched == TileFetcher::Outcome::Refused) {
-            std::printf("TilvaneMap: tile %s skipped: %s\n", url.c_str(), why.c_str());
-            refused = true;
-            return false;
-        }
+    if (std::filesystem::exists(path, error)) {
+        std::string why;
+        if (readTileFile(path, image, why))
+            return true;
+        // Taken as missing, so that a usable tile from the server can
+        // replace it; said once, as every minute would find it again.
+        if (!m_toldUnreadable.exchange(true))
+            std::printf("TilvaneMap: tile %s skipped: %s\n", path.c_str(), why.c_str());
     }
-    if (readTileFile(path, image, why))
-        return true;
-    // Refused tiles are never read again, so this is said once per tile.
-    std::printf("TilvaneMap: tile %s skipped: %s\n", path.c_str(), why.c_str());
-    refused = true;
-    return false;
+    return !url.empty() && m_fetcher.fetch(url, path, image) == TileFetcher::Outcome::Stored;
 }
 
 } // namespace Tilvane

@@ -1,11 +1,11 @@
 #pragma once
 // The tiles of the tile directory and the tile server: which are wanted,
 // loading, decoded and waiting for the GL side, held by it, or missing.
-// Files are read, and missing ones fetched (TileFetcher), on two worker
-// threads that start with the first request, so at most two tiles are
-// fetched at a time; the GL side takes decoded tiles from here. Without a
-// server address nothing is fetched: the map shows what the directory
-// holds. No GL.
+// Files are read, and missing ones (or files that are no tile) fetched
+// (TileFetcher), on two worker threads that start with the first request,
+// so at most two tiles are fetched at a time; the GL side takes decoded
+// tiles from here. Without a server address nothing is fetched: the map
+// shows what the directory holds. No GL.
 //
 // Threads: the owner calls everything from one thread; the workers share
 // the state below under one mutex. The destructor ends fetches in
@@ -14,6 +14,7 @@
 #include "TileFile.h"
 #include "TileGrid.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -29,10 +30,11 @@ namespace Tilvane {
 class TileCache
 {
 public:
-    enum class State { Unknown, Queued, Loading, Ready, Held, Missing, Refused };
+    enum class State { Unknown, Queued, Loading, Ready, Held, Missing };
 
     static constexpr int kWorkers = 2;
-    // A tile neither on disk nor on the server is asked for again after this.
+    // A tile not loaded (neither a usable file on disk nor a usable reply
+    // from the server) is asked for again after this.
     static constexpr double kRetrySeconds = 60.0;
 
     // Tests shorten the pause before a missing tile is asked for again.
@@ -79,9 +81,9 @@ private:
 
     void startWorkers();
     void work();
-    // Reads the tile, fetching it first when it is not on disk; false when
-    // there is none (`refused`: there is a file or a reply, but no usable tile).
-    bool load(const std::string& path, const std::string& url, TileImage& image, bool& refused);
+    // Reads the tile, fetching it when the directory has none or a file
+    // that is no tile; false when there is none now.
+    bool load(const std::string& path, const std::string& url, TileImage& image);
 
     const double m_retrySeconds;
     TileFetcher m_fetcher;
@@ -95,6 +97,7 @@ private:
     int m_busy = 0;
     std::uint64_t m_missed = 0;
     bool m_stop = false;
+    std::atomic<bool> m_toldUnreadable{false};
     std::vector<std::thread> m_workers;
 };
 

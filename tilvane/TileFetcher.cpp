@@ -1,10 +1,10 @@
 #include "TileFetcher.h"
 
-#include "TileFile.h"
-
 #include <QCoreApplication>
 #include <QHash>
 #include <QNetworkAccessManager>
+#include <QNetworkCookie>
+#include <QNetworkCookieJar>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSaveFile>
@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <array>
 #include <condition_variable>
 #include <cstdio>
 #include <filesystem>
@@ -68,6 +69,19 @@ bool serverSaidNo(QNetworkReply::NetworkError error)
         || (error >= QNetworkReply::InternalServerError && error <= QNetworkReply::UnknownServerError);
 }
 
+// A tile server has no use for cookies, and a jar keeps every one it is
+// given: none is kept, none is sent.
+class NoCookies : public QNetworkCookieJar
+{
+public:
+    using QNetworkCookieJar::QNetworkCookieJar;
+    QList<QNetworkCookie> cookiesForUrl(const QUrl&) const override { return {}; }
+    bool setCookiesFromUrl(const QList<QNetworkCookie>&, const QUrl&) override { return false; }
+};
+
+// The failures told, each kind once: a user mends them in different places.
+enum class Failure { Connection, Certificate, NotATile, Kinds };
+
 bool store(const QByteArray& body, const std::string& path)
 {
     std::error_code error;
@@ -90,7 +104,7 @@ public:
     bool started = false;
     bool stopped = false;
     bool toldNoApplication = false;
-    bool toldFailure = false;
+    std::array<bool, static_cast<std::size_t>(Failure::Kinds)> told{};
     QList<QSslCertificate> trusted;
     std::set<JobPtr> pending;  // handed to the network thread, not yet done
 
@@ -101,7 +115,8 @@ public:
     void begin(const JobPtr& job);
     void complete(QNetworkReply* reply);
     void close();
-    void tellOnce(const std::string& line);
+    // Any thread.
+    void tellOnce(Failure kind, const std::string& line);
 
 private:
     QNetworkAccessManager* m_manager = nullptr;
@@ -109,12 +124,13 @@ private:
     bool m_closing = false;
 };
 
-void TileFetcher::Side::tellOnce(const std::string& line)
+void TileFetcher::Side::tellOnce(Failure kind, const std::string& line)
 {
     std::lock_guard<std::mutex> lock(mutex);
-    if (toldFailure)
+    bool& toldKind = told[static_cast<std::size_t>(kind)];
+    if (toldKind)
         return;
-    toldFailure = true;
+    toldKind = true;
     std::printf("TilvaneMap: %s\n", line.c_str());
 }
 
@@ -124,8 +140,10 @@ void TileFetcher::Side::begin(const JobPtr& job)
         job->finish(Outcome::Missing);
         return;
     }
-    if (!m_manager)
+    if (!m_manager) {
         m_manager = new QNetworkAccessManager(&context);
+        m_manager->setCookieJar(new NoCookies(m_manager));
+    }
 
     QNetworkRequest request(job->url);
     request.setHeader(QNetworkRequest::UserAgentHeader, QByteArray(kUserAgent));
@@ -189,7 +207,9 @@ void TileFetcher::Side::complete(QNetworkReply* reply)
     } else {
         const std::string reason = job->timedOut ? "no reply within " + std::to_string(kTimeoutMs / 1000) + " s"
                                                  : reply->errorString().toStdString();
-        tellOnce("tiles from " + job->url.host().toStdString() + " not fetched: " + reason);
+        const Failure kind = reply->error() == QNetworkReply::SslHandshakeFailedError ? Failure::Certificate
+                                                                                       : Failure::Connection;
+        tellOnce(kind, "tiles from " + job->url.host().toStdString() + " not fetched: " + reason);
         job->finish(Outcome::Missing);
     }
 }
@@ -227,7 +247,7 @@ bool TileFetcher::setTrustedCertificates(const std::string& pemFile)
     return true;
 }
 
-TileFetcher::Outcome TileFetcher::fetch(const std::string& url, const std::string& path, std::string& why)
+TileFetcher::Outcome TileFetcher::fetch(const std::string& url, const std::string& path, TileImage& image)
 {
     Side& side = *m_side;
     const JobPtr job = std::make_shared<Job>();
@@ -256,11 +276,22 @@ TileFetcher::Outcome TileFetcher::fetch(const std::string& url, const std::strin
         std::lock_guard<std::mutex> lock(side.mutex);
         side.pending.erase(job);
     }
-    if (job->outcome == Outcome::Refused)
-        why = job->why;
-    if (job->outcome == Outcome::Stored && !store(job->body, path))
+    if (job->outcome == Outcome::Missing)
         return Outcome::Missing;
-    return job->outcome;
+    // A page from a portal or a proxy, or a tile cut short, is no tile: it
+    // is neither shown nor stored.
+    std::string why = job->why;
+    TileImage decoded;
+    if (job->outcome == Outcome::Refused
+        || !decodeTile(reinterpret_cast<const unsigned char*>(job->body.constData()),
+                       static_cast<std::size_t>(job->body.size()), decoded, why)) {
+        side.tellOnce(Failure::NotATile, "tile " + url + " skipped: " + why);
+        return Outcome::Refused;
+    }
+    if (!store(job->body, path))
+        return Outcome::Missing;
+    image = std::move(decoded);
+    return Outcome::Stored;
 }
 
 void TileFetcher::stop()

@@ -1,11 +1,15 @@
 #include "TileFile.h"
 
+#include "FileSystem/RegularStream.h"
 #include "Image/PngReader.h"
 
+#include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
+
+#include <sys/stat.h>
 
 namespace Tilvane {
 
@@ -47,8 +51,6 @@ private:
     bool m_ok = true;
 };
 
-constexpr std::size_t kHeaderBytes = 8 + 4 + 4 + 8;  // signature, IHDR length and type, width, height
-
 } // namespace
 
 bool readPngSize(const unsigned char* bytes, std::size_t size, unsigned int& width, unsigned int& height)
@@ -65,23 +67,14 @@ bool readPngSize(const unsigned char* bytes, std::size_t size, unsigned int& wid
     return true;
 }
 
-bool readTileFile(const std::string& path, TileImage& image, std::string& why)
+bool decodeTile(const unsigned char* bytes, std::size_t size, TileImage& image, std::string& why)
 {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) {
-        why = "cannot be opened";
+    if (size == 0 || size > kMaxTileFileBytes) {
+        why = size == 0 ? "empty" : "larger than a tile";
         return false;
     }
-    const std::streamoff size = in.tellg();
-    if (size <= 0 || static_cast<std::uint64_t>(size) > kMaxTileFileBytes) {
-        why = size <= 0 ? "empty" : "larger than a tile";
-        return false;
-    }
-    unsigned char header[kHeaderBytes] = {};
-    in.seekg(0);
-    in.read(reinterpret_cast<char*>(header), sizeof header);
     unsigned int width = 0, height = 0;
-    if (!readPngSize(header, static_cast<std::size_t>(in.gcount()), width, height)) {
+    if (!readPngSize(bytes, size, width, height)) {
         why = "not a PNG image";
         return false;
     }
@@ -89,23 +82,41 @@ bool readTileFile(const std::string& path, TileImage& image, std::string& why)
         why = "image of " + std::to_string(width) + " x " + std::to_string(height) + " pixels";
         return false;
     }
-
     ZOLT::Image::PngReader::ImageRGBA decoded;
-    if (!ZOLT::Image::PngReader().readFileRGBA(path, decoded)) {
+    if (!ZOLT::Image::PngReader().readMemoryRGBA(bytes, size, decoded)) {
         why = "not decoded";
         return false;
     }
-    // The file may have changed between the two reads.
-    const bool same = decoded.width == width && decoded.height == height;
-    if (same) {
-        image.width = width;
-        image.height = height;
-        image.rgba.assign(decoded.pixels, decoded.pixels + std::size_t(width) * height * 4);
-    } else {
-        why = "changed while read";
-    }
+    image.width = decoded.width;
+    image.height = decoded.height;
+    image.rgba.assign(decoded.pixels, decoded.pixels + std::size_t(decoded.width) * decoded.height * 4);
     std::free(decoded.pixels);
-    return same;
+    return true;
+}
+
+bool readTileFile(const std::string& path, TileImage& image, std::string& why)
+{
+    struct stat status {};
+    FILE* file = ZOLT::FileSystem::openRegularStream(path.c_str(), status);
+    if (!file) {
+        why = errno == EISDIR || errno == EINVAL ? "not a regular file" : "cannot be opened";
+        return false;
+    }
+    if (static_cast<std::uint64_t>(status.st_size) > kMaxTileFileBytes) {
+        std::fclose(file);
+        why = "larger than a tile";
+        return false;
+    }
+    // One byte more tells a file that has grown since its size was taken.
+    std::vector<unsigned char> bytes(static_cast<std::size_t>(status.st_size) + 1);
+    const std::size_t size = std::fread(bytes.data(), 1, bytes.size(), file);
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (failed) {
+        why = "cannot be read";
+        return false;
+    }
+    return decodeTile(bytes.data(), size, image, why);
 }
 
 } // namespace Tilvane

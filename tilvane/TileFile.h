@@ -1,7 +1,8 @@
 #pragma once
-// Reading one map tile file. Tiles come from the tile directory or a tile
-// server and are outside input: the size and the PNG header are checked
-// before anything is decoded, and a refused file gives the reason.
+// Reading one map tile, from a file or from the bytes of a reply. Tiles
+// come from the tile directory or a tile server and are outside input: the
+// size and the PNG header are checked before anything is decoded, and a
+// refused tile gives the reason. Nothing is printed.
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -18,8 +19,11 @@ struct TileImage {
     std::vector<unsigned char> rgba;  // top row first, rows without gaps
 };
 
-// False, with `why` set and `image` left alone, for a file that cannot be
-// read or is no acceptable PNG tile.
+// False, with `why` set and `image` left alone, for bytes that are no
+// acceptable PNG tile.
+bool decodeTile(const unsigned char* bytes, std::size_t size, TileImage& image, std::string& why);
+// The same for a file; one that is no regular file (a FIFO, a directory)
+// or cannot be read is refused without waiting.
 bool readTileFile(const std::string& path, TileImage& image, std::string& why);
 
 // The width and height from a PNG header (signature and IHDR chunk) at the

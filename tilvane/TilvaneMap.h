@@ -86,8 +86,8 @@ public:
     // matrix stack as it found them.
     void render();
 
-    // The last render() drew a part of a tile inside the window: the tiles'
-    // attribution belongs on screen.
+    // The last render() drew a part of a map tile inside the window: the
+    // tiles' attribution belongs on screen (terrain shading alone has none).
     bool tilesOnScreen() const;
 
     // Tiles being read or fetched, or waiting to be drawn, and normals of

@@ -27,19 +27,32 @@ struct Decoded
     png_uint_32 height;
 };
 
+// libpng's error and warning handlers that say nothing (the error one must
+// not return).
+void silentError(png_structp png, png_const_charp)
+{
+    png_longjmp(png, 1);
+}
+
+void silentWarning(png_structp, png_const_charp) {}
+
 // Everything between setjmp and a libpng error is plain C: a long jump over
 // a C++ object would skip its destructor. Takes ownership of nothing; frees
-// all it allocated when it fails.
+// all it allocated when it fails. Failures are printed with the path; a
+// null path prints nothing, nor does libpng then.
 bool decode(FILE* file, const char* path, std::uint64_t fileSize, Decoded* out)
 {
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_structp png = path ? png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr)
+                           : png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, silentError, silentWarning);
     if (!png) {
-        std::printf("[read_png_file] png_create_read_struct failed\n");
+        if (path)
+            std::printf("[read_png_file] png_create_read_struct failed\n");
         return false;
     }
     png_infop info = png_create_info_struct(png);
     if (!info) {
-        std::printf("[read_png_file] png_create_info_struct failed\n");
+        if (path)
+            std::printf("[read_png_file] png_create_info_struct failed\n");
         png_destroy_read_struct(&png, nullptr, nullptr);
         return false;
     }
@@ -48,9 +61,9 @@ bool decode(FILE* file, const char* path, std::uint64_t fileSize, Decoded* out)
     png_bytep* volatile rows = nullptr;
     volatile bool readingImage = false;
     if (setjmp(png_jmpbuf(png))) {
-        if (readingImage)
+        if (readingImage && path)
             std::printf("[read_png_file] Error during read_image %s\n", path);
-        else
+        else if (path)
             std::printf("[read_png_file] Error during init_io\n");
         std::free(rows);
         std::free(pixels);
@@ -69,12 +82,14 @@ bool decode(FILE* file, const char* path, std::uint64_t fileSize, Decoded* out)
     const std::uint64_t storedBytes = std::uint64_t(height) * (1 + png_get_rowbytes(png, info));
     const std::uint64_t imageBytes = std::uint64_t(width) * height * 4;
     if (imageBytes > PngReader::kMaxImageBytes) {
-        std::printf("[read_png_file] Image %s of %u x %u pixels is too large\n", path, width, height);
+        if (path)
+            std::printf("[read_png_file] Image %s of %u x %u pixels is too large\n", path, width, height);
         png_destroy_read_struct(&png, &info, nullptr);
         return false;
     }
     if (storedBytes > fileSize * kMaxDeflateRatio) {
-        std::printf("[read_png_file] Error during read_image %s\n", path);
+        if (path)
+            std::printf("[read_png_file] Error during read_image %s\n", path);
         png_destroy_read_struct(&png, &info, nullptr);
         return false;
     }
@@ -93,7 +108,8 @@ bool decode(FILE* file, const char* path, std::uint64_t fileSize, Decoded* out)
     const png_byte outType = png_get_color_type(png, info);
     if ((outType != PNG_COLOR_TYPE_RGBA && outType != PNG_COLOR_TYPE_RGB) ||
         png_get_rowbytes(png, info) != std::size_t(width) * 4) {
-        std::printf("wrong file format %d\n", outType);
+        if (path)
+            std::printf("wrong file format %d\n", outType);
         png_destroy_read_struct(&png, &info, nullptr);
         return false;
     }
@@ -137,6 +153,26 @@ bool PngReader::readFileRGBA(const std::string& path, ImageRGBA& image) const
     Decoded decoded{};
     const bool ok = decode(file, path.c_str(), fileSize, &decoded);
     std::fclose(file);
+    if (!ok)
+        return false;
+    image.width = decoded.width;
+    image.height = decoded.height;
+    image.pixels = decoded.pixels;
+    return true;
+}
+
+bool PngReader::readMemoryRGBA(const unsigned char* data, std::size_t size, ImageRGBA& image) const
+{
+    if (!data || size < kSignatureSize || png_sig_cmp(data, 0, kSignatureSize) != 0)
+        return false;
+    // Only read through the stream, never written.
+    FILE* stream = fmemopen(const_cast<unsigned char*>(data), size, "rb");
+    if (!stream)
+        return false;
+    Decoded decoded{};
+    const bool ok = std::fseek(stream, static_cast<long>(kSignatureSize), SEEK_SET) == 0
+        && decode(stream, nullptr, size, &decoded);
+    std::fclose(stream);
     if (!ok)
         return false;
     image.width = decoded.width;

@@ -31,7 +31,13 @@ public:
     // that cannot be opened) the image is left as it was.
     bool readFileRGBA(const std::string& path, ImageRGBA& image) const;
 
-    // Decoding from memory is not offered: prints the pointer and fails.
+    // The same decoding of `size` bytes in memory, for bytes that came from
+    // elsewhere (a download): fails without a word, the caller says why it
+    // refuses them.
+    bool readMemoryRGBA(const unsigned char* data, std::size_t size, ImageRGBA& image) const;
+
+    // Decoding a buffer of unknown size is not offered: prints the pointer
+    // and fails.
     bool readDataRGBA(unsigned char* data, ImageRGBA& image) const;
 };
 

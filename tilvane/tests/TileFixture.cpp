@@ -94,14 +94,24 @@ void TileServer::readLog()
         m_log.push_back(line);
 }
 
-std::vector<std::string> TileServer::requests()
+std::vector<std::string> TileServer::linesOf(const char* kind)
 {
     readLog();
-    std::vector<std::string> requests;
+    std::vector<std::string> lines;
     for (const std::string& line : m_log)
-        if (line.rfind("GET ", 0) == 0)
-            requests.push_back(line);
-    return requests;
+        if (line.rfind(kind, 0) == 0)
+            lines.push_back(line);
+    return lines;
+}
+
+std::vector<std::string> TileServer::requests()
+{
+    return linesOf("GET ");
+}
+
+std::vector<std::string> TileServer::cookiesSent()
+{
+    return linesOf("COOKIE ");
 }
 
 int TileServer::mostAtOnce()

@@ -26,7 +26,8 @@ std::string readBytes(const std::string& path);
 QColor tileColour(const Tilvane::TileKey& key);
 
 // tile_server.py over a folder, with its options ("--tls", "--delay",
-// "--moved"); each request and each answer is one line of its log.
+// "--moved", "--html-first", "--cookie"); each request, the cookies it
+// carried and each answer are lines of its log.
 class TileServer
 {
 public:
@@ -36,6 +37,8 @@ public:
     std::string address() const;
     // The requests seen so far as "GET <path> <User-Agent>".
     std::vector<std::string> requests();
+    // The requests that carried cookies, as "COOKIE <path> <Cookie>".
+    std::vector<std::string> cookiesSent();
     // The most requests it was answering at once so far.
     int mostAtOnce();
     // How many answers it has sent so far.
@@ -43,6 +46,7 @@ public:
 
 private:
     void readLog();
+    std::vector<std::string> linesOf(const char* kind);
 
     nettest::PeerProcess m_process;
     std::string m_scheme = "http";

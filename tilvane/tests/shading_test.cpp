@@ -4,8 +4,9 @@
 // unshaded, the light and the brightness acting on the next frame; shading
 // off, no terrain directory, or none under the view, give the unshaded
 // picture to the pixel; a tile is unshaded until its relief has come; a
-// damaged terrain file is said once and the map still draws; the GL state,
-// texture units included, is left as found.
+// damaged terrain file is said once and the map still draws; relief alone
+// puts no tiles on screen (nothing to credit); the GL state, texture units
+// included, is left as found.
 #include "MapRenderFixture.h"
 
 #include "DtedWriter.h"
@@ -166,6 +167,30 @@ TEST_F(Shading, OffOrWithoutTerrainUnderTheViewTheMapIsDrawnUnshadedToThePixel)
             EXPECT_TRUE(gl.readPixels() == reference) << setup.what << (withTiles ? " on tiles" : " on the globe");
         }
     }
+}
+
+TEST_F(Shading, ReliefWithoutTilesPutsNoTilesOnScreenAndOneTileDoes)
+{
+    // A first start: terrain, an empty tile directory, the view zoomed in.
+    TilvaneMap fresh;
+    aim(fresh, kLatitude, kLongitude, kRange);
+    fresh.setTileDirectory(tiles.path().string().c_str());
+    fresh.setTerrainPath(terrain.path().string().c_str());
+    fresh.setShading(true);
+    settle(fresh);
+    ASSERT_GT(brightnessAt(kWestFlank), brightnessAt(kEastFlank) + 20) << "the relief is drawn";
+    EXPECT_FALSE(fresh.tilesOnScreen()) << "no map data to credit";
+
+    // One tile of the view's zoom under the centre.
+    int zoom = zoomForView(view);
+    writeTile(tiles.path(), tileAt(kLatitude, kLongitude, zoom), QColor(kGrey.r, kGrey.g, kGrey.b));
+    TilvaneMap oneTile;
+    aim(oneTile, kLatitude, kLongitude, kRange);
+    oneTile.setTileDirectory(tiles.path().string().c_str());
+    oneTile.setTerrainPath(terrain.path().string().c_str());
+    oneTile.setShading(true);
+    settle(oneTile);
+    EXPECT_TRUE(oneTile.tilesOnScreen());
 }
 
 TEST_F(Shading, ATileIsDrawnUnshadedUntilItsReliefHasCome)

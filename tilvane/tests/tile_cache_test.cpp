@@ -1,9 +1,11 @@
 // The tile cache with the tile directory and a tile server on loopback:
 // missing tiles are fetched once, stored and decoded, two at a time at
 // most; tiles on disk are never fetched; tiles nowhere are missing and
-// asked for again after the pause; hostile tiles and replies are skipped
-// with one line; a fetch in progress ends with the cache; without a server
-// address nothing is fetched.
+// asked for again after the pause; hostile tile files and replies are
+// skipped with one line, a reply that is no tile is never stored, and an
+// unreadable file is fetched again and replaced only by a usable tile; a
+// fetch in progress ends with the cache; without a server address nothing
+// is fetched.
 #include "TileCache.h"
 #include "TileFixture.h"
 
@@ -106,36 +108,154 @@ TEST_F(TileCacheTest, WithoutAServerOnlyTheDirectoryIsRead)
     EXPECT_EQ(drain(cache).size(), 1u);
 }
 
-TEST_F(TileCacheTest, HostileTilesAreSkippedWithOneLineAndNotReadAgain)
+TEST_F(TileCacheTest, UnreadableTileFilesAreMissingSaidOnceAndReadAgainAfterThePause)
 {
-    const TileKey broken{2, 1, 1}, tooLarge{2, 2, 1};
+    const TileKey broken{2, 1, 1}, tooLarge{2, 2, 1}, page{2, 3, 1};
     const std::string good = readBytes(writeTile(tiles.path(), broken, Qt::red));
     std::ofstream(tiles.path() / "2/1/1.png", std::ios::binary) << good.substr(0, good.size() / 3);
     QImage large(2048, 16, QImage::Format_RGB888);
     large.fill(Qt::blue);
     std::filesystem::create_directories(tiles.path() / "2/2");
     ASSERT_TRUE(large.save(QString::fromStdString((tiles.path() / "2/2/1.png").string())));
+    std::filesystem::create_directories(tiles.path() / "2/3");
+    std::ofstream(tiles.path() / "2/3/1.png", std::ios::binary) << "<html>Please log in</html>";
 
-    TileCache cache;
+    const double pause = 0.5;
+    TileCache cache(pause);
     cache.setDirectory(tiles.path().string());
     testing::internal::CaptureStdout();
-    cache.request({broken, tooLarge});
+    cache.request({broken, tooLarge, page});
     EXPECT_TRUE(drain(cache).empty());
     const std::string out = testing::internal::GetCapturedStdout();
-    testing::internal::CaptureStdout();
-    cache.request({broken, tooLarge});
-    EXPECT_TRUE(drain(cache).empty());
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    for (const TileKey& key : {broken, tooLarge, page})
+        EXPECT_EQ(cache.state(key), State::Missing) << key.y << "/" << key.x;
+    // One line for all of them, with the first one's reason; the image
+    // reader adds none of its own.
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
+    EXPECT_EQ(out.rfind("TilvaneMap: tile " + tiles.path().string() + "/2/", 0), 0u) << out;
+    EXPECT_NE(out.find(" skipped: "), std::string::npos) << out;
 
-    EXPECT_EQ(cache.state(broken), State::Refused);
-    EXPECT_EQ(cache.state(tooLarge), State::Refused);
-    // One line of ours per tile (the image reader may add its own).
-    std::size_t ours = 0;
-    for (std::size_t at = out.find("TilvaneMap: tile "); at != std::string::npos; at = out.find("TilvaneMap: tile ", at + 1))
-        ++ours;
-    EXPECT_EQ(ours, 2u) << out;
-    EXPECT_NE(out.find("2/1/1.png skipped: not decoded"), std::string::npos) << out;
-    EXPECT_NE(out.find("2/2/1.png skipped: image of 2048 x 16 pixels"), std::string::npos) << out;
+    // Mended, it is read once the pause is over, not before; nothing more is said.
+    writeTile(tiles.path(), broken, Qt::red);
+    testing::internal::CaptureStdout();
+    cache.request({broken, tooLarge, page});
+    EXPECT_TRUE(drain(cache).empty());
+    std::this_thread::sleep_for(std::chrono::duration<double>(pause * 1.2));
+    cache.request({broken, tooLarge, page});
+    const auto taken = drain(cache);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    ASSERT_EQ(taken.size(), 1u);
+    EXPECT_EQ(taken[0].first, broken);
+    EXPECT_TRUE(solid(taken[0].second, Qt::red));
+}
+
+TEST_F(TileCacheTest, AReplyThatIsNoTileIsNeitherStoredNorShownAndTheTileIsAskedForAgainAfterThePause)
+{
+    // A portal's page as the first answer for every tile, or a tile cut short.
+    const std::vector<TileKey> keys{{4, 8, 5}, {4, 9, 5}, {4, 8, 6}};
+    for (const TileKey& key : keys)
+        writeTile(served.path(), key, tileColour(key));
+    const TileKey cut{4, 9, 6};
+    auto servedFile = [this](const TileKey& key) {
+        return (served.path() / std::to_string(key.z) / std::to_string(key.x) / (std::to_string(key.y) + ".png")).string();
+    };
+    const std::string whole = readBytes(writeTile(served.path(), cut, tileColour(cut)));
+    std::ofstream(served.path() / "4/9/6.png", std::ios::binary) << whole.substr(0, whole.size() / 2);
+    const struct {
+        const char* what;
+        std::vector<std::string> options;
+        std::vector<TileKey> keys;
+        const char* why;
+        bool later;  // the tile comes when asked again
+    } cases[] = {
+        {"a portal's page", {"--html-first"}, keys, "not a PNG image", true},
+        {"a tile cut short", {}, {cut}, "not decoded", false},
+    };
+    for (const auto& c : cases) {
+        testfs::TempDir stored{"tilvane_tiles"};
+        TileServer server(served.path(), c.options);
+        ASSERT_TRUE(server.started());
+        const double pause = 0.5;
+        TileCache cache(pause);
+        cache.setDirectory(stored.path().string());
+        cache.setServer(server.address());
+        testing::internal::CaptureStdout();
+        cache.request(c.keys);
+        EXPECT_TRUE(drain(cache).empty()) << c.what;
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << c.what << ": " << out;
+        EXPECT_EQ(out.rfind("TilvaneMap: tile " + server.address(), 0), 0u) << c.what << ": " << out;
+        EXPECT_NE(out.find(std::string(".png skipped: ") + c.why + "\n"), std::string::npos) << c.what << ": " << out;
+        // Nothing was written, not even a folder's worth of files.
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(stored.path()))
+            EXPECT_FALSE(entry.is_regular_file()) << c.what << ": " << entry.path();
+        for (const TileKey& key : c.keys)
+            EXPECT_EQ(cache.state(key), State::Missing) << c.what;
+
+        // Not again within the pause; after it, each is asked for once more.
+        testing::internal::CaptureStdout();
+        cache.request(c.keys);
+        EXPECT_TRUE(drain(cache).empty()) << c.what;
+        EXPECT_EQ(server.requests().size(), c.keys.size()) << c.what;
+        std::this_thread::sleep_for(std::chrono::duration<double>(pause * 1.2));
+        cache.request(c.keys);
+        const auto taken = drain(cache);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << c.what << ": said once";
+        EXPECT_EQ(server.requests().size(), 2 * c.keys.size()) << c.what;
+        EXPECT_EQ(taken.size(), c.later ? c.keys.size() : 0u) << c.what;
+        for (const auto& [key, image] : taken) {
+            EXPECT_TRUE(solid(image, tileColour(key))) << c.what;
+            EXPECT_EQ(readBytes(cache.tilePath(key)), readBytes(servedFile(key))) << c.what;
+        }
+    }
+}
+
+TEST_F(TileCacheTest, AnUnreadableTileFileIsFetchedAgainAndReplacedOnlyByAUsableTile)
+{
+    // Pages an earlier run stored as tiles; the server has one of the tiles
+    // now, and a page again for the other.
+    const TileKey mended{5, 17, 11}, stillBad{5, 18, 11};
+    const std::string page = "<html><body>Please log in to use this network.</body></html>";
+    for (const TileKey& key : {mended, stillBad}) {
+        const auto folder = tiles.path() / "5" / std::to_string(key.x);
+        std::filesystem::create_directories(folder);
+        std::ofstream(folder / "11.png", std::ios::binary) << page;
+    }
+    const std::string servedMended = readBytes(writeTile(served.path(), mended, tileColour(mended)));
+    std::filesystem::create_directories(served.path() / "5/18");
+    std::ofstream(served.path() / "5/18/11.png", std::ios::binary) << page;
+    TileServer server(served.path());
+    ASSERT_TRUE(server.started());
+
+    const double pause = 0.5;
+    TileCache cache(pause);
+    cache.setDirectory(tiles.path().string());
+    cache.setServer(server.address());
+    testing::internal::CaptureStdout();
+    cache.request({mended, stillBad});
+    const auto taken = drain(cache);
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(taken.size(), 1u);
+    EXPECT_EQ(taken[0].first, mended);
+    EXPECT_TRUE(solid(taken[0].second, tileColour(mended)));
+    EXPECT_EQ(readBytes(cache.tilePath(mended)), servedMended) << "replaced by the usable tile";
+    EXPECT_EQ(readBytes(cache.tilePath(stillBad)), page) << "left as it was";
+    EXPECT_EQ(cache.state(stillBad), State::Missing);
+    // The temporary file of the replacement is gone.
+    std::size_t files = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(tiles.path()))
+        files += entry.is_regular_file();
+    EXPECT_EQ(files, 2u);
+
+    // Fetched again no sooner than a missing tile is.
+    cache.request({stillBad});
+    EXPECT_TRUE(drain(cache).empty());
+    EXPECT_EQ(server.requests().size(), 2u);
+    std::this_thread::sleep_for(std::chrono::duration<double>(pause * 1.2));
+    cache.request({stillBad});
+    EXPECT_TRUE(drain(cache).empty());
+    EXPECT_EQ(server.requests().size(), 3u);
+    EXPECT_EQ(readBytes(cache.tilePath(stillBad)), page);
 }
 
 TEST_F(TileCacheTest, RepliesLargerThanATileAreSkippedWithOneLineAndNotStored)
@@ -164,7 +284,7 @@ TEST_F(TileCacheTest, RepliesLargerThanATileAreSkippedWithOneLineAndNotStored)
         EXPECT_TRUE(drain(cache).empty());
         const std::string out = testing::internal::GetCapturedStdout();
         EXPECT_EQ(out, "TilvaneMap: tile " + cache.tileUrl(big) + " skipped: larger than a tile\n") << option;
-        EXPECT_EQ(cache.state(big), State::Refused) << option;
+        EXPECT_EQ(cache.state(big), State::Missing) << option;
         EXPECT_FALSE(std::filesystem::exists(cache.tilePath(big))) << option;
         EXPECT_EQ(server.requests().size(), 1u) << option;
     }

@@ -1,14 +1,20 @@
 // Tiles over https from a loopback server whose certificate is made for the
 // test and trusted by it explicitly: fetched and stored as over http; a
 // certificate that is not trusted, names another host or signs itself is
-// refused with one line; redirects are followed from http to http or https
-// and from https to https, never from https to http nor without end.
+// refused with one line; the first failure of each kind is said once, also
+// after one of another kind; no cookie goes back to the server; redirects
+// are followed from http to http or https and from https to https, never
+// from https to http nor without end.
 #include "TileCache.h"
 #include "TileFixture.h"
 
 #include "TestTempDir.h"
 
 #include <gtest/gtest.h>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <memory>
@@ -20,6 +26,20 @@ using Tilvane::TileKey;
 using State = Tilvane::TileCache::State;
 
 namespace {
+
+// A loopback port that nothing listens on (it was free a moment ago).
+int closedPort()
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    const bool bound = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0
+        && ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0;
+    ::close(fd);
+    return bound ? ntohs(address.sin_port) : 1;
+}
 
 class TileFetchTest : public testing::Test {
 protected:
@@ -98,6 +118,74 @@ TEST_F(TileFetchTest, AnUntrustedOrWrongCertificateIsRefusedWithOneLine)
         EXPECT_EQ(out.rfind("TilvaneMap: tiles from 127.0.0.1 not fetched: SSL handshake failed", 0), 0u)
             << c.what << ": " << out;
         EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << c.what << ": " << out;
+    }
+}
+
+TEST_F(TileFetchTest, TheFirstFailureOfEachKindIsSaidOnce)
+{
+    // In the order in which a hidden certificate failure showed: no
+    // connection first, then a refused certificate, then pages for tiles.
+    for (int x = 0; x < 12; ++x)
+        writeTile(served.path(), {6, x, 22}, tileColour({6, x, 22}));
+    TileServer selfSigned(served.path(), tlsOptions(certificates.path(), "self"));
+    TileServer portal(served.path(), {"--html-first"});
+    ASSERT_TRUE(selfSigned.started() && portal.started());
+    const struct {
+        const char* what;
+        std::string server;
+        std::string line;
+    } kinds[] = {
+        {"no connection", "http://127.0.0.1:" + std::to_string(closedPort()) + "/",
+         "TilvaneMap: tiles from 127.0.0.1 not fetched: Connection refused\n"},
+        {"a refused certificate", selfSigned.address(),
+         "TilvaneMap: tiles from 127.0.0.1 not fetched: SSL handshake failed"},
+        {"no tile", portal.address(), "TilvaneMap: tile " + portal.address() + "6/"},
+    };
+    // One cache, so one fetcher, for all; each tile is new to the servers.
+    auto cache = cacheFor("");
+    int x = 0;
+    for (int round = 0; round < 2; ++round)
+        for (const auto& kind : kinds) {
+            cache->setServer(kind.server);
+            testing::internal::CaptureStdout();
+            cache->request({{6, x, 22}, {6, x + 1, 22}});
+            x += 2;
+            EXPECT_TRUE(drain(*cache).empty()) << kind.what;
+            const std::string out = testing::internal::GetCapturedStdout();
+            if (round == 1) {
+                EXPECT_EQ(out, "") << kind.what << ": said before";
+                continue;
+            }
+            EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << kind.what << ": " << out;
+            EXPECT_EQ(out.rfind(kind.line, 0), 0u) << kind.what << ": " << out;
+        }
+    EXPECT_EQ(portal.requests().size(), 4u);
+}
+
+TEST_F(TileFetchTest, NoCookieGoesBackToTheServer)
+{
+    const std::vector<TileKey> keys{{6, 34, 22}, {6, 35, 22}, {6, 36, 22}};
+    for (const TileKey& k : keys)
+        writeTile(served.path(), k, tileColour(k));
+    for (const bool secure : {false, true}) {
+        // Each answer sets a cookie; the next request is made after it came.
+        std::vector<std::string> options{"--cookie"};
+        if (secure) {
+            const auto tls = tlsOptions(certificates.path(), "good");
+            options.insert(options.end(), tls.begin(), tls.end());
+        }
+        TileServer server(served.path(), options);
+        ASSERT_TRUE(server.started());
+        testfs::TempDir stored{"tilvane_tiles"};
+        auto cache = cacheFor(server.address());
+        cache->setDirectory(stored.path().string());
+        for (const TileKey& k : keys) {
+            cache->request({k});
+            EXPECT_EQ(drain(*cache).size(), 1u);
+        }
+        EXPECT_EQ(server.requests().size(), keys.size());
+        const std::vector<std::string> sent = server.cookiesSent();
+        EXPECT_TRUE(sent.empty()) << (secure ? "https: " : "http: ") << sent.front();
     }
 }
 

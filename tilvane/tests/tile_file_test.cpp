@@ -1,6 +1,8 @@
-// Tile files as outside input: real PNG tiles decode to the pixels Qt's
-// own reader gives; empty, foreign, truncated, oversized and unsupported
-// files are refused with a reason, leaving the caller's image alone.
+// Tiles as outside input, from files and from the bytes of a reply alike:
+// real PNG tiles decode to the pixels Qt's own reader gives; empty,
+// foreign, truncated, oversized and unsupported tiles are refused with a
+// reason and without a word on standard output, leaving the caller's image
+// alone; what is no regular file is refused without waiting for a writer.
 #include "TileFile.h"
 #include "TileFixture.h"
 
@@ -11,6 +13,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <future>
+#include <utility>
 
 using namespace Tilvane;
 using tilvanetest::readBytes;
@@ -70,6 +79,12 @@ TEST_F(TileFile, TilesDecodeToThePixelsQtReads)
         EXPECT_EQ(image.width, unsigned(oracle.width()));
         EXPECT_EQ(image.height, unsigned(oracle.height()));
         EXPECT_TRUE(image.rgba == rgbaOf(oracle)) << c.name;
+        // The same bytes as a reply.
+        const std::string bytes = readBytes(path);
+        TileImage reply;
+        ASSERT_TRUE(decodeTile(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), reply, why));
+        EXPECT_TRUE(reply.rgba == image.rgba) << c.name;
+        EXPECT_EQ(reply.width, image.width);
     }
 }
 
@@ -101,8 +116,15 @@ TEST_F(TileFile, BrokenAndForeignFilesAreRefusedWithAReason)
         TileImage image;
         image.width = 7;
         std::string why;
+        testing::internal::CaptureStdout();
         EXPECT_FALSE(readTileFile(path, image, why)) << c.name;
         EXPECT_EQ(why, c.why) << c.name;
+        // As a reply: the same answer.
+        std::string replyWhy;
+        EXPECT_FALSE(decodeTile(reinterpret_cast<const unsigned char*>(c.bytes.data()), c.bytes.size(), image,
+                                replyWhy)) << c.name;
+        EXPECT_EQ(replyWhy, c.why) << c.name;
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << c.name << ": the caller says why";
         EXPECT_EQ(image.width, 7u) << c.name;
         EXPECT_TRUE(image.rgba.empty()) << c.name;
     }
@@ -115,6 +137,28 @@ TEST_F(TileFile, BrokenAndForeignFilesAreRefusedWithAReason)
     const std::string grey = save("grey.png", pattern(256, 256).convertToFormat(QImage::Format_Grayscale8));
     EXPECT_FALSE(readTileFile(grey, image, why));
     EXPECT_EQ(why, "not decoded");
+}
+
+TEST_F(TileFile, WhatIsNoRegularFileIsRefusedWithoutWaiting)
+{
+    const std::string fifo = (dir.path() / "fifo.png").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path : {fifo, dir.path().string()}) {
+        auto reading = std::async(std::launch::async, [path] {
+            TileImage image;
+            std::string why;
+            const bool read = readTileFile(path, image, why);
+            return std::make_pair(read, why);
+        });
+        if (reading.wait_for(std::chrono::seconds(10)) == std::future_status::timeout) {
+            ADD_FAILURE() << path << ": waited for a writer";
+            // A writer that comes and goes lets the waiting open return.
+            ::close(::open(fifo.c_str(), O_WRONLY | O_NONBLOCK));
+        }
+        const auto [read, why] = reading.get();
+        EXPECT_FALSE(read) << path;
+        EXPECT_EQ(why, "not a regular file") << path;
+    }
 }
 
 TEST(PngSize, TheHeaderIsReadOnlyWhenAllOfItIsThere)

@@ -1,7 +1,8 @@
 """A tile server for the map library's tests: serves the folder given as
 the first argument on 127.0.0.1 (port chosen by the system), prints
 "PORT <n>", then one line per request when it comes, "GET <path>
-<User-Agent>", and one when its answer is sent, "DONE <path>".
+<User-Agent>", followed by "COOKIE <path> <Cookie>" when the request
+carries cookies, and one when its answer is sent, "DONE <path>".
 
 Options:
   --tls CERT KEY   speak https with this certificate chain and key
@@ -10,6 +11,9 @@ Options:
   --moved BASE     answer requests below /moved/ with a redirect (301) to
                    BASE followed by the rest of the path; "{self}" in BASE
                    stands for this server's own base address
+  --html-first     answer the first request of each path with an HTML page
+                   and status 200, as a captive portal does
+  --cookie         set a cookie with every answer
 """
 import argparse
 import functools
@@ -25,9 +29,13 @@ parser.add_argument('--tls', nargs=2)
 parser.add_argument('--delay', type=float, default=0.0)
 parser.add_argument('--moved')
 parser.add_argument('--no-length', action='store_true')
+parser.add_argument('--html-first', action='store_true')
+parser.add_argument('--cookie', action='store_true')
 args = parser.parse_args()
 
 log_lock = threading.Lock()
+seen = set()
+seen_lock = threading.Lock()
 
 
 def log(line):
@@ -39,8 +47,20 @@ def log(line):
 class Handler(http.server.SimpleHTTPRequestHandler):
     def do_GET(self):
         log('GET %s %s' % (self.path, self.headers.get('User-Agent', '')))
+        if self.headers.get('Cookie') is not None:
+            log('COOKIE %s %s' % (self.path, self.headers.get('Cookie')))
         time.sleep(args.delay)
-        if args.moved is not None and self.path.startswith('/moved/'):
+        with seen_lock:
+            first = self.path not in seen
+            seen.add(self.path)
+        if args.html_first and first:
+            page = b'<html><body>Please log in to use this network.</body></html>'
+            self.send_response(200)
+            self.send_header('Content-Type', 'text/html')
+            self.send_header('Content-Length', str(len(page)))
+            self.end_headers()
+            self.wfile.write(page)
+        elif args.moved is not None and self.path.startswith('/moved/'):
             self.send_response(301)
             self.send_header('Location', args.moved.replace('{self}', self.server.base)
                              + self.path[len('/moved/'):])
@@ -49,6 +69,11 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         else:
             super().do_GET()
         log('DONE %s' % self.path)
+
+    def end_headers(self):
+        if args.cookie:
+            super().send_header('Set-Cookie', 'session=%d; Path=/' % len(seen))
+        super().end_headers()
 
     def send_header(self, keyword, value):
         if args.no_length and keyword.lower() == 'content-length':

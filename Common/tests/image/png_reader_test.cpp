@@ -1,6 +1,7 @@
 // The PNG reader on images written by Pillow and ImageMagick, pixels
 // compared with Pillow's own RGBA conversion, and on files cut short,
-// patched or of another kind.
+// patched or of another kind; the same bytes in memory decode alike, and
+// their refusals say nothing.
 #include "Image/PngReader.h"
 #include "TestFiles.h"
 
@@ -167,6 +168,65 @@ TEST_F(PngPeers, RefusesWhatItCannotDecodeAndKeepsTheImage)
         EXPECT_FALSE(reader.readFileRGBA(c.file, image));
         testing::internal::GetCapturedStderr();
         EXPECT_EQ(testing::internal::GetCapturedStdout(), c.message);
+        EXPECT_EQ(image.width, 7u);
+        EXPECT_EQ(image.height, 9u);
+        EXPECT_EQ(image.pixels, kept);
+    }
+}
+
+TEST_F(PngPeers, BytesInMemoryDecodeAsTheirFileAndAreRefusedWithoutAWord)
+{
+    const PngReader reader;
+    for (const auto& [name, header] : made) {
+        SCOPED_TRACE(name);
+        const std::string bytes = readBytes(png(name));
+        Pixels file, memory;
+        testing::internal::CaptureStdout();
+        const bool fromFile = reader.readFileRGBA(png(name), file.image);
+        testing::internal::GetCapturedStdout();  // the file's refusals are said
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        const bool fromMemory =
+            reader.readMemoryRGBA(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), memory.image);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+        EXPECT_EQ(err, "");
+        ASSERT_EQ(fromMemory, fromFile);  // grey images are refused both ways
+        if (!fromFile)
+            continue;
+        EXPECT_EQ(memory.image.width, header.width);
+        EXPECT_EQ(memory.image.height, header.height);
+        const std::size_t size = std::size_t(header.width) * header.height * 4;
+        EXPECT_TRUE(std::string(reinterpret_cast<const char*>(memory.image.pixels), size)
+                    == std::string(reinterpret_cast<const char*>(file.image.pixels), size));
+    }
+
+    const std::string rgba = readBytes(png("rgba8"));
+    std::string badCrc = rgba;
+    badCrc[rgba.find("IDAT") + 10] ^= 0x55;
+    const struct
+    {
+        const char* what;
+        std::string bytes;
+    } refused[] = {
+        {"empty", ""},
+        {"signature only", rgba.substr(0, 8)},
+        {"cut short", rgba.substr(0, rgba.size() / 2)},
+        {"bad CRC", badCrc},
+        {"too large", withSize(rgba, 60000, 60000)},
+        {"lying", withSize(rgba, 8000, 8000)},
+        {"not a PNG", "<html>Please log in</html>"},
+    };
+    unsigned char kept[4] = {1, 2, 3, 4};
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.what);
+        PngReader::ImageRGBA image{7, 9, kept};
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(reader.readMemoryRGBA(reinterpret_cast<const unsigned char*>(c.bytes.data()), c.bytes.size(),
+                                           image));
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
         EXPECT_EQ(image.width, 7u);
         EXPECT_EQ(image.height, 9u);
         EXPECT_EQ(image.pixels, kept);

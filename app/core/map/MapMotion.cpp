@@ -116,9 +116,14 @@ void MapMotion::stepAnimations()
 
 void MapMotion::animateTo(const Target& target)
 {
+    startAnimations({target.latitude, target.longitude, clampRange(target.range)});
+}
+
+void MapMotion::startAnimations(const Target& target)
+{
     m_context.targetLatitude = target.latitude;
     m_context.targetLongitude = target.longitude;
-    m_context.targetRange = clampRange(target.range);
+    m_context.targetRange = target.range;
     m_context.zoomAnimation = true;
     m_context.panAnimation = true;
 }
@@ -146,8 +151,10 @@ void MapMotion::doubleClick(double x, double y)
     const double range = c.range;
     const double latitude = c.latitude;
     const double longitude = c.longitude;
+    // Half the range within the limits, then half again: a quarter, down
+    // to 25 m at the closest zoom.
     zoomCentered(clampRange(range / 2.0) / 2.0, x, y);
-    animateTo({c.latitude, c.longitude, c.range});
+    startAnimations({c.latitude, c.longitude, c.range});
     // The view itself moves there through the animation.
     c.range = range;
     c.latitude = latitude;

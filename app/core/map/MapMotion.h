@@ -5,7 +5,8 @@
 // and asks the map library for window conversions; no widget, no GL.
 //
 // Window points are device pixels, origin lower left. Every range that a
-// user action or an animation sets stays within 50 m to 70,000 km.
+// user action or an animation sets stays within 50 m to 70,000 km, except
+// a double click's target, a quarter of the range: down to 25 m.
 #include "MapContext.h"
 #include "RecordData.h"
 
@@ -69,7 +70,8 @@ public:
 
     // The range becomes `range` while the place under the window point stays.
     void zoomCentered(double range, double x, double y);
-    // Animates to a quarter of the range around the place under the point.
+    // Animates to a quarter of the range around the place under the point
+    // (half the range held to the limits, then halved: 25 m at the least).
     void doubleClick(double x, double y);
     // A wheel step in or out by 1.1 about the point; stops the animations.
     void wheel(bool zoomIn, double x, double y);
@@ -86,6 +88,9 @@ public:
     void nativeZoom(double value, double x, double y);
 
 private:
+    // Both animations start towards the target as it is.
+    void startAnimations(const Target& target);
+
     MapContext& m_context;
     Tilvane::TilvaneMap& m_map;
     double m_width = 1.0;

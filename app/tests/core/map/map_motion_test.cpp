@@ -169,7 +169,7 @@ TEST_F(Motion, DoubleClickAnimatesToAQuarterOfTheRangeAroundTheClickedPlace)
 {
     const struct {
         double range, target;
-    } cases[] = {{1.0e6, 2.5e5}, {60.0, 50.0}, {7.0e7, 1.75e7}};
+    } cases[] = {{1.0e6, 2.5e5}, {60.0, 25.0}, {50.0, 25.0}, {7.0e7, 1.75e7}};
     for (const auto& c : cases) {
         context.latitude = 48.0;
         context.longitude = 11.0;

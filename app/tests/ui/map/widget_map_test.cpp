@@ -1,10 +1,10 @@
 // The map widget on a real GL context under Xvfb: the aircraft found by its
 // pixels where the map library puts it and pointing along its track, the
 // path in red with smoothed edges and fitted into the window, the
-// attribution only over tiles, held keys up to the zoom limits, drags
-// (follow mode off, Shift zoom), Ctrl+S, the wheel, pinches, the lines
-// printed for touchpad, touch and gesture events, and the repaint
-// decisions while tiles load.
+// attribution only over tiles (not over terrain shading alone), held keys
+// up to the zoom limits, drags (follow mode off, Shift zoom), Ctrl+S, the
+// wheel, pinches, the lines printed for touchpad, touch and gesture events,
+// and the repaint decisions while tiles load.
 #include "WidgetMap.h"
 
 #include "DataHandler.h"
@@ -463,6 +463,31 @@ TEST_F(MapWidgetOverTerrain, ControlSSwitchesTheTerrainShadingOfThePicture)
     pressControlS();
     ASSERT_TRUE(context.shading);
     EXPECT_EQ(frame(), shaded);
+}
+
+TEST_F(MapWidgetOverTerrain, AFirstStartWithTerrainAndNoTilesCreditsNoMapData)
+{
+    const QRect corner(kWidth - 260, kHeight - 25, 255, 24);
+    // Zoomed in close enough for relief, no tile anywhere; the ridge's dark
+    // flank, as grey as the text, lies left of the corner.
+    look(48.52, 12.62, 30000.0);
+    QImage image = settledFrame();
+    ASSERT_GT(brightnessAt(image, 48.52, 12.475), brightnessAt(image, 48.52, 12.525) + 40) << "the relief is drawn";
+    EXPECT_FALSE(widget->tileMap().tilesOnScreen());
+    EXPECT_EQ(count(image, corner, isTextGrey), 0);
+
+    // One white tile for the whole world: a widget made now credits it.
+    const QString folder = home.path() + "/QARN/data//tiles/0/0";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QImage tile(256, 256, QImage::Format_RGB888);
+    tile.fill(Qt::white);
+    ASSERT_TRUE(tile.save(folder + "/0.png"));
+    widget.reset();
+    MapWidget::SetUp();
+    look(48.52, 12.62, 30000.0);
+    image = settledFrame();
+    EXPECT_TRUE(widget->tileMap().tilesOnScreen());
+    EXPECT_GT(count(image, corner, isTextGrey), 40);
 }
 
 TEST_F(MapWidget, WheelZoomsAboutThePointerAndDoubleClickAnimates)
