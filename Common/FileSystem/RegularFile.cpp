@@ -3,6 +3,9 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <limits>
+
 namespace ZOLT {
 namespace FileSystem {
 
@@ -19,6 +22,27 @@ FILE* openRegularFile(const std::string& path, std::uint64_t& size)
     if (file)
         size = static_cast<std::uint64_t>(st.st_size);
     return file;
+}
+
+std::string readAtMost(FILE* file, std::uint64_t size, std::uint64_t limit)
+{
+    // The first step past the reported size: a /proc file that reports 0
+    // is read in a few calls rather than byte by byte.
+    constexpr std::size_t kFirstStep = 64 * 1024;
+    const std::size_t most =
+        static_cast<std::size_t>(std::min<std::uint64_t>(limit, std::numeric_limits<std::size_t>::max() / 2)) + 1;
+    std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(size, most - 1)) + 1;
+    std::string bytes;
+    for (;;) {
+        const std::size_t have = bytes.size();
+        bytes.resize(want);
+        const std::size_t got = std::fread(&bytes[have], 1, want - have, file);
+        bytes.resize(have + got);
+        if (have + got < want || want == most)
+            return bytes;
+        const std::size_t step = std::max(want, kFirstStep);
+        want = most - want > step ? want + step : most;
+    }
 }
 
 } // namespace FileSystem

@@ -15,5 +15,13 @@ bool isRegularFile(const std::string& path);
 // with ENOENT. Null on failure.
 FILE* openRegularFile(const std::string& path, std::uint64_t& size);
 
+// Reads the rest of an open file, but never more than one byte past
+// `limit`, so that a file over the limit shows as longer than it. The
+// `size` the file reported and one byte more are asked for at once; what
+// lies beyond (a file under /proc reports 0, a file may grow meanwhile) is
+// read in steps that double what is held, so that memory follows the bytes
+// read rather than the limit.
+std::string readAtMost(FILE* file, std::uint64_t size, std::uint64_t limit);
+
 } // namespace FileSystem
 } // namespace ZOLT

@@ -9,8 +9,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 namespace ZOLT {
 namespace Misc {
@@ -21,6 +23,8 @@ const char* const kEntryName = "Property";
 const char* const kRootName = "Properties";
 const char* const kSeparator = ".";
 constexpr int kDoubleDigits = 6;
+// The root and an entry's own element take two of the reader's levels.
+constexpr int kMaxGroups = XML::XmlDocument::kMaxDepth - 2;
 
 bool isNameByte(unsigned char c, bool first)
 {
@@ -29,9 +33,20 @@ bool isNameByte(unsigned char c, bool first)
     return !first && ((c >= '0' && c <= '9') || c == '-');
 }
 
+// U+FEFF, U+FFFE and U+FFFF: the parser skips them as white space before an
+// element's name, so a name that begins with one never reads back.
+bool beginsWithSkippedCharacter(const std::string& text)
+{
+    if (text.size() < 3 || static_cast<unsigned char>(text[0]) != 0xEF)
+        return false;
+    const unsigned char second = static_cast<unsigned char>(text[1]);
+    const unsigned char third = static_cast<unsigned char>(text[2]);
+    return (second == 0xBB && third == 0xBF) || (second == 0xBF && (third == 0xBE || third == 0xBF));
+}
+
 bool isXmlName(const std::string& text)
 {
-    if (text.empty())
+    if (text.empty() || beginsWithSkippedCharacter(text))
         return false;
     for (std::string::size_type i = 0; i < text.size(); ++i) {
         if (!isNameByte(static_cast<unsigned char>(text[i]), i == 0))
@@ -40,12 +55,58 @@ bool isXmlName(const std::string& text)
     return true;
 }
 
-// Why a key could not be read back from the file, or nothing when it can:
-// each component but the last names a group element, which must be an XML
-// name and must not be taken for an entry.
-std::string groupProblem(const std::string& key)
+// Well-formed UTF-8: the file says it is UTF-8, and its reader takes a lead
+// byte with the bytes that should follow it, even a closing quote.
+bool isUtf8(const std::string& text)
 {
+    const std::size_t n = text.size();
+    std::size_t i = 0;
+    while (i < n) {
+        const unsigned char lead = static_cast<unsigned char>(text[i++]);
+        if (lead < 0x80)
+            continue;
+        std::size_t more = 0;
+        unsigned char low = 0x80;
+        unsigned char high = 0xBF;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            more = 1;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            more = 2;
+            low = lead == 0xE0 ? 0xA0 : 0x80;   // no overlong forms
+            high = lead == 0xED ? 0x9F : 0xBF;  // no surrogates
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            more = 3;
+            low = lead == 0xF0 ? 0x90 : 0x80;
+            high = lead == 0xF4 ? 0x8F : 0xBF;  // nothing past U+10FFFF
+        } else {
+            return false;
+        }
+        if (n - i < more)
+            return false;
+        for (std::size_t k = 0; k < more; ++k) {
+            const unsigned char next = static_cast<unsigned char>(text[i + k]);
+            if (next < (k == 0 ? low : 0x80) || next > (k == 0 ? high : 0xBF))
+                return false;
+        }
+        i += more;
+    }
+    return true;
+}
+
+// Why an entry could not be written and read back as it is, or nothing when
+// it can. Each component of the key but the last names a group element,
+// which must be an XML name and must not be taken for an entry; the reader
+// refuses a file nested deeper than the root, the groups and the entry's
+// own element allow.
+std::string entryProblem(const std::string& key, const std::string& value)
+{
+    if (!isUtf8(key))
+        return "the key is not UTF-8";
+    if (!isUtf8(value))
+        return "its value is not UTF-8";
     const int groups = StringCount(key, kSeparator);
+    if (groups > kMaxGroups)
+        return "more than " + std::to_string(kMaxGroups) + " groups";
     for (int i = 0; i < groups; ++i) {
         const std::string component = StringSection(key, kSeparator, i, i);
         if (!isXmlName(component))
@@ -56,8 +117,20 @@ std::string groupProblem(const std::string& key)
     return std::string();
 }
 
+// Setters, the reader and the writer all let an entry pass only here, so
+// that a written file always reads back whole.
+bool admitted(const std::string& key, const std::string& value)
+{
+    const std::string problem = entryProblem(key, value);
+    if (problem.empty())
+        return true;
+    std::printf("Property key <%s> refused: %s\n", key.c_str(), problem.c_str());
+    return false;
+}
+
 // Writes the document to a new file beside path and renames it over path,
-// keeping an old file's permissions.
+// keeping an old file's permissions; false, with the old file as it was,
+// when the new one could not be written or would be too large to read.
 bool replaceFile(XML::XmlDocument& document, const std::string& path)
 {
     std::string temp;
@@ -74,7 +147,11 @@ bool replaceFile(XML::XmlDocument& document, const std::string& path)
     if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
         ::fchmod(fd, st.st_mode & 07777);
     ::close(fd);
-    const bool ok = document.write(temp) && std::rename(temp.c_str(), path.c_str()) == 0;
+    // Escaping can make a file longer than the entries it holds: one that
+    // the reader would refuse must not replace a file it can read.
+    const bool ok = document.write(temp) && ::stat(temp.c_str(), &st) == 0 &&
+                    static_cast<std::uint64_t>(st.st_size) <= XML::XmlDocument::kMaxFileBytes &&
+                    std::rename(temp.c_str(), path.c_str()) == 0;
     if (!ok)
         ::unlink(temp.c_str());
     return ok;
@@ -118,7 +195,11 @@ bool Property::readElement(XML::XmlElement& element, std::string prefix)
 {
     if (element.name() == kEntryName) {
         const std::string key = prefix + element.getAttributeString("key", 256);
-        m_entries[key] = element.getAttributeString("value", 256);
+        std::string value = element.getAttributeString("value", 256);
+        // Kept, the entry would make the next write unreadable.
+        if (!admitted(key, value))
+            return true;
+        m_entries[key] = std::move(value);
         // Values may be secrets: only the key is shown.
         std::printf("Property <%s>\n", key.c_str());
         return true;
@@ -143,6 +224,9 @@ bool Property::writeXmlFile(const std::string& path)
     // Group elements made so far, by the key prefix they stand for.
     std::map<std::string, XML::XmlElement> groups;
     for (const auto& [key, value] : m_entries) {
+        // Every way in checks already; a file must read back whatever came in.
+        if (!admitted(key, value))
+            continue;
         const int dots = StringCount(key, kSeparator);
         XML::XmlElement parent = root;
         for (int i = 0; i < dots; ++i) {
@@ -216,12 +300,8 @@ void Property::setSwitch(const std::string& key, bool value)
 
 void Property::store(const std::string& key, const std::string& value)
 {
-    const std::string problem = groupProblem(key);
-    if (!problem.empty()) {
-        std::printf("Property key <%s> refused: %s\n", key.c_str(), problem.c_str());
-        return;
-    }
-    m_entries[key] = value;
+    if (admitted(key, value))
+        m_entries[key] = value;
 }
 
 void Property::strip(std::string& text, const std::string& characters)

@@ -15,9 +15,11 @@ namespace Misc {
 // "value" attribute.
 //
 // Group names must be XML names (a letter, "_" or a UTF-8 byte first, then
-// those, digits or "-") other than "Property", which marks an entry: a
-// setter refuses a key whose other components are not, since the file could
-// not be read back. One thread only.
+// those, digits or "-") other than "Property", which marks an entry, keys
+// and values must be UTF-8, and there are at most 254 groups. A setter
+// refuses an entry that breaks these rules, reading skips it and writing
+// leaves it out, each with one line: the file could not be read back.
+// One thread only.
 class Property
 {
 public:

@@ -3,8 +3,9 @@
 #include "OpenGL/GlHandler.h"
 #include "OpenGL/GlResources.h"
 
-#include <sys/stat.h>
+#include "FileSystem/RegularFile.h"
 
+#include <cstdint>
 #include <cstdio>
 
 namespace ZOLT {
@@ -17,7 +18,7 @@ using ZOLT::Math::Vector3;
 namespace {
 
 // Larger than any font file: a bigger one is refused rather than read.
-constexpr long kLargestFontFile = 64L * 1024 * 1024;
+constexpr std::uint64_t kLargestFontFile = 64u * 1024 * 1024;
 
 } // namespace
 
@@ -54,23 +55,26 @@ bool readFontFile(const char* path, std::vector<unsigned char>& bytes)
 {
     if (!path)
         return false;
-    std::FILE* file = std::fopen(path, "rb");
+    // Only a regular file: a FIFO would block the open, a device or a
+    // folder holds no font.
+    std::uint64_t size = 0;
+    std::FILE* file = ZOLT::FileSystem::openRegularFile(path, size);
     if (!file)
         return false;
-    struct stat status;
-    // A folder or a device is no font file.
-    const bool regular = fstat(fileno(file), &status) == 0 && S_ISREG(status.st_mode);
-    bool read = false;
-    if (!regular) {
-        read = false;
-    } else if (status.st_size > kLargestFontFile) {
-        std::printf("font file <%s> is larger than %ld bytes\n", path, kLargestFontFile);
-    } else {
-        bytes.assign(std::size_t(status.st_size), 0);
-        read = std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    }
+    std::string text;
+    if (size <= kLargestFontFile)
+        text = ZOLT::FileSystem::readAtMost(file, size, kLargestFontFile);
+    const bool failed = std::ferror(file) != 0;
     std::fclose(file);
-    return read;
+    if (size > kLargestFontFile || text.size() > kLargestFontFile) {
+        std::printf("font file <%s> is larger than %llu bytes\n", path,
+                    static_cast<unsigned long long>(kLargestFontFile));
+        return false;
+    }
+    if (failed)
+        return false;
+    bytes.assign(text.begin(), text.end());
+    return true;
 }
 
 TextShift alignmentShift(int alignment, float width, float height)

@@ -25,8 +25,9 @@ bool startFreeType(FT_Library& library);
 // face FreeType refused.
 bool atlasBuilt(const AtlasResult& result, const char* faceFormat, const char* name);
 
-// Reads a whole font file; false (printing nothing) when it cannot be opened
-// or read, and false with a line when it is larger than any font file.
+// Reads a whole font file; false (printing nothing) when it is no regular
+// file or cannot be read, and false with a line when it is larger than any
+// font file.
 bool readFontFile(const char* path, std::vector<unsigned char>& bytes);
 
 // The shift of the nine anchors (value = 3 x horizontal + vertical; left,

@@ -1,12 +1,22 @@
 #include "OpenGL/GlInternal.h"
 #include "OpenGL/Shader.h"
 
+#include "FileSystem/RegularFile.h"
+
+#include <cstdint>
 #include <cstdio>
-#include <fstream>
 #include <vector>
 
 namespace ZOLT {
 namespace OpenGL {
+
+namespace {
+
+// The standard programs' stages are under 2 KiB each: a source of a
+// megabyte is no shader, and GL would copy it whole again.
+constexpr std::uint64_t kMaxSourceBytes = 1024 * 1024;
+
+} // namespace
 
 Shader::Shader(TShaderType type)
     : m_type(type)
@@ -41,15 +51,26 @@ bool Shader::loadSource(const unsigned char* bytes, unsigned int length)
 
 bool Shader::loadSource(std::string fileName)
 {
-    std::ifstream file(fileName, std::ios::binary);
+    // Only a regular file: a FIFO would block the open.
+    std::uint64_t size = 0;
+    FILE* file = FileSystem::openRegularFile(fileName, size);
     if (!file)
         return false;
     std::string text;
-    std::string line;
-    while (std::getline(file, line)) {
-        text += line;
-        text += '\n';
+    if (size <= kMaxSourceBytes)
+        text = FileSystem::readAtMost(file, size, kMaxSourceBytes);
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (size > kMaxSourceBytes || text.size() > kMaxSourceBytes) {
+        std::printf("Shader::loadSource <%s> is larger than %llu bytes\n", fileName.c_str(),
+                    static_cast<unsigned long long>(kMaxSourceBytes));
+        return false;
     }
+    if (failed)
+        return false;
+    // Line by line, each line with its "\n": the last one gets one too.
+    if (!text.empty() && text.back() != '\n')
+        text += '\n';
     return setSource(text);
 }
 

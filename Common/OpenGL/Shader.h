@@ -21,7 +21,8 @@ public:
     // there is no shader object to hand it to.
     bool loadSource(const unsigned char* bytes, unsigned int length);
     // Reads a text file line by line (each line gets its "\n", the last one
-    // too) and hands it to GL; false, with no GL call, when it cannot be read.
+    // too) and hands it to GL; false, with no GL call, when it is no regular
+    // file, cannot be read or is larger than a megabyte (with a line).
     bool loadSource(std::string fileName);
     // Compiles; false (with the info log printed) when it did not compile.
     bool compile();

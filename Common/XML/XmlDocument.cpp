@@ -69,18 +69,9 @@ bool XmlDocument::read(const std::string& path)
         return false;
     }
 
-    // Ask for the measured size and one byte more, which tells a file that
-    // has grown since; read on only up to one byte past the limit.
     std::string text;
-    if (size <= kMaxFileBytes) {
-        text.resize(static_cast<std::size_t>(size) + 1);
-        text.resize(std::fread(&text[0], 1, text.size(), file));
-        if (text.size() > size) {
-            const std::size_t have = text.size();
-            text.resize(kMaxFileBytes + 1);
-            text.resize(have + std::fread(&text[have], 1, text.size() - have, file));
-        }
-    }
+    if (size <= kMaxFileBytes)
+        text = FileSystem::readAtMost(file, size, kMaxFileBytes);
     std::fclose(file);
     if (size > kMaxFileBytes || text.size() > kMaxFileBytes) {
         m_document->Clear();

@@ -3,6 +3,7 @@
 // refuses.
 #include "Misc/Property.h"
 #include "TestFiles.h"
+#include "XML/XmlDocument.h"
 #include "XmlPeers.h"
 
 #include <gmock/gmock.h>
@@ -17,6 +18,7 @@
 #include <vector>
 
 using ZOLT::Misc::Property;
+using ZOLT::XML::XmlDocument;
 using namespace zolttest;
 using testing::HasSubstr;
 using testing::Not;
@@ -98,12 +100,14 @@ TEST(Property, ReadsAnyRootAndMergesIntoMemory)
     store.setString("Kept", "memory");
     testing::internal::CaptureStdout();
     ASSERT_TRUE(store.readXmlFile(dir.file("other.xml")));
-    testing::internal::GetCapturedStdout();
+    EXPECT_THAT(testing::internal::GetCapturedStdout(),
+                HasSubstr("Property key <Property.x.y> refused: <Property> would be read as an entry\n"));
     EXPECT_EQ(store.getInt("Map.View.Zoom", 0), 12);
     EXPECT_EQ(store.getString("Twice", ""), "later");
     EXPECT_EQ(store.getString("Kept", ""), "memory");
     EXPECT_EQ(store.getString("", "-"), "no key");
-    EXPECT_EQ(store.getString("Property.x.y", "-"), "lost");
+    // A group named like an entry element would not come back as a group.
+    EXPECT_EQ(store.getString("Property.x.y", "-"), "-");
 
     // A group element named Property reads as an entry without a key.
     Property tricky;
@@ -218,20 +222,49 @@ TEST(Property, CommaDecimalLocaleChangesNoNumber)
     EXPECT_EQ(store.getString("d", ""), "2.25");
 }
 
-TEST(Property, RefusesKeysWhoseGroupsCannotBeElementNames)
+namespace {
+
+// A key of n groups "g." and the last component "x".
+std::string keyOfGroups(int n)
+{
+    std::string key;
+    for (int i = 0; i < n; ++i)
+        key += "g.";
+    return key + "x";
+}
+
+} // namespace
+
+TEST(Property, RefusesEntriesThatCouldNotBeReadBack)
 {
     ScratchDir dir;
     Property store;
     store.setString("Map.Colors.Background", "0");
-    const char* const notAName = "is not an XML name";
+    const std::string notAName = " is not an XML name";
     // A group named like an entry element would come back as an entry with
     // an empty key.
-    const char* const entryName = "would be read as an entry";
-    const char* const refused[][3] = {
-        {"a b.c", "a b", notAName},   {"1a.c", "1a", notAName},      {"a&b.c", "a&b", notAName},
-        {"a..c", "", notAName},       {".a", "", notAName},          {"x.a:b.c", "a:b", notAName},
-        {"Map.<x>.y", "<x>", notAName}, {"Map.Property.x", "Property", entryName},
-        {"Property.x", "Property", entryName},
+    const std::string entryName = " would be read as an entry";
+    const std::string refused[][2] = {
+        {"a b.c", "<a b>" + notAName},
+        {"1a.c", "<1a>" + notAName},
+        {"a&b.c", "<a&b>" + notAName},
+        {"a..c", "<>" + notAName},
+        {".a", "<>" + notAName},
+        {"x.a:b.c", "<a:b>" + notAName},
+        {"Map.<x>.y", "<<x>>" + notAName},
+        // The parser skips these before a name as it skips blanks.
+        {"\xEF\xBB\xBF" "a.x", "<\xEF\xBB\xBF" "a>" + notAName},
+        {"\xEF\xBF\xBF.x", "<\xEF\xBF\xBF>" + notAName},
+        {"Map.Property.x", "<Property>" + entryName},
+        {"Property.x", "<Property>" + entryName},
+        // The file is UTF-8: Latin-1, a cut sequence, a surrogate, an
+        // overlong form.
+        {"Gr\xF6\xDF" "e", "the key is not UTF-8"},
+        {"a.\xC3", "the key is not UTF-8"},
+        {"\xED\xA0\x80", "the key is not UTF-8"},
+        {"\xC0\xAE", "the key is not UTF-8"},
+        // Nested deeper than the reader takes.
+        {keyOfGroups(255), "more than 254 groups"},
     };
     for (const auto& r : refused) {
         SCOPED_TRACE(r[0]);
@@ -240,26 +273,86 @@ TEST(Property, RefusesKeysWhoseGroupsCannotBeElementNames)
         store.setInt(r[0], 1);
         store.setDouble(r[0], 1.5);
         store.setSwitch(r[0], true);
-        const std::string line = std::string("Property key <") + r[0] + "> refused: <" + r[1] + "> " + r[2] + "\n";
+        const std::string line = "Property key <" + r[0] + "> refused: " + r[1] + "\n";
         EXPECT_EQ(testing::internal::GetCapturedStdout(), line + line + line + line);
         EXPECT_EQ(store.getString(r[0], "absent"), "absent");
     }
+    // Values, too, must be UTF-8; the line never shows one.
+    for (const char* value : {"Gru\xDF", "\xE2\x82", "\xF4\x90\x80\x80"}) {
+        testing::internal::CaptureStdout();
+        store.setString("secret", value);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "Property key <secret> refused: its value is not UTF-8\n");
+        EXPECT_EQ(store.getString("secret", "absent"), "absent");
+    }
     // The last component is an attribute value: anything goes there.
-    for (const char* key : {"Recent.0", "Größe.x", "_a.b-c.d", "a.b c&1", "a.", "plain key", "Map.Property",
-                            "Properties.x", "property.x"})
-        store.setString(key, std::string("v:") + key);
+    const std::vector<std::string> kept = {"Recent.0", "Größe.x", "_a.b-c.d", "a.b c&1", "a.", "plain key",
+                                           "Map.Property", "Properties.x", "property.x", "\xEF\xBB\xBF",
+                                           "a.b\xEF\xBB\xBF", keyOfGroups(254)};
+    for (const std::string& key : kept)
+        store.setString(key, "v:" + key);
+    store.setString("utf8", "\xF4\x8F\xBF\xBF \xE2\x82\xAC \xC3\xA9");
 
     const std::string path = dir.file("keys.xml");
     ASSERT_TRUE(store.writeXmlFile(path));
     EXPECT_TRUE(wellFormedForXmllint(path));
     Property back;
     testing::internal::CaptureStdout();
-    ASSERT_TRUE(back.readXmlFile(path));
-    testing::internal::GetCapturedStdout();
-    for (const char* key : {"Recent.0", "Größe.x", "_a.b-c.d", "a.b c&1", "a.", "plain key", "Map.Property",
-                            "Properties.x", "property.x"})
-        EXPECT_EQ(back.getString(key, "-"), std::string("v:") + key) << key;
+    const bool readBack = back.readXmlFile(path);
+    const std::string printed = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(readBack) << printed;
+    EXPECT_THAT(printed, Not(HasSubstr("refused")));
+    for (const std::string& key : kept)
+        EXPECT_EQ(back.getString(key, "-"), "v:" + key) << key;
     EXPECT_EQ(back.getString("Map.Colors.Background", "-"), "0");
+    EXPECT_EQ(back.getString("utf8", "-"), "\xF4\x8F\xBF\xBF \xE2\x82\xAC \xC3\xA9");
+}
+
+// Keys and values that the writer could not keep, read from a file: each is
+// skipped with the line a setter gives, and the file written next reads
+// back with every other entry.
+TEST(Property, EntriesReadThatCouldNotBeWrittenAreSkipped)
+{
+    ScratchDir dir;
+    const std::string path = dir.file("hostile.xml");
+    writeBytes(path,
+               "<Properties>\n"
+               "  <Property key=\"a b.c\" value=\"1\"/>\n"
+               "  <Property key=\"Property.x\" value=\"2\"/>\n"
+               "  <Property key=\"good\" value=\"kept\"/>\n"
+               "  <Map><Property key=\"x y.z\" value=\"3\"/><Property key=\"Zoom\" value=\"12\"/></Map>\n"
+               "  <Property key=\"\xEF\xBB\xBF" "g.x\" value=\"4\"/>\n"
+               "  <Property key=\"deep." + keyOfGroups(254) + "\" value=\"5\"/>\n"
+               "  <Property key=\"latin\" value=\"Gru\xDF\"/>\n"
+               "  <Property key=\"k\xE4\" value=\"6\"/>\n"
+               "  <Property key=\"last\" value=\"also kept\"/>\n"
+               "</Properties>\n");
+    Property store;
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(store.readXmlFile(path));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "Property key <a b.c> refused: <a b> is not an XML name\n"
+              "Property key <Property.x> refused: <Property> would be read as an entry\n"
+              "Property <good>\n"
+              "Property key <Map.x y.z> refused: <x y> is not an XML name\n"
+              "Property <Map.Zoom>\n"
+              "Property key <\xEF\xBB\xBF" "g.x> refused: <\xEF\xBB\xBF" "g> is not an XML name\n"
+              "Property key <deep." + keyOfGroups(254) + "> refused: more than 254 groups\n"
+              "Property key <latin> refused: its value is not UTF-8\n"
+              "Property key <k\xE4> refused: the key is not UTF-8\n"
+              "Property <last>\n");
+
+    const std::string written = dir.file("written.xml");
+    ASSERT_TRUE(store.writeXmlFile(written));
+    EXPECT_TRUE(wellFormedForXmllint(written));
+    Property back;
+    testing::internal::CaptureStdout();
+    const bool readBack = back.readXmlFile(written);
+    const std::string printed = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(readBack) << printed;
+    EXPECT_EQ(printed, "Property <Map.Zoom>\nProperty <good>\nProperty <last>\n");
+    EXPECT_EQ(back.getString("good", "-"), "kept");
+    EXPECT_EQ(back.getInt("Map.Zoom", 0), 12);
+    EXPECT_EQ(back.getString("last", "-"), "also kept");
 }
 
 TEST(Property, WritingReplacesTheFileWholeOrNotAtAll)
@@ -305,6 +398,28 @@ TEST(Property, WritingReplacesTheFileWholeOrNotAtAll)
         EXPECT_FALSE(store.writeXmlFile(bad));
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "Error writing property file <" + bad + ">!\n");
     }
+    EXPECT_EQ(folderNames(dir.path()), std::vector<std::string>{"props.xml"});
+}
+
+// Escaped, a double quote takes six bytes: entries that fit in memory can
+// make a file larger than the reader takes, which must not replace one it
+// can read.
+TEST(Property, NoFileTooLargeToReadIsWritten)
+{
+    ScratchDir dir;
+    const std::string path = dir.file("props.xml");
+    Property store;
+    store.setString("a", "first");
+    ASSERT_TRUE(store.writeXmlFile(path));
+    const std::string first = readBytes(path);
+
+    store.setString("b", std::string(XmlDocument::kMaxFileBytes / 6 + 1, '"'));
+    testing::internal::CaptureStdout();
+    const bool written = store.writeXmlFile(path);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Error writing property file <" + path + ">!\n");
+    EXPECT_FALSE(written);
+    // Not EXPECT_EQ: a failure would print the whole file.
+    EXPECT_TRUE(readBytes(path) == first) << "the file was replaced";
     EXPECT_EQ(folderNames(dir.path()), std::vector<std::string>{"props.xml"});
 }
 

@@ -3,7 +3,11 @@
 #include "OpenGL/Shader.h"
 #include "OpenGL/ShaderProgram.h"
 
+#include "SpecialFiles.h"
+
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 #include <cstring>
 #include <fstream>
@@ -78,6 +82,37 @@ TEST_F(ShaderTest, LoadSourceFromAFileHandsItsLinesToGl)
     ASSERT_TRUE(loadText(shader, kVertexSource));
     EXPECT_FALSE(shader.loadSource(dir.filePath("missing").toStdString()));
     EXPECT_EQ(sourceOf(shader), kVertexSource) << "a missing file must not reach GL";
+}
+
+// Only a regular file of at most a megabyte reaches GL; a FIFO without a
+// writer is refused at once rather than waited for.
+TEST_F(ShaderTest, LoadSourceTakesOnlyRegularFilesOfBoundedSize)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string fifo = dir.filePath("fifo.vert").toStdString();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string line = "// comment\n";
+    const std::string megabyte = dir.filePath("megabyte.vert").toStdString();
+    std::ofstream(megabyte, std::ios::binary) << std::string((1 << 20) - line.size(), ' ') << line;
+    const std::string larger = dir.filePath("larger.vert").toStdString();
+    std::ofstream(larger, std::ios::binary) << std::string(1 << 20, ' ') << line;
+
+    Shader shader(Shader::Vertex);
+    ASSERT_TRUE(loadText(shader, kVertexSource));
+    bool loaded = true;
+    EXPECT_TRUE(testfs::returnsWithoutWriter(fifo, [&] { loaded = shader.loadSource(fifo); }));
+    EXPECT_FALSE(loaded);
+    EXPECT_FALSE(shader.loadSource(dir.path().toStdString())) << "a folder";
+    std::string printed = stdoutOf([&] { loaded = shader.loadSource(larger); });
+    EXPECT_FALSE(loaded);
+    EXPECT_EQ(printed, "Shader::loadSource <" + larger + "> is larger than 1048576 bytes\n");
+    EXPECT_EQ(sourceOf(shader), kVertexSource) << "nothing refused may reach GL";
+
+    printed = stdoutOf([&] { loaded = shader.loadSource(megabyte); });
+    EXPECT_TRUE(loaded);
+    EXPECT_EQ(printed, "");
+    EXPECT_EQ(sourceOf(shader).size(), std::size_t(1) << 20);
 }
 
 TEST_F(ShaderTest, LoadSourceFromBytesTakesExactlyTheGivenLength)

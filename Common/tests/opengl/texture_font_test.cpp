@@ -1,11 +1,16 @@
 // The texture font under Xvfb against FreeType's own bitmaps: immediate and
 // baked text pixel for pixel, the nine alignments, bytes of 128 and more,
 // both paths from one font, and files that are no fonts.
+#include "SpecialFiles.h"
+#include "TestTempDir.h"
 #include "font_fixture.h"
 #include "texture_fixture.h"
 
 #include "OpenGL/MatrixStack.h"
 #include "OpenGL/TextureFont.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
 
@@ -122,8 +127,9 @@ TEST_F(TextureFontTest, BakedTextAndImmediateTextFromOneFont)
     EXPECT_EQ(gl->countPixels(testgl::Rgba{}, 0), kWidth * kHeight) << "cleared batch draws nothing";
 }
 
-// Bytes that are no font, a font cut short and a file that is missing are
-// refused with a line, and the font keeps drawing what it had.
+// Bytes that are no font, a font cut short, a file that is missing, no
+// regular file or too large are refused, and the font keeps drawing what it
+// had.
 TEST_F(TextureFontTest, NoFontsAreRefusedAndTheFontKept)
 {
     const std::string notFont = "<html>no font here</html>";
@@ -139,6 +145,19 @@ TEST_F(TextureFontTest, NoFontsAreRefusedAndTheFontKept)
 
     EXPECT_FALSE(font.load("/nonexistent/font.ttf", kPixels));
     EXPECT_FALSE(font.load(zolttest::fontFile("").c_str(), kPixels)) << "a folder";
+    // A FIFO without a writer is refused at once rather than waited for.
+    const testfs::TempDir dir;
+    const std::string fifo = (dir.path() / "fifo.ttf").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    bool loaded = true;
+    EXPECT_TRUE(testfs::returnsWithoutWriter(fifo, [&] { loaded = font.load(fifo.c_str(), kPixels); }));
+    EXPECT_FALSE(loaded);
+    // Sparse: no room on disk, and refused before any of it is read.
+    const std::string huge = dir.write("huge.ttf").string();
+    ASSERT_EQ(truncate(huge.c_str(), (off_t{64} << 20) + 1), 0);
+    printed = zolttest::stdoutOf([&] { loaded = font.load(huge.c_str(), kPixels); });
+    EXPECT_FALSE(loaded);
+    EXPECT_EQ(printed, "font file <" + huge + "> is larger than 67108864 bytes\n");
     printed = zolttest::stdoutOf([&] {
         EXPECT_FALSE(font.loadData("sans", reinterpret_cast<const char*>(bytes.data()), int(bytes.size()), 0));
     });

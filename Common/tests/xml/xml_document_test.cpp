@@ -1,5 +1,6 @@
 // Whole documents: what is written is read back by TinyXML, Python's
 // xml.etree and xmllint; what cannot be read is reported in two lines.
+#include "SpecialFiles.h"
 #include "TestFiles.h"
 #include "XML/XmlDocument.h"
 #include "XmlPeers.h"
@@ -142,6 +143,38 @@ TEST(XmlDocument, WhatCannotBeReadIsReportedInTwoLines)
 // Line ends are read as LF whatever the file holds (CR LF or CR alone; an
 // attribute value keeps them), rows are counted by them, and a NUL ends the
 // text.
+// A file under /proc reports a size of 0 and holds more: it is read in
+// steps, whole, without a buffer of the size limit.
+TEST(XmlDocument, FileLargerThanItsReportedSizeIsReadInSteps)
+{
+    std::string text = "<Root>";
+    for (int i = 0; text.size() < 100000; ++i)
+        text += "<Item n=\"" + std::to_string(i) + "\" text=\"forty bytes of attribute text, or so\"/>";
+    text += "</Root>";
+    const testfs::ProcFile proc(text);
+    ASSERT_TRUE(proc.valid());
+    struct stat st;
+    ASSERT_EQ(stat(proc.path().c_str(), &st), 0);
+    ASSERT_TRUE(S_ISREG(st.st_mode));
+    ASSERT_EQ(st.st_size, 0);
+
+    XmlDocument document;
+    bool read = false;
+    const long long largest = testfs::largestAllocationDuring([&] { read = document.read(proc.path()); });
+    ASSERT_TRUE(read);
+    int items = 0;
+    XmlElement last;
+    for (XmlElement item = document.root().firstElement(); item.valid(); item = item.nextElement(), ++items)
+        last = item;
+    EXPECT_GT(text.size(), 100000u);
+    EXPECT_EQ(last.getAttributeInt("n", -1), items - 1);
+    EXPECT_EQ(text.find("<Item n=\"" + std::to_string(items) + "\""), std::string::npos);
+    if (largest < 0)
+        GTEST_SKIP() << "no allocator hooks in this build";
+    // The text, the parser's copy and a step or two: megabytes at most.
+    EXPECT_LT(largest, 4 << 20);
+}
+
 TEST(XmlDocument, LineEndsAndNulAsTheParserReadsAFile)
 {
     ScratchDir dir;

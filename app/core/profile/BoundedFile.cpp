@@ -1,29 +1,38 @@
 #include "BoundedFile.h"
 
+#include "FileSystem/RegularFile.h"
+
 #include <QFile>
-#include <QFileInfo>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <limits>
+#include <string>
 
 namespace QARN {
 
 FileRead readBoundedFile(const QString& path, qint64 maxBytes, QByteArray& bytes, QIODevice::OpenMode mode)
 {
     bytes.clear();
-    QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly | mode))
+    // Checked and opened in one step: a path checked first and opened after
+    // could be a FIFO by then, whose open blocks.
+    std::uint64_t size = 0;
+    FILE* file = ZOLT::FileSystem::openRegularFile(QFile::encodeName(path).toStdString(), size);
+    if (!file)
         return FileRead::NotOpened;
-    const qint64 size = file.size();
-    if (size > maxBytes)
+    // No byte array holds more than an int counts.
+    const qint64 limit = qBound<qint64>(0, maxBytes, std::numeric_limits<int>::max() - 1);
+    std::string text;
+    if (size <= std::uint64_t(limit))
+        text = ZOLT::FileSystem::readAtMost(file, size, std::uint64_t(limit));
+    std::fclose(file);
+    if (size > std::uint64_t(limit) || text.size() > std::uint64_t(limit))
         return FileRead::TooLarge;
-    // A read allocates what it asks for: ask for the measured size and one
-    // byte more, which tells whether the file has grown since; only then
-    // read on, up to one byte past the limit.
-    bytes = file.read(size + 1);
-    if (bytes.size() > size)
-        bytes += file.read(maxBytes + 1 - bytes.size());
-    if (bytes.size() > maxBytes) {
-        bytes.clear();
-        return FileRead::TooLarge;
-    }
+    // As Qt reads a text file: every carriage return is dropped.
+    if (mode & QIODevice::Text)
+        text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+    bytes = QByteArray(text.data(), static_cast<int>(text.size()));
     return FileRead::Read;
 }
 

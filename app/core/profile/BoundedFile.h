@@ -13,8 +13,9 @@ namespace QARN {
 enum class FileRead { Read, NotOpened, TooLarge };
 
 // Reads the whole file into `bytes` when it is a regular file that opens
-// and holds at most `maxBytes`; `bytes` is left empty otherwise. `mode` adds
-// open flags such as QIODevice::Text.
+// and holds at most `maxBytes`; `bytes` is left empty otherwise. With
+// QIODevice::Text in `mode` carriage returns are dropped, as Qt's text mode
+// does; other flags change nothing.
 FileRead readBoundedFile(const QString& path, qint64 maxBytes, QByteArray& bytes,
                          QIODevice::OpenMode mode = QIODevice::NotOpen);
 

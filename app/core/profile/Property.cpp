@@ -1,12 +1,12 @@
 #include "Property.h"
+#include "BoundedFile.h"
 #include "XmlHandler.h"
 
 #include <QDomDocument>
-#include <QFileInfo>
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <locale.h>
 #include <locale>
 #include <sstream>
@@ -166,16 +166,20 @@ bool Property::update()
 
 bool Property::readLines(const std::string& path, bool skipBlankAndComments)
 {
-    // Only a regular file: a directory "opens" and reads as empty (which would
-    // wipe the entries), and a pipe would block.
-    if (!QFileInfo(QString::fromStdString(path)).isFile())
-        return false;
-    std::ifstream file(path);
-    if (!file.is_open())
+    // Only a regular file (a directory would read as empty and wipe the
+    // entries, a pipe would block), and no larger than a settings file.
+    QByteArray bytes;
+    if (readBoundedFile(QString::fromStdString(path), XmlHandler::kMaxFileSize, bytes) != FileRead::Read)
         return false;
     mEntries.clear();
-    std::string line;
-    while (std::getline(file, line)) {
+    const std::string text = bytes.toStdString();
+    bytes.clear();
+    std::string::size_type start = 0;
+    while (start < text.size()) {
+        // Lines end at '\n'; the last one needs none.
+        const std::string::size_type end = std::min(text.find('\n', start), text.size());
+        std::string line = text.substr(start, end - start);
+        start = end + 1;
         strip(line, " \t");
         if (skipBlankAndComments && (line.empty() || line[0] == '#' || line[0] == ';'))
             continue;

@@ -1,12 +1,17 @@
 #include "Property.h"
 #include "CommaLocale.h"
+#include "SpecialFiles.h"
 #include "TestFiles.h"
+#include "XmlHandler.h"
 
 #include <QDir>
 #include <QFile>
 #include <QXmlStreamReader>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using QARN::Property;
 
@@ -273,6 +278,18 @@ TEST_F(PropertyFile, LineFormatReplacesEntries)
     // A directory is no settings file: refused, entries kept.
     EXPECT_FALSE(p.readConfigFile(path("")));
     EXPECT_EQ(p.getString("gone", ""), "1");
+    // Nor is a FIFO (refused at once, not waited for) or a file larger than
+    // any settings file (sparse: no room on disk).
+    ASSERT_EQ(mkfifo(path("fifo.cfg").c_str(), 0600), 0);
+    write("huge.cfg", "key = value\n");
+    ASSERT_EQ(truncate(path("huge.cfg").c_str(), static_cast<off_t>(QARN::XmlHandler::kMaxFileSize) + 1), 0);
+    for (const char* name : {"fifo.cfg", "huge.cfg"}) {
+        bool read = true;
+        EXPECT_TRUE(testfs::returnsWithoutWriter(path("fifo.cfg"), [&] { read = p.readConfigFile(path(name)); }))
+            << name;
+        EXPECT_FALSE(read) << name;
+        EXPECT_EQ(p.getString("gone", ""), "1") << name;
+    }
 
     EXPECT_TRUE(p.readConfigFile(path("old.cfg")));
     EXPECT_EQ(p.getString("gone", "-"), "-");

@@ -1,0 +1,112 @@
+#include "SpecialFiles.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <future>
+#include <iterator>
+#include <thread>
+
+extern char** environ;
+
+// The sanitizer runtime's allocator hooks; weak, so that an unsanitized
+// build links (and the allocation checks are skipped).
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void*, size_t),
+                                                         void (*)(const volatile void*)) __attribute__((weak));
+
+namespace testfs {
+
+namespace {
+
+std::atomic<bool> recording{false};
+std::atomic<size_t> largest{0};
+
+void onMalloc(const volatile void*, size_t size)
+{
+    if (!recording)
+        return;
+    size_t seen = largest;
+    while (size > seen && !largest.compare_exchange_weak(seen, size)) {
+    }
+}
+
+void onFree(const volatile void*) {}
+
+} // namespace
+
+bool returnsWithoutWriter(const std::string& fifo, const std::function<void()>& work, double seconds)
+{
+    std::future<void> done = std::async(std::launch::async, work);
+    const auto limit = std::chrono::duration<double>(seconds);
+    if (done.wait_for(limit) == std::future_status::ready)
+        return true;
+    // A writer that comes and goes lets a blocked open return and a blocked
+    // read see the end of the file.
+    while (done.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {
+        const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd >= 0)
+            ::close(fd);
+    }
+    return false;
+}
+
+ProcFile::ProcFile(const std::string& text)
+    : m_text(text)
+{
+    std::string count = "600";
+    char* argv[] = {m_text.data(), count.data(), nullptr};
+    pid_t pid = -1;
+    if (posix_spawn(&pid, "/bin/sleep", nullptr, nullptr, argv, environ) != 0)
+        return;
+    m_pid = pid;
+    // The spawn may return before the child has run the command.
+    for (int wait = 0; wait < 1000; ++wait) {
+        std::ifstream file(path(), std::ios::binary);
+        if (std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()) == content())
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ::kill(m_pid, SIGKILL);
+    ::waitpid(m_pid, nullptr, 0);
+    m_pid = -1;
+}
+
+ProcFile::~ProcFile()
+{
+    if (m_pid <= 0)
+        return;
+    ::kill(m_pid, SIGKILL);
+    int status = 0;
+    ::waitpid(m_pid, &status, 0);
+}
+
+std::string ProcFile::path() const
+{
+    return "/proc/" + std::to_string(m_pid) + "/cmdline";
+}
+
+std::string ProcFile::content() const
+{
+    return m_text + std::string(1, '\0') + "600" + std::string(1, '\0');
+}
+
+long long largestAllocationDuring(const std::function<void()>& work)
+{
+    static const bool installed =
+        __sanitizer_install_malloc_and_free_hooks && __sanitizer_install_malloc_and_free_hooks(onMalloc, onFree) != 0;
+    if (!installed)
+        return -1;
+    largest = 0;
+    recording = true;
+    work();
+    recording = false;
+    return static_cast<long long>(largest.load());
+}
+
+} // namespace testfs

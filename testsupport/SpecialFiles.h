@@ -1,0 +1,43 @@
+#pragma once
+// Files that are not what a reader expects: a FIFO that nobody writes to,
+// a /proc file that reports a size of 0, and what a read allocates.
+#include <sys/types.h>
+
+#include <functional>
+#include <string>
+
+namespace testfs {
+
+// Runs `work`, a read of the FIFO, on a thread of its own and waits up to
+// `seconds` for it: true when it returned in time. Otherwise the FIFO is
+// opened for writing and closed again until the work returns, which ends a
+// blocked open or read, so that a reader that waits for a writer fails its
+// test instead of hanging it.
+bool returnsWithoutWriter(const std::string& fifo, const std::function<void()>& work, double seconds = 10.0);
+
+// A process whose /proc/<pid>/cmdline holds `text`, a NUL, "600" and a NUL:
+// a regular file that reports a size of 0. The text may not hold a NUL and
+// must stay below 128 KiB, the kernel's limit for one argument.
+class ProcFile
+{
+public:
+    explicit ProcFile(const std::string& text);
+    ~ProcFile();
+    ProcFile(const ProcFile&) = delete;
+    ProcFile& operator=(const ProcFile&) = delete;
+
+    bool valid() const { return m_pid > 0; }
+    std::string path() const;
+    // What the file holds.
+    std::string content() const;
+
+private:
+    std::string m_text;
+    pid_t m_pid = -1;
+};
+
+// The largest heap block that `work` asks for, on any thread, through the
+// sanitizer's allocator hooks; -1 in a build without them.
+long long largestAllocationDuring(const std::function<void()>& work);
+
+} // namespace testfs
