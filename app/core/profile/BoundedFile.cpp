@@ -12,9 +12,28 @@
 
 namespace QARN {
 
+namespace {
+
+// A compiled-in resource (":/...") is no file on disk; Qt reads it from the
+// program's own memory, which holds no FIFO and has an end.
+FileRead readResource(const QString& path, qint64 maxBytes, QByteArray& bytes, QIODevice::OpenMode mode)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | mode))
+        return FileRead::NotOpened;
+    if (file.size() > maxBytes)
+        return FileRead::TooLarge;
+    bytes = file.readAll();
+    return FileRead::Read;
+}
+
+} // namespace
+
 FileRead readBoundedFile(const QString& path, qint64 maxBytes, QByteArray& bytes, QIODevice::OpenMode mode)
 {
     bytes.clear();
+    if (path.startsWith(QLatin1Char(':')))
+        return readResource(path, maxBytes, bytes, mode);
     // Checked and opened in one step: a path checked first and opened after
     // could be a FIFO by then, whose open blocks.
     std::uint64_t size = 0;

@@ -40,6 +40,18 @@ TEST(BoundedFile, ReadsRegularFilesUpToTheLimit)
     EXPECT_EQ(text, "<a>\n</a>");
 }
 
+// The built-in style sheet is read through the same function.
+TEST(BoundedFile, ReadsCompiledInResourcesUpToTheLimit)
+{
+    const QString path = ":/bounded/compiled-in.txt";
+    QByteArray bytes;
+    EXPECT_EQ(readBoundedFile(path, 100, bytes, QIODevice::Text), FileRead::Read);
+    EXPECT_EQ(bytes, "compiled in\n");
+    EXPECT_EQ(readBoundedFile(path, 5, bytes), FileRead::TooLarge);
+    EXPECT_TRUE(bytes.isEmpty());
+    EXPECT_EQ(readBoundedFile(":/bounded/none.txt", 100, bytes), FileRead::NotOpened);
+}
+
 TEST(BoundedFile, OnlyRegularFilesAreOpened)
 {
     QTemporaryDir dir;
