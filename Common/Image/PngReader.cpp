@@ -27,6 +27,15 @@ struct Decoded
     png_uint_32 height;
 };
 
+// Hands a decoded picture over to its caller.
+bool deliver(const Decoded& decoded, PngReader::ImageRGBA& image)
+{
+    image.width = decoded.width;
+    image.height = decoded.height;
+    image.pixels = decoded.pixels;
+    return true;
+}
+
 // libpng's error and warning handlers that say nothing (the error one must
 // not return).
 void silentError(png_structp png, png_const_charp)
@@ -153,12 +162,7 @@ bool PngReader::readFileRGBA(const std::string& path, ImageRGBA& image) const
     Decoded decoded{};
     const bool ok = decode(file, path.c_str(), fileSize, &decoded);
     std::fclose(file);
-    if (!ok)
-        return false;
-    image.width = decoded.width;
-    image.height = decoded.height;
-    image.pixels = decoded.pixels;
-    return true;
+    return ok && deliver(decoded, image);
 }
 
 bool PngReader::readMemoryRGBA(const unsigned char* data, std::size_t size, ImageRGBA& image) const
@@ -173,12 +177,7 @@ bool PngReader::readMemoryRGBA(const unsigned char* data, std::size_t size, Imag
     const bool ok = std::fseek(stream, static_cast<long>(kSignatureSize), SEEK_SET) == 0
         && decode(stream, nullptr, size, &decoded);
     std::fclose(stream);
-    if (!ok)
-        return false;
-    image.width = decoded.width;
-    image.height = decoded.height;
-    image.pixels = decoded.pixels;
-    return true;
+    return ok && deliver(decoded, image);
 }
 
 bool PngReader::readDataRGBA(unsigned char* data, ImageRGBA& image) const
