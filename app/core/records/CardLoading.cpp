@@ -230,7 +230,7 @@ void CardContainer::cutFlight(const RecordFlight& cut)
         RecordIdList& list = data.ids[item.first];
         // The cut lists get an index of their own: the cycle's positions do
         // not fit the shorter lists.
-        IndexBuilder index(cut.landing);
+        IndexBuilder index(cut.landing, source.entries.size());
         const auto from = source.entries.cbegin() + static_cast<std::ptrdiff_t>(indexStart(source, cut.takeOff));
         walkRecords(from, source.entries.cend(), [&](const RecordEntry& entry) {
             if (entry.time > cut.landing && source.ordered)

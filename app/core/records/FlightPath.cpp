@@ -39,8 +39,8 @@ using Sample = CardContainer::Sample;
 // The resampler, fed one sample at a time in list order: every grid time
 // is written as soon as a later sample bounds it, and the grid times past
 // the last sample are dropped at the end, so no list of the samples is
-// needed. Grid times past `cap` (at least the last sample's) are never
-// written. Gives what the whole list at once would.
+// needed. Grid times past `cap` are never written. Gives what the whole
+// list at once would, up to `cap`.
 class Resampler {
 public:
     Resampler(double step, double cap, std::vector<Sample>& output)
@@ -79,7 +79,7 @@ public:
         while (mOutput.size() > mFrom && mOutput.back().time > last)
             mOutput.pop_back();
         // No later sample: the last one's value.
-        for (; mT <= last; mT += mStep)
+        for (; mT <= last && mT <= mCap; mT += mStep)
             mOutput.push_back({mT, mLast.value});
     }
 
@@ -133,15 +133,19 @@ void CardContainer::calcFlightPath()
     const double limit = stamps::pathLimit(data);
 
     // Grid numbers run from 0 without gaps, so the points are kept by number.
+    // The position roles come first: past the grid numbers that both of
+    // them reach, no point has a position, so the others stop there.
     std::vector<FlightPathPoint> grid;
     std::vector<Sample> resampled;
+    std::size_t positioned = std::numeric_limits<std::size_t>::max();
     for (const PathRole& role : kPathRoles) {
         const ProfileParameter parameter = profile.getParameterFromQarnType(QString::fromLatin1(role.role));
         const RecordIdList& list = data.ids[static_cast<std::uint32_t>(parameter.canId)];
         // The records are resampled as they are decoded: a long cycle's
         // samples would take more memory than its whole path.
         resampled.clear();
-        Resampler resampler(kGridStep, limit, resampled);
+        const double cap = role.coordinate ? limit : kGridStep * (static_cast<double>(positioned) - 1.0);
+        Resampler resampler(kGridStep, cap, resampled);
         std::size_t late = 0;
         walkRecords(list.entries.cbegin(), list.entries.cend(), [&](const RecordEntry& entry) {
             const double value = profile.getDouble(entry, parameter, true);
@@ -159,13 +163,17 @@ void CardContainer::calcFlightPath()
             std::printf("CardContainer::calcFlightPath: %zu %s records stamped past %f s left out\n", late,
                         role.role, limit);
 
-        if (grid.size() < resampled.size())
-            grid.resize(resampled.size());
-        for (std::size_t k = 0; k < resampled.size(); ++k) {
+        if (role.coordinate)
+            positioned = std::min(positioned, resampled.size());
+        const std::size_t points = std::min(resampled.size(), positioned);
+        if (grid.size() < points)
+            grid.resize(points);
+        for (std::size_t k = 0; k < points; ++k) {
             grid[k].time = kGridStep * static_cast<double>(k);
             grid[k].*role.field = resampled[k].value;
         }
     }
+    grid.resize(std::min(grid.size(), positioned));
     std::vector<Sample>().swap(resampled);
 
     // Every point with a position, with its key (its grid number). The path

@@ -10,9 +10,11 @@ namespace QARN {
 namespace {
 
 // Slots reserved at once: the data set's seconds as far as known, at most
-// about ten days of them.
+// about ten days of them, and no more than the list's records can fill.
+// A list takes them only once it outgrows its first few minutes.
 constexpr std::size_t kReservedSlots = 1u << 20;
 constexpr std::size_t kReservedRecords = kReservedSlots;
+constexpr std::size_t kFirstSlots = 256;
 
 std::uint32_t slotValue(std::size_t position)
 {
@@ -43,12 +45,18 @@ void IndexBuilder::reach(RecordIdList& list, std::size_t position, double time)
     write(list, stamps::indexSlots(mEndBound, position + 1));
 }
 
+void IndexBuilder::grow(RecordIdList& list) const
+{
+    // Grown in two steps, the second to all the list may need: a vector
+    // doubling among the lists' record blocks scatters the allocator's free
+    // memory, and every block then costs more.
+    const std::size_t most = std::min<std::size_t>(
+        stamps::indexSlots(mEndBound, std::min(mMostRecords, kReservedRecords)), kReservedSlots);
+    list.index.reserve(list.index.capacity() == 0 ? std::min(most, kFirstSlots) : most);
+}
+
 void IndexBuilder::write(RecordIdList& list, std::size_t limit)
 {
-    // Grown once: a vector doubling among the lists' record blocks
-    // scatters the allocator's free memory, and every block then costs more.
-    if (list.index.capacity() == 0)
-        list.index.reserve(std::min<std::size_t>(stamps::indexSlots(mEndBound, kReservedRecords), kReservedSlots));
     std::size_t next = list.index.size();
     while (next < limit && mPendingHead < mPending.size()) {
         const Reach& r = mPending[mPendingHead];
@@ -56,6 +64,8 @@ void IndexBuilder::write(RecordIdList& list, std::size_t limit)
             ++mPendingHead;  // it reaches no slot from here on
             continue;
         }
+        if (list.index.size() == list.index.capacity())
+            grow(list);
         list.index.push_back(slotValue(r.position));
         ++next;
     }

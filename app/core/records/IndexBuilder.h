@@ -26,8 +26,13 @@ std::size_t indexStart(const RecordIdList& list, double t);
 class IndexBuilder {
 public:
     // `endBound`: no slot past the one of this time is written before
-    // finish() (the data set's end cannot lie much later).
-    explicit IndexBuilder(double endBound = std::numeric_limits<double>::infinity()) : mEndBound(endBound) {}
+    // finish() (the data set's end cannot lie much later). `mostRecords`:
+    // the most records the list can get, which bounds the slots reserved.
+    explicit IndexBuilder(double endBound = std::numeric_limits<double>::infinity(),
+                          std::size_t mostRecords = std::numeric_limits<std::size_t>::max())
+        : mEndBound(endBound), mMostRecords(mostRecords)
+    {
+    }
 
     // Record `position` of `list`, stamped `time`, was appended.
     void add(RecordIdList& list, std::size_t position, double time)
@@ -52,10 +57,13 @@ private:
     };
 
     void reach(RecordIdList& list, std::size_t position, double time);
+    // Makes room for the list's next slot.
+    void grow(RecordIdList& list) const;
     // Writes slots up to `limit` (exclusive) from the pending reaches.
     void write(RecordIdList& list, std::size_t limit);
 
     double mEndBound;
+    std::size_t mMostRecords;
     double mHighest = -std::numeric_limits<double>::infinity();
     double mUnwritten = 0.0;  // the first slot not yet written
     bool mOrdered = true;

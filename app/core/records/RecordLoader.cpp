@@ -262,8 +262,9 @@ struct Window {
 class WindowRing {
 public:
     // `shares`: sorts the records of each window for `threads` threads.
-    WindowRing(std::vector<Window>& windows, const Shares* shares, int threads)
-        : mWindows(windows), mBuffers(kWindowsAhead), mPicks(kWindowsAhead), mUsers(kWindowsAhead, 0),
+    // `buffers`: windows held at once.
+    WindowRing(std::vector<Window>& windows, const Shares* shares, int threads, std::size_t buffers)
+        : mWindows(windows), mBuffers(buffers), mPicks(buffers), mUsers(buffers, 0),
           mSortThreads(static_cast<std::size_t>(threads))
     {
         if (shares)
@@ -272,6 +273,7 @@ public:
 
     // The threads that take part: set before the first window is read.
     void setThreads(int threads) { mThreads = threads; }
+    std::size_t ahead() const { return mBuffers.size(); }
 
     // The calling thread: reads windows before `limit` while their buffers
     // are free; with `wait`, waits for the buffers instead.
@@ -284,17 +286,17 @@ public:
                 if (mRead >= std::min(limit, mWindows.size()))
                     return;
                 w = mRead;
-                const std::size_t b = w % kWindowsAhead;
+                const std::size_t b = w % mBuffers.size();
                 if (mUsers[b] > 0 && !wait)
                     return;
                 mDone.wait(lock, [&] { return mUsers[b] == 0; });
             }
-            read(w, mBuffers[w % kWindowsAhead]);
+            read(w, mBuffers[w % mBuffers.size()]);
             if (mOwners)
-                sortRecords(mWindows[w], mPicks[w % kWindowsAhead]);
+                sortRecords(mWindows[w], mPicks[w % mBuffers.size()]);
             {
                 std::lock_guard<std::mutex> lock(mMutex);
-                mUsers[w % kWindowsAhead] = mThreads;
+                mUsers[w % mBuffers.size()] = mThreads;
                 ++mRead;
             }
             mReady.notify_all();
@@ -314,7 +316,7 @@ public:
         bool free = false;
         {
             std::lock_guard<std::mutex> lock(mMutex);
-            free = --mUsers[w % kWindowsAhead] == 0;
+            free = --mUsers[w % mBuffers.size()] == 0;
         }
         if (free)
             mDone.notify_all();
@@ -360,7 +362,7 @@ private:
         try {
             picks.resize(mSortThreads);
             for (auto& positions : picks) {
-                positions.reserve(static_cast<std::size_t>(kWindowRecords));
+                positions.reserve(window.count);
                 positions.clear();
             }
         } catch (const std::bad_alloc&) {
@@ -415,24 +417,27 @@ public:
 
     // Bytes of heap this thread makes ready before it files.
     void setReserve(std::size_t bytes) { mReserve = bytes; }
+    // Records of the files opened so far: no list gets more.
+    void setMostRecords(std::int64_t records) { mMostRecords = static_cast<std::size_t>(records); }
     bool files() const { return mFiles; }
     const Shares& shares() const { return mShares; }
 
     // Files this thread's part of every window; the calling thread (0)
     // reads them, ahead of the others as far as the ring allows, and
-    // reports the progress.
-    void fileWindows(std::size_t windows, WindowRing& ring)
+    // reports the progress. `ownThread`: this part runs on a thread of its
+    // own, not on the calling one.
+    void fileWindows(std::size_t windows, WindowRing& ring, bool ownThread)
     {
         if (mNumber == 0)
-            ring.readUpTo(kWindowsAhead, false);  // the others can start
+            ring.readUpTo(ring.ahead(), false);  // the others can start
         freeRetired();
-        // The calling thread files only when it is alone, into the
-        // program's main heap, which grows in larger steps of its own.
-        if (mNumber != 0)
+        // The calling thread files into the program's main heap, which
+        // grows in larger steps of its own.
+        if (ownThread)
             reserveHeap(std::exchange(mReserve, 0));
         for (std::size_t w = 0; w < windows; ++w) {
             if (mNumber == 0) {
-                ring.readUpTo(w + kWindowsAhead, false);
+                ring.readUpTo(w + ring.ahead(), false);
                 ring.readUpTo(w + 1, true);
             }
             fileGuarded(ring.acquire(w));
@@ -555,7 +560,7 @@ private:
         if (found != mSinkOf.end())
             return *found->second;
         RecordIdList& list = mLists[id];
-        mSinks.push_back({id, &list, IndexBuilder(mEndBound)});
+        mSinks.push_back({id, &list, IndexBuilder(mEndBound, mMostRecords)});
         Sink& sink = mSinks.back();
         sink.low = std::numeric_limits<double>::infinity();
         sink.high = -std::numeric_limits<double>::infinity();
@@ -624,6 +629,7 @@ private:
     FileProgress mSteps{0};            // of the current file (thread 0)
     std::vector<RecordLoader::Lists::node_type> mRetired;  // this thread frees them
     std::size_t mReserve = 0;
+    std::size_t mMostRecords = 0;
 };
 
 RecordLoader::RecordLoader(RecordData& data, int threads)
@@ -650,6 +656,7 @@ std::vector<RecordLoader::FileLoad> RecordLoader::read(const std::vector<RecordF
 {
     std::vector<FileLoad> loads(files.size());
     std::unique_ptr<Shares> shares;
+    std::int64_t opened = 0;  // records of the files opened so far
 
     for (std::size_t first = 0; first < files.size(); first += kBatchFiles) {
         std::vector<OpenFile> batch;
@@ -693,7 +700,10 @@ std::vector<RecordLoader::FileLoad> RecordLoader::read(const std::vector<RecordF
             shareRetired();
         }
 
-        fileBatch(batch);
+        opened += records;
+        for (const auto& filer : mFilers)
+            filer->setMostRecords(opened);
+        fileBatch(batch, records);
         for (FILE* stream : streams)
             std::fclose(stream);
     }
@@ -721,7 +731,7 @@ std::vector<RecordLoader::FileLoad> RecordLoader::read(const std::vector<RecordF
     return loads;
 }
 
-void RecordLoader::fileBatch(const std::vector<OpenFile>& batch)
+void RecordLoader::fileBatch(const std::vector<OpenFile>& batch, std::int64_t records)
 {
     std::vector<Window> windows;
     for (const OpenFile& f : batch) {
@@ -733,21 +743,33 @@ void RecordLoader::fileBatch(const std::vector<OpenFile>& batch)
     if (windows.empty())
         return;
 
+    const Shares* sorting = mFilers.size() > 1 ? &mFilers.front()->shares() : nullptr;
+    const int filers = static_cast<int>(mFilers.size());
+    // A small batch costs less to file than threads cost to start: it is
+    // held whole, and the parts of the threads are filed one after the
+    // other on the calling thread.
+    if (filers > 1 && records < kRecordsPerThread) {
+        WindowRing whole(windows, sorting, filers, windows.size());
+        whole.setThreads(filers);
+        for (const auto& filer : mFilers)
+            filer->fileWindows(windows.size(), whole, false);
+        return;
+    }
+
     // Every thread takes part in every window: a thread that cannot be
     // started leaves its identifiers to be filed afterwards.
-    const Shares* sorting = mFilers.size() > 1 ? &mFilers.front()->shares() : nullptr;
-    WindowRing ring(windows, sorting, static_cast<int>(mFilers.size()));
+    WindowRing ring(windows, sorting, filers, kWindowsAhead);
     std::vector<std::thread> helpers;
     std::size_t started = 1;  // threads filing together, the calling one first
     try {
         for (; started < mFilers.size(); ++started) {
             Filer* filer = mFilers[started].get();
-            helpers.emplace_back([filer, &windows, &ring] { filer->fileWindows(windows.size(), ring); });
+            helpers.emplace_back([filer, &windows, &ring] { filer->fileWindows(windows.size(), ring, true); });
         }
     } catch (const std::system_error&) {
     }
     ring.setThreads(static_cast<int>(started));
-    mFilers.front()->fileWindows(windows.size(), ring);
+    mFilers.front()->fileWindows(windows.size(), ring, false);
     for (std::thread& helper : helpers)
         helper.join();
     std::vector<unsigned char> buffer;

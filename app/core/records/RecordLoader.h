@@ -5,7 +5,9 @@
 // by the thread that files them and reports the progress; every other
 // thread files the identifiers given to it (the two kind lists among them),
 // so each list fills in file order on one thread and no list is shared.
-// Alone, the calling thread files everything itself. Each list's per-second
+// Alone, the calling thread files everything itself; a load too small to
+// pay for starting threads is held whole and filed thread part by thread
+// part on the calling thread. Each list's per-second
 // index is built as its records arrive. The lists hold what reading the
 // files one after the other with RecordFile::readRecordData gives.
 
@@ -71,7 +73,7 @@ private:
     class Filer;
 
     // Files the records of a batch of open files on every thread.
-    void fileBatch(const std::vector<OpenFile>& batch);
+    void fileBatch(const std::vector<OpenFile>& batch, std::int64_t records);
     // Hands the retired lists to the threads.
     void shareRetired();
 

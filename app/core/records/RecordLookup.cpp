@@ -21,7 +21,7 @@ void CardContainer::calcIndex()
     ZOLT::Misc::Timer timer("calcIndex");
     for (auto& [id, list] : data.ids) {
         list.index.clear();
-        IndexBuilder builder(data.end);
+        IndexBuilder builder(data.end, list.entries.size());
         std::size_t j = 0;
         for (auto it = list.entries.cbegin(); it != list.entries.cend(); ++it, ++j)
             builder.add(list, j, it->time);

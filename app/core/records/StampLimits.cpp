@@ -49,7 +49,8 @@ std::size_t recordsPresent(const RecordData& data)
 
 double pathLimit(const RecordData& data)
 {
-    const double start = std::max(0.0, std::isnan(data.start) ? 0.0 : data.start);
+    // A start past the ceiling is a corrupt stamp, no offset of the records.
+    const double start = data.start > 0.0 && data.start <= kPathCeiling ? data.start : 0.0;
     const double byRecords = start + kPathSecondsPerRecord * static_cast<double>(recordsPresent(data)) + kPathOverrun;
     // fmin passes over a NaN end.
     return std::fmin(std::fmin(data.end + kPathOverrun, byRecords), kPathCeiling);

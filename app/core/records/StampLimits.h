@@ -30,7 +30,8 @@ std::size_t indexSlots(double end, std::size_t records);
 
 // The path is never resampled past the earliest of these: an hour past the
 // data set's end (files listed out of time order), ten seconds per record
-// present from its start, and a week (no power cycle lasts longer).
+// present from its start (from 0 when the start lies past the week) and an
+// hour, and a week (no power cycle lasts longer).
 constexpr double kPathOverrun = 3600.0;
 constexpr double kPathSecondsPerRecord = 10.0;
 constexpr double kPathCeiling = 7.0 * 24.0 * 3600.0;

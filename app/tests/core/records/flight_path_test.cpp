@@ -242,3 +242,26 @@ TEST_F(FlightPath, CorruptStampsAreBounded)
     EXPECT_EQ(card.data.pathIndex.at(stamps::halfSecondKey(5.8e11)), 5u);
     EXPECT_EQ(card.data.pathIndex.at(100), 4u);
 }
+
+// A start stamped past a week (no power cycle lasts that long) is corrupt
+// as well: it moves neither the grid nor the index, which stay within ten
+// seconds per record and an hour, as for a data set starting at 0.
+TEST_F(FlightPath, StartPastAWeekMovesNothing)
+{
+    positions(0.0, 2.0);
+    const double starts[] = {7.0 * 24.0 * 3600.0 + 1.0, 1.0e7, 5.8e11};
+    for (const double start : starts) {
+        SCOPED_TRACE(start);
+        card.data.start = start;
+        card.data.end = 5.8e11;
+        testing::internal::CaptureStdout();
+        card.calcFlightPath();
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(card.data.flightPath.size(), 5u);
+        const double reach = stamps::kPathSecondsPerRecord * static_cast<double>(stamps::recordsPresent(card.data))
+            + stamps::kPathOverrun;
+        EXPECT_EQ(stamps::pathLimit(card.data), reach);
+        EXPECT_LE(card.data.pathIndex.size(), 2u * static_cast<std::size_t>(reach) + 2u);
+        EXPECT_EQ(card.data.pathIndex, definedIndex(card.data));
+    }
+}

@@ -4,15 +4,19 @@
 // times, flights, statistics and path. On the sample card: both byte
 // orders, kind lists, undated files, two flights.
 #include "CardContainer.h"
+#include "Kernel.h"
 #include "Profile.h"
 #include "RecordBytes.h"
 #include "RecordLoader.h"
+#include "StampLimits.h"
 #include "TestPaths.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <string>
@@ -251,4 +255,99 @@ TEST(RecordLoaderThreads, KindListsAndLateIdentifiersOnAnyNumberOfThreads)
         EXPECT_EQ(loaded.entryCount, reference.entryCount);
         expectSameLists(reference, loaded, false);
     }
+}
+
+namespace {
+
+// A file of `count` records of ten identifiers at 0.01 s spacing.
+RecordFile writeTenIdentifiers(const QTemporaryDir& dir, const QString& name, int count)
+{
+    recordbytes::Writer w(false);
+    std::vector<std::uint8_t> bytes = w.header(recordbytes::Header());
+    for (int i = 0; i < count; ++i) {
+        recordbytes::Record r;
+        r.canId = 1039 + static_cast<std::uint32_t>(i % 10);
+        r.kind = static_cast<std::uint16_t>(i % 3);
+        recordbytes::setTime(r, 0.01 * i);
+        w.append(bytes, r);
+    }
+    const std::string path = dir.filePath(name).toStdString();
+    EXPECT_TRUE(recordbytes::writeFile(path, bytes));
+    RecordFile file;
+    file.readRecordInfo(QString::fromStdString(path));
+    return file;
+}
+
+// Threads of this process at the moment.
+int threadsNow()
+{
+    return QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size();
+}
+
+} // namespace
+
+// A load reserves index slots by its records: with the end said to lie in
+// 18,000 years (a corrupt stamp), no list of a file of a thousand records
+// takes more than sixteen slots per record of the load until the end is
+// settled, not a million, on one thread and on several.
+TEST(RecordLoaderThreads, SmallLoadReservesIndexByItsRecords)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const RecordFile file = writeTenIdentifiers(dir, "S.CAN", 1000);
+    for (const int threads : {1, 3}) {
+        SCOPED_TRACE(std::to_string(threads) + " threads");
+        RecordFile copy = file;
+        RecordData loaded;
+        RecordLoader loader(loaded, threads);
+        testing::internal::CaptureStdout();
+        loader.read({&copy}, 5.8e11);
+        testing::internal::GetCapturedStdout();
+        ASSERT_EQ(loaded.ids.size(), 12u);  // ten identifiers and the two kind lists
+        for (const auto& [id, list] : loaded.ids)
+            EXPECT_LE(list.index.capacity(), stamps::indexSlots(5.8e11, 1000)) << "list " << id;
+        loaded.end = 9.99;
+        loader.finishIndex();
+        for (const auto& [id, list] : loaded.ids)
+            EXPECT_EQ(list.index.size(), stamps::indexSlots(9.99, list.entries.size())) << "list " << id;
+    }
+}
+
+// Starting threads costs more than filing a small load: with three filing
+// threads asked for, a load of a thousand records runs on the calling
+// thread alone, and one of seventy thousand on three. The threads are
+// counted while the calling thread reports progress.
+TEST(RecordLoaderThreads, SmallLoadsStartNoThreads)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const struct {
+        int records;
+        int helpers;  // threads started besides the calling one
+    } cases[] = {{1000, 0}, {70000, 2}};
+    Kernel& kernel = Kernel::instance();
+    int window = 0;
+    kernel.mainWindow = reinterpret_cast<DialogMain*>(&window);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.records) + " records");
+        RecordFile file = writeTenIdentifiers(dir, QString("T%1.CAN").arg(c.records), c.records);
+        const int before = threadsNow();
+        int most = 0;
+        kernel.progressSink = [&most](int) { most = std::max(most, threadsNow()); };
+        RecordData loaded;
+        RecordLoader loader(loaded, 3);
+        testing::internal::CaptureStdout();
+        const auto loads = loader.read({&file}, 1000.0);
+        testing::internal::GetCapturedStdout();
+        kernel.progressSink = nullptr;
+        EXPECT_EQ(loader.threads(), 3);
+        EXPECT_EQ(loads.front().read, c.records);
+        // A sanitizer may add a thread of its own to the first ones started.
+        if (c.helpers == 0) {
+            EXPECT_EQ(most, before);
+        } else {
+            EXPECT_GE(most - before, c.helpers);
+        }
+    }
+    kernel.mainWindow = nullptr;
 }

@@ -245,6 +245,44 @@ TEST(IndexBuilder, SlotsAsDefined)
     }
 }
 
+// A list reserves index slots by what its records can fill: a few records
+// in a data set said to end in 18,000 years (a corrupt stamp) take a few
+// hundred slots, not a million; a long list takes all its slots in one
+// step, never grown by doubling.
+TEST(IndexBuilder, ReservesWhatItsRecordsCanFill)
+{
+    const struct {
+        const char* title;
+        double bound;
+        std::size_t mostRecords;
+        std::size_t records;
+        double every;  // seconds between records
+        bool wholeAtOnce;
+    } cases[] = {
+        {"few records, a corrupt end", 5.8e11, 10, 10, 100.0, false},
+        {"few records, no end known", std::numeric_limits<double>::infinity(), 12, 12, 3.0, false},
+        {"a flight cut from a short list", 5000.0, 20, 20, 250.0, false},
+        {"an hour of a long list", 3600.0, 1u << 20, 3600, 1.0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        RecordIdList list;
+        IndexBuilder builder(c.bound, c.mostRecords);
+        for (std::size_t j = 0; j < c.records; ++j) {
+            const double t = c.every * static_cast<double>(j);
+            list.entries.push_back(entry(kOil, t, 0.0f));
+            builder.add(list, j, t);
+        }
+        const std::size_t most = stamps::indexSlots(c.bound, c.mostRecords);
+        EXPECT_LE(list.index.capacity(), most);
+        if (c.wholeAtOnce) {
+            EXPECT_EQ(list.index.capacity(), most);
+        }
+        builder.finish(list, stamps::indexSlots(c.bound, c.records));
+        EXPECT_EQ(list.index.size(), stamps::indexSlots(c.bound, c.records));
+    }
+}
+
 TEST_F(RecordLookup, TimeOfDayText)
 {
     const struct {
