@@ -6,7 +6,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <future>
@@ -15,30 +14,7 @@
 
 extern char** environ;
 
-// The sanitizer runtime's allocator hooks; weak, so that an unsanitized
-// build links (and the allocation checks are skipped).
-extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void*, size_t),
-                                                         void (*)(const volatile void*)) __attribute__((weak));
-
 namespace testfs {
-
-namespace {
-
-std::atomic<bool> recording{false};
-std::atomic<size_t> largest{0};
-
-void onMalloc(const volatile void*, size_t size)
-{
-    if (!recording)
-        return;
-    size_t seen = largest;
-    while (size > seen && !largest.compare_exchange_weak(seen, size)) {
-    }
-}
-
-void onFree(const volatile void*) {}
-
-} // namespace
 
 bool returnsWithoutWriter(const std::string& fifo, const std::function<void()>& work, double seconds)
 {
@@ -94,19 +70,6 @@ std::string ProcFile::path() const
 std::string ProcFile::content() const
 {
     return m_text + std::string(1, '\0') + "600" + std::string(1, '\0');
-}
-
-long long largestAllocationDuring(const std::function<void()>& work)
-{
-    static const bool installed =
-        __sanitizer_install_malloc_and_free_hooks && __sanitizer_install_malloc_and_free_hooks(onMalloc, onFree) != 0;
-    if (!installed)
-        return -1;
-    largest = 0;
-    recording = true;
-    work();
-    recording = false;
-    return static_cast<long long>(largest.load());
 }
 
 } // namespace testfs

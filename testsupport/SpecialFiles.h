@@ -1,6 +1,6 @@
 #pragma once
-// Files that are not what a reader expects: a FIFO that nobody writes to,
-// a /proc file that reports a size of 0, and what a read allocates.
+// Files that are not what a reader expects: a FIFO that nobody writes to
+// and a /proc file that reports a size of 0.
 #include <sys/types.h>
 
 #include <functional>
@@ -35,9 +35,5 @@ private:
     std::string m_text;
     pid_t m_pid = -1;
 };
-
-// The largest heap block that `work` asks for, on any thread, through the
-// sanitizer's allocator hooks; -1 in a build without them.
-long long largestAllocationDuring(const std::function<void()>& work);
 
 } // namespace testfs

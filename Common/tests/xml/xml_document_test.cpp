@@ -1,5 +1,6 @@
 // Whole documents: what is written is read back by TinyXML, Python's
 // xml.etree and xmllint; what cannot be read is reported in two lines.
+#include "AllocationWatch.h"
 #include "SpecialFiles.h"
 #include "TestFiles.h"
 #include "XML/XmlDocument.h"
@@ -160,7 +161,7 @@ TEST(XmlDocument, FileLargerThanItsReportedSizeIsReadInSteps)
 
     XmlDocument document;
     bool read = false;
-    const long long largest = testfs::largestAllocationDuring([&] { read = document.read(proc.path()); });
+    const long long largest = testfs::allocationsDuring([&] { read = document.read(proc.path()); }).largest;
     ASSERT_TRUE(read);
     int items = 0;
     XmlElement last;

@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <netinet/in.h>
@@ -206,50 +205,6 @@ bool Sender::send(const std::vector<uint8_t>& datagram) const
     address.sin_port = htons(static_cast<uint16_t>(m_port));
     return sendto(m_socket, datagram.data(), datagram.size(), 0, reinterpret_cast<const sockaddr*>(&address),
                   sizeof address) == static_cast<ssize_t>(datagram.size());
-}
-
-// The sanitizer runtime's allocator hooks; weak, so that an unsanitized
-// build links (and the counting tests skip themselves).
-extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void*, size_t),
-                                                         void (*)(const volatile void*)) __attribute__((weak));
-extern "C" size_t __sanitizer_get_allocated_size(const volatile void*) __attribute__((weak));
-
-namespace {
-
-std::atomic<bool> counting{false};
-std::atomic<int> allocations{0};
-
-void onMalloc(const volatile void*, size_t)
-{
-    if (counting)
-        ++allocations;
-}
-
-void onFree(const volatile void*) {}
-
-} // namespace
-
-int allocationsDuring(const std::function<void()>& work)
-{
-    static const bool installed =
-        __sanitizer_install_malloc_and_free_hooks && __sanitizer_install_malloc_and_free_hooks(onMalloc, onFree) != 0;
-    if (!installed)
-        return -1;
-    allocations = 0;
-    counting = true;
-    work();
-    counting = false;
-    return allocations;
-}
-
-bool haveAllocatorHooks()
-{
-    return __sanitizer_install_malloc_and_free_hooks && __sanitizer_get_allocated_size;
-}
-
-size_t allocatedBytes(const void* block)
-{
-    return __sanitizer_get_allocated_size ? __sanitizer_get_allocated_size(block) : 0;
 }
 
 bool waitReadable(int fd, int milliseconds)

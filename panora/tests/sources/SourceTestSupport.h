@@ -116,12 +116,5 @@ private:
 // Waits (by default at most 10 s) until the descriptor has something to read.
 bool waitReadable(int fd, int milliseconds = 10000);
 
-// The heap allocations the work makes on any thread, through the
-// sanitizer's allocator hooks; -1 in a build without sanitizers.
-int allocationsDuring(const std::function<void()>& work);
-// The size of a heap block as allocated; 0 in a build without sanitizers.
-size_t allocatedBytes(const void* block);
-// Whether the two above can answer (the test builds are sanitized).
-bool haveAllocatorHooks();
 
 } // namespace sourcetest

@@ -3,6 +3,7 @@
 // type), defaults written once through Set, the exchange cycle with Set in
 // every cycle and `changed`, the graph sampling hand-off, and a cycle that
 // allocates nothing.
+#include "AllocationWatch.h"
 #include "SourceTestSupport.h"
 
 #include "CommaLocale.h"
@@ -69,7 +70,7 @@ DD_DATA_TYPE_STRUCT* recordingSource(View& view, const char* name, bool withSet 
 
 size_t allocated(const void* block)
 {
-    return sourcetest::allocatedBytes(block);
+    return testfs::allocatedBytes(block);
 }
 
 } // namespace
@@ -111,7 +112,7 @@ TEST(VariableBinding, InputActionsMarkTheVariablesTheViewWrites)
 
 TEST(VariableBinding, ActionsBindAtStart)
 {
-    if (!sourcetest::haveAllocatorHooks())
+    if (!testfs::haveAllocatorHooks())
         GTEST_SKIP() << "needs the sanitizer's allocator interface";
     View view;
     DD_DATA_TYPE_STRUCT* first = view.addSource(5);
@@ -297,7 +298,7 @@ TEST(ExchangeCycle, GraphsAnywhereInTheTreeGoToTheirSampling)
 
 TEST(ExchangeCycle, ACycleAllocatesNothing)
 {
-    if (!sourcetest::haveAllocatorHooks())
+    if (!testfs::haveAllocatorHooks())
         GTEST_SKIP() << "needs the sanitizer's allocator interface";
     View view;
     DD_DATA_TYPE_STRUCT* internal = view.addSource(5);
@@ -321,19 +322,19 @@ TEST(ExchangeCycle, ACycleAllocatesNothing)
     view.cycle(2);
     sampled.clear();
     sampled.reserve(100);
-    ASSERT_EQ(sourcetest::allocationsDuring([] {
+    ASSERT_EQ(testfs::allocationsDuring([] {
                   void* volatile block = std::malloc(16);
                   std::free(block);
-              }),
+              }).count,
               1)
         << "the counter counts";
-    EXPECT_EQ(sourcetest::allocationsDuring([&] {
+    EXPECT_EQ(testfs::allocationsDuring([&] {
                   for (int i = 0; i < 10; ++i) {
                       sourcetest::putValue(internal->var->next, 1.0f * i);
                       fillDP(view.sources);
                       fillActions(view.elements, 0, i * 0.01);
                   }
-              }),
+              }).count,
               0);
     EXPECT_EQ(sampled.size(), 10u);
 }

@@ -3,6 +3,7 @@
 // byte orders, defaults and writes reaching the segment, offsets and tables
 // that would reach past its end; datagrams sent to 127.0.0.1 only, the
 // newest over older ones, a bounded number per cycle, checked PORT and SIZE.
+#include "AllocationWatch.h"
 #include "SourceTestSupport.h"
 
 #include "ModelTestSupport.h"
@@ -526,7 +527,7 @@ TEST_F(Udp, SocketOnDescriptorZeroIsClosed)
 
 TEST(SourceCycles, SharedMemoryAndUdpCyclesAllocateNothing)
 {
-    if (!sourcetest::haveAllocatorHooks())
+    if (!testfs::haveAllocatorHooks())
         GTEST_SKIP() << "needs the sanitizer's allocator interface";
     Segment segment(4096);
     ASSERT_TRUE(segment.made());
@@ -550,12 +551,12 @@ TEST(SourceCycles, SharedMemoryAndUdpCyclesAllocateNothing)
     std::vector<std::vector<uint8_t>> datagrams;
     for (int i = 0; i < 10; ++i)
         datagrams.push_back(sequence(static_cast<uint8_t>(i), 400));
-    EXPECT_EQ(sourcetest::allocationsDuring([&] {
+    EXPECT_EQ(testfs::allocationsDuring([&] {
                   for (int i = 0; i < 10; ++i) {
                       sender.send(datagrams[static_cast<size_t>(i)]);
                       sourcetest::putValue(shm->var, int32_t{i});
                       fillDP(view.sources);
                   }
-              }),
+              }).count,
               0);
 }

@@ -1,6 +1,7 @@
 // Whole-file reads of outside input: regular files up to a size the caller
 // names, whatever that limit is.
 #include "BoundedFile.h"
+#include "AllocationWatch.h"
 #include "SpecialFiles.h"
 #include "TestFiles.h"
 
@@ -80,7 +81,7 @@ TEST(BoundedFile, FileLargerThanItsReportedSizeIsReadInSteps)
     const qint64 limit = qint64{256} << 20;
     QByteArray bytes;
     FileRead result = FileRead::NotOpened;
-    const long long largest = testfs::largestAllocationDuring([&] { result = readBoundedFile(path, limit, bytes); });
+    const long long largest = testfs::allocationsDuring([&] { result = readBoundedFile(path, limit, bytes); }).largest;
     EXPECT_EQ(result, FileRead::Read);
     EXPECT_EQ(bytes.toStdString(), proc.content());
     std::string text = proc.content();
