@@ -1,6 +1,6 @@
 #include "TileFile.h"
 
-#include "FileSystem/RegularStream.h"
+#include "FileSystem/RegularFile.h"
 #include "Image/PngReader.h"
 
 #include <cerrno>
@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include <sys/stat.h>
 
 namespace Tilvane {
 
@@ -96,27 +95,21 @@ bool decodeTile(const unsigned char* bytes, std::size_t size, TileImage& image, 
 
 bool readTileFile(const std::string& path, TileImage& image, std::string& why)
 {
-    struct stat status {};
-    FILE* file = ZOLT::FileSystem::openRegularStream(path.c_str(), status);
-    if (!file) {
+    std::string bytes;
+    switch (ZOLT::FileSystem::readRegularFile(path, kMaxTileFileBytes, bytes)) {
+    case ZOLT::FileSystem::WholeFile::Read:
+        return decodeTile(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), image, why);
+    case ZOLT::FileSystem::WholeFile::NotOpened:
         why = errno == EISDIR || errno == EINVAL ? "not a regular file" : "cannot be opened";
         return false;
-    }
-    if (static_cast<std::uint64_t>(status.st_size) > kMaxTileFileBytes) {
-        std::fclose(file);
+    case ZOLT::FileSystem::WholeFile::TooLarge:
         why = "larger than a tile";
         return false;
+    case ZOLT::FileSystem::WholeFile::ReadError:
+        break;
     }
-    // One byte more tells a file that has grown since its size was taken.
-    std::vector<unsigned char> bytes(static_cast<std::size_t>(status.st_size) + 1);
-    const std::size_t size = std::fread(bytes.data(), 1, bytes.size(), file);
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    if (failed) {
-        why = "cannot be read";
-        return false;
-    }
-    return decodeTile(bytes.data(), size, image, why);
+    why = "cannot be read";
+    return false;
 }
 
 } // namespace Tilvane

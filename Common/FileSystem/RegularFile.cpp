@@ -24,6 +24,10 @@ FILE* openRegularFile(const std::string& path, std::uint64_t& size)
     return file;
 }
 
+namespace {
+
+// The rest of an open file, never more than one byte past `limit`, so that
+// a file over the limit shows as longer than it.
 std::string readAtMost(FILE* file, std::uint64_t size, std::uint64_t limit)
 {
     // The first step past the reported size: a /proc file that reports 0
@@ -43,6 +47,26 @@ std::string readAtMost(FILE* file, std::uint64_t size, std::uint64_t limit)
         const std::size_t step = std::max(want, kFirstStep);
         want = most - want > step ? want + step : most;
     }
+}
+
+} // namespace
+
+WholeFile readRegularFile(const std::string& path, std::uint64_t limit, std::string& bytes)
+{
+    bytes.clear();
+    std::uint64_t size = 0;
+    FILE* file = openRegularFile(path, size);
+    if (!file)
+        return WholeFile::NotOpened;
+    if (size <= limit)
+        bytes = readAtMost(file, size, limit);
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (size > limit || bytes.size() > limit) {
+        bytes.clear();
+        return WholeFile::TooLarge;
+    }
+    return failed ? WholeFile::ReadError : WholeFile::Read;
 }
 
 } // namespace FileSystem

@@ -15,13 +15,21 @@ bool isRegularFile(const std::string& path);
 // with ENOENT. Null on failure.
 FILE* openRegularFile(const std::string& path, std::uint64_t& size);
 
-// Reads the rest of an open file, but never more than one byte past
-// `limit`, so that a file over the limit shows as longer than it. The
-// `size` the file reported and one byte more are asked for at once; what
-// lies beyond (a file under /proc reports 0, a file may grow meanwhile) is
-// read in steps that double what is held, so that memory follows the bytes
-// read rather than the limit.
-std::string readAtMost(FILE* file, std::uint64_t size, std::uint64_t limit);
+// What reading a whole file came to.
+enum class WholeFile {
+    Read,       // all of it is in the bytes
+    NotOpened,  // no regular file, or it does not open (errno says why)
+    TooLarge,   // more than the limit; the bytes are empty
+    ReadError,  // the bytes hold what was read before the error
+};
+
+// Reads the whole of a regular file (opened as openRegularFile opens it) of
+// at most `limit` bytes into `bytes`. Memory follows the bytes read, not the
+// limit: the size the file reports and one byte more are asked for at once,
+// and what lies beyond (a file under /proc reports 0, a file may grow
+// meanwhile) is read in steps that double what is held, up to one byte past
+// the limit.
+WholeFile readRegularFile(const std::string& path, std::uint64_t limit, std::string& bytes);
 
 } // namespace FileSystem
 } // namespace ZOLT

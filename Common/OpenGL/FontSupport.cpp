@@ -57,24 +57,18 @@ bool readFontFile(const char* path, std::vector<unsigned char>& bytes)
         return false;
     // Only a regular file: a FIFO would block the open, a device or a
     // folder holds no font.
-    std::uint64_t size = 0;
-    std::FILE* file = ZOLT::FileSystem::openRegularFile(path, size);
-    if (!file)
-        return false;
     std::string text;
-    if (size <= kLargestFontFile)
-        text = ZOLT::FileSystem::readAtMost(file, size, kLargestFontFile);
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    if (size > kLargestFontFile || text.size() > kLargestFontFile) {
+    switch (ZOLT::FileSystem::readRegularFile(path, kLargestFontFile, text)) {
+    case ZOLT::FileSystem::WholeFile::Read:
+        bytes.assign(text.begin(), text.end());
+        return true;
+    case ZOLT::FileSystem::WholeFile::TooLarge:
         std::printf("font file <%s> is larger than %llu bytes\n", path,
                     static_cast<unsigned long long>(kLargestFontFile));
         return false;
-    }
-    if (failed)
+    default:
         return false;
-    bytes.assign(text.begin(), text.end());
-    return true;
+    }
 }
 
 TextShift alignmentShift(int alignment, float width, float height)

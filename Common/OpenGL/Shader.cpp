@@ -52,21 +52,12 @@ bool Shader::loadSource(const unsigned char* bytes, unsigned int length)
 bool Shader::loadSource(std::string fileName)
 {
     // Only a regular file: a FIFO would block the open.
-    std::uint64_t size = 0;
-    FILE* file = FileSystem::openRegularFile(fileName, size);
-    if (!file)
-        return false;
     std::string text;
-    if (size <= kMaxSourceBytes)
-        text = FileSystem::readAtMost(file, size, kMaxSourceBytes);
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    if (size > kMaxSourceBytes || text.size() > kMaxSourceBytes) {
+    const FileSystem::WholeFile read = FileSystem::readRegularFile(fileName, kMaxSourceBytes, text);
+    if (read == FileSystem::WholeFile::TooLarge)
         std::printf("Shader::loadSource <%s> is larger than %llu bytes\n", fileName.c_str(),
                     static_cast<unsigned long long>(kMaxSourceBytes));
-        return false;
-    }
-    if (failed)
+    if (read != FileSystem::WholeFile::Read)
         return false;
     // Line by line, each line with its "\n": the last one gets one too.
     if (!text.empty() && text.back() != '\n')

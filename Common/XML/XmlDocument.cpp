@@ -60,20 +60,15 @@ bool XmlDocument::write(const std::string& path)
 
 bool XmlDocument::read(const std::string& path)
 {
-    std::uint64_t size = 0;
-    FILE* file = FileSystem::openRegularFile(path, size);
-    if (!file) {
+    std::string text;
+    const FileSystem::WholeFile read = FileSystem::readRegularFile(path, kMaxFileBytes, text);
+    if (read == FileSystem::WholeFile::NotOpened) {
         // What the parser says of a file it cannot open.
         m_document->LoadFile(static_cast<FILE*>(nullptr), TIXML_DEFAULT_ENCODING);
         printReadError(path, m_document->ErrorRow(), m_document->ErrorCol(), m_document->ErrorDesc());
         return false;
     }
-
-    std::string text;
-    if (size <= kMaxFileBytes)
-        text = FileSystem::readAtMost(file, size, kMaxFileBytes);
-    std::fclose(file);
-    if (size > kMaxFileBytes || text.size() > kMaxFileBytes) {
+    if (read == FileSystem::WholeFile::TooLarge) {
         m_document->Clear();
         printReadError(path, 0, 0, ("File larger than " + std::to_string(kMaxFileBytes) + " bytes.").c_str());
         return false;

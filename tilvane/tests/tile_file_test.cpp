@@ -6,6 +6,7 @@
 #include "TileFile.h"
 #include "TileFixture.h"
 
+#include "SpecialFiles.h"
 #include "TestTempDir.h"
 
 #include <QColor>
@@ -13,13 +14,7 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
-
-#include <chrono>
-#include <future>
-#include <utility>
 
 using namespace Tilvane;
 using tilvanetest::readBytes;
@@ -144,18 +139,12 @@ TEST_F(TileFile, WhatIsNoRegularFileIsRefusedWithoutWaiting)
     const std::string fifo = (dir.path() / "fifo.png").string();
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     for (const std::string& path : {fifo, dir.path().string()}) {
-        auto reading = std::async(std::launch::async, [path] {
+        bool read = true;
+        std::string why;
+        EXPECT_TRUE(testfs::returnsWithoutWriter(fifo, [&] {
             TileImage image;
-            std::string why;
-            const bool read = readTileFile(path, image, why);
-            return std::make_pair(read, why);
-        });
-        if (reading.wait_for(std::chrono::seconds(10)) == std::future_status::timeout) {
-            ADD_FAILURE() << path << ": waited for a writer";
-            // A writer that comes and goes lets the waiting open return.
-            ::close(::open(fifo.c_str(), O_WRONLY | O_NONBLOCK));
-        }
-        const auto [read, why] = reading.get();
+            read = readTileFile(path, image, why);
+        })) << path << ": waited for a writer";
         EXPECT_FALSE(read) << path;
         EXPECT_EQ(why, "not a regular file") << path;
     }

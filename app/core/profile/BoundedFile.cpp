@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <limits>
 #include <string>
 
@@ -35,19 +34,18 @@ FileRead readBoundedFile(const QString& path, qint64 maxBytes, QByteArray& bytes
     if (path.startsWith(QLatin1Char(':')))
         return readResource(path, maxBytes, bytes, mode);
     // Checked and opened in one step: a path checked first and opened after
-    // could be a FIFO by then, whose open blocks.
-    std::uint64_t size = 0;
-    FILE* file = ZOLT::FileSystem::openRegularFile(QFile::encodeName(path).toStdString(), size);
-    if (!file)
-        return FileRead::NotOpened;
-    // No byte array holds more than an int counts.
+    // could be a FIFO by then, whose open blocks. No byte array holds more
+    // than an int counts.
     const qint64 limit = qBound<qint64>(0, maxBytes, std::numeric_limits<int>::max() - 1);
     std::string text;
-    if (size <= std::uint64_t(limit))
-        text = ZOLT::FileSystem::readAtMost(file, size, std::uint64_t(limit));
-    std::fclose(file);
-    if (size > std::uint64_t(limit) || text.size() > std::uint64_t(limit))
+    switch (ZOLT::FileSystem::readRegularFile(QFile::encodeName(path).toStdString(), std::uint64_t(limit), text)) {
+    case ZOLT::FileSystem::WholeFile::NotOpened:
+        return FileRead::NotOpened;
+    case ZOLT::FileSystem::WholeFile::TooLarge:
         return FileRead::TooLarge;
+    default:
+        break;
+    }
     // As Qt reads a text file: every carriage return is dropped.
     if (mode & QIODevice::Text)
         text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());

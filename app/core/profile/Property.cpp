@@ -3,7 +3,6 @@
 #include "XmlHandler.h"
 
 #include <QDomDocument>
-#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -172,14 +171,10 @@ bool Property::readLines(const std::string& path, bool skipBlankAndComments)
     if (readBoundedFile(QString::fromStdString(path), XmlHandler::kMaxFileSize, bytes) != FileRead::Read)
         return false;
     mEntries.clear();
-    const std::string text = bytes.toStdString();
+    std::istringstream lines(bytes.toStdString());
     bytes.clear();
-    std::string::size_type start = 0;
-    while (start < text.size()) {
-        // Lines end at '\n'; the last one needs none.
-        const std::string::size_type end = std::min(text.find('\n', start), text.size());
-        std::string line = text.substr(start, end - start);
-        start = end + 1;
+    std::string line;
+    while (std::getline(lines, line)) {
         strip(line, " \t");
         if (skipBlankAndComments && (line.empty() || line[0] == '#' || line[0] == ';'))
             continue;
