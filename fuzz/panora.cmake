@@ -59,7 +59,7 @@ qarn_add_fuzzer(image_pixels_fuzzer
 # The binary view file reader. Seeds from the sample-view generator: every
 # fixture, a generated definition, groups nested 64 and 65 deep, cut copies
 # and hand-made hostile files (huge counts, sizes and lengths, unknown codes
-# and revisions).
+# and revisions); and found inputs (seeds/view_file).
 add_custom_command(
   OUTPUT ${QARN_FUZZ_CORPUS}/viewfile/groups
   COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0
@@ -71,7 +71,7 @@ add_custom_target(view_file_fuzz_seeds DEPENDS ${QARN_FUZZ_CORPUS}/viewfile/grou
 qarn_add_fuzzer(view_file_fuzzer
   SOURCES view_file_fuzzer.cpp
   LIBS Panora
-  CORPUS ${QARN_FUZZ_CORPUS}/viewfile ${QARN_INSTRUMENT_PANEL}
+  CORPUS ${QARN_FUZZ_CORPUS}/viewfile ${QARN_INSTRUMENT_PANEL} ${CMAKE_SOURCE_DIR}/fuzz/seeds/view_file
   CORPUS_DEPENDS view_file_fuzz_seeds)
 # Views run on the same seeds: loaded from memory, started, a few data passes
 # and pointer events, stopped and freed, without GL. Also views whose
@@ -80,7 +80,7 @@ qarn_add_fuzzer(view_file_fuzzer
 qarn_add_fuzzer(view_run_fuzzer
   SOURCES view_run_fuzzer.cpp
   LIBS Panora
-  CORPUS ${QARN_FUZZ_CORPUS}/viewfile ${CMAKE_SOURCE_DIR}/fuzz/seeds/view_run
+  CORPUS ${QARN_FUZZ_CORPUS}/viewfile ${CMAKE_SOURCE_DIR}/fuzz/seeds/view_file ${CMAKE_SOURCE_DIR}/fuzz/seeds/view_run
   CORPUS_DEPENDS view_file_fuzz_seeds)
 foreach(program IN LISTS QARN_FUZZ_PROGRAMS_view_file_fuzzer)
   add_dependencies(${program} instrument_panel) # the shipped instrument panel is a seed too

@@ -35,8 +35,10 @@ Allocations allocationsDuring(const std::function<void()>& work)
     // The runtime takes a few hook pairs at most: this one is installed once.
     static const bool installed =
         __sanitizer_install_malloc_and_free_hooks && __sanitizer_install_malloc_and_free_hooks(onMalloc, onFree) != 0;
-    if (!installed)
+    if (!installed) {
+        work();
         return {-1, -1};
+    }
     count = 0;
     largest = 0;
     watching = true;

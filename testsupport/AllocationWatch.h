@@ -12,7 +12,8 @@ struct Allocations {
     long long largest;  // the largest block asked for, in bytes
 };
 
-// Both -1 in a build without the hooks.
+// Runs the work in every build; the figures are both -1 in a build without
+// the hooks.
 Allocations allocationsDuring(const std::function<void()>& work);
 // The size of a heap block as allocated; 0 in a build without the hooks.
 std::size_t allocatedBytes(const void* block);

@@ -100,6 +100,11 @@ bool isUtf8(const std::string& text)
 // own element allow.
 std::string entryProblem(const std::string& key, const std::string& value)
 {
+    // XML has no NUL character, not even as a reference: it never reads back.
+    if (key.find('\0') != std::string::npos)
+        return "the key holds a NUL";
+    if (value.find('\0') != std::string::npos)
+        return "its value holds a NUL";
     if (!isUtf8(key))
         return "the key is not UTF-8";
     if (!isUtf8(value))

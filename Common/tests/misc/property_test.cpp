@@ -277,6 +277,16 @@ TEST(Property, RefusesEntriesThatCouldNotBeReadBack)
         EXPECT_EQ(testing::internal::GetCapturedStdout(), line + line + line + line);
         EXPECT_EQ(store.getString(r[0], "absent"), "absent");
     }
+    // XML carries no NUL: the line shows the key up to it.
+    const std::string nulKey("nul\0key", 7);
+    testing::internal::CaptureStdout();
+    store.setString(nulKey, "lost");
+    store.setString("nul", std::string("a\0b", 3));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "Property key <nul> refused: the key holds a NUL\n"
+              "Property key <nul> refused: its value holds a NUL\n");
+    EXPECT_EQ(store.getString(nulKey, "absent"), "absent");
+    EXPECT_EQ(store.getString("nul", "absent"), "absent");
     // Values, too, must be UTF-8; the line never shows one.
     for (const char* value : {"Gru\xDF", "\xE2\x82", "\xF4\x90\x80\x80"}) {
         testing::internal::CaptureStdout();

@@ -29,6 +29,15 @@ double MapMotion::clampRange(double range)
     return std::clamp(range, kMinRange, kMaxRange);
 }
 
+double MapMotion::zoomRange(double from, double to)
+{
+    if (to < from)
+        return std::max(to, std::min(from, kMinRange));
+    if (to > from)
+        return std::min(to, std::max(from, kMaxRange));
+    return from;
+}
+
 double MapMotion::calcDistance(double latitude1, double longitude1, double latitude2, double longitude2)
 {
     const double lat1 = latitude1 * kRadians;
@@ -78,11 +87,11 @@ bool MapMotion::stepKeys(const Keys& keys)
     MapContext& c = m_context;
     bool zoomed = false;
     if (keys.zoomIn) {
-        c.range = std::max(kMinRange, c.range / kKeyZoom);
+        c.range = zoomRange(c.range, c.range / kKeyZoom);
         zoomed = true;
     }
     if (keys.zoomOut) {
-        c.range = std::min(kMaxRange, c.range * kKeyZoom);
+        c.range = zoomRange(c.range, c.range * kKeyZoom);
         zoomed = true;
     }
     const double north = kKeyPan * c.range / kMetresPerDegree;
@@ -166,14 +175,14 @@ void MapMotion::wheel(bool zoomIn, double x, double y)
 {
     stopAnimations();
     const double factor = static_cast<double>(kWheelZoom);
-    zoomCentered(clampRange(zoomIn ? m_context.range / factor : m_context.range * factor), x, y);
+    zoomCentered(zoomRange(m_context.range, zoomIn ? m_context.range / factor : m_context.range * factor), x, y);
 }
 
 void MapMotion::shiftDrag(double rangeAtPress, double pressY, double y)
 {
     if (!(m_height > 0.0))
         return;
-    m_context.range = clampRange(rangeAtPress / std::pow(2.0, 4.0 * (y - pressY) / m_height));
+    m_context.range = zoomRange(m_context.range, rangeAtPress / std::pow(2.0, 4.0 * (y - pressY) / m_height));
     updateRange();
 }
 
@@ -191,7 +200,7 @@ void MapMotion::pinch(double rangeAtStart, double startDistance, double distance
 {
     if (!(startDistance > 0.0))
         return;
-    m_context.range = clampRange(rangeAtStart * distance / startDistance);
+    m_context.range = zoomRange(m_context.range, rangeAtStart * distance / startDistance);
     updateRange();
 }
 
@@ -199,7 +208,7 @@ void MapMotion::nativeZoom(double value, double x, double y)
 {
     if (!(1.0 + value > 0.0))
         return;
-    zoomCentered(clampRange(m_context.range / (1.0 + value)), x, y);
+    zoomCentered(zoomRange(m_context.range, m_context.range / (1.0 + value)), x, y);
     stopAnimations();
 }
 

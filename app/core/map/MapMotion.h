@@ -6,7 +6,9 @@
 //
 // Window points are device pixels, origin lower left. Every range that a
 // user action or an animation sets stays within 50 m to 70,000 km, except
-// a double click's target, a quarter of the range: down to 25 m.
+// a double click's target, a quarter of the range: down to 25 m. A zoom
+// holds a limit only in the direction it moves, so that a zoom in from
+// below 50 m never widens the view.
 #include "MapContext.h"
 #include "RecordData.h"
 
@@ -45,6 +47,10 @@ public:
     MapMotion(MapContext& context, Tilvane::TilvaneMap& map);
 
     static double clampRange(double range);
+    // The range a zoom from `from` towards `to` gives: a zoom in stops at
+    // 50 m, a zoom out at 70,000 km, and neither passes back over `from`
+    // (a view already beyond a limit stays as it is). No number: `from`.
+    static double zoomRange(double from, double to);
     // Great-circle distance in metres at 60 nautical miles a degree; equal
     // points give 0 (the cosine is held to 1 against rounding).
     static double calcDistance(double latitude1, double longitude1, double latitude2, double longitude2);

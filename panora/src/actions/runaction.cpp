@@ -226,13 +226,14 @@ double filtered(const ACTION_STRUCT& action, double value, float dt, double& acc
         }
         return held;
     case FILTER_PT1: {
-        // The lag holds where step and filter time give no positive
-        // weighting: a step of no time, or a filter time (from a file) of
-        // minus the step or less. Dividing by 0 there would leave the lag
-        // NaN for good, and a negative sum would swing it away from the input.
+        // The lag holds on a step of no time, and on a filter time (from a
+        // file) that is negative or no number. Dividing by 0 would leave the
+        // lag NaN for good; a negative time weights the held value by more
+        // than 1 in size once it is below minus half the step, and the lag
+        // swings away from the input.
         const float t = action.filterTime;
         const float weighting = dt + t;
-        if (dt == 0.0f || !(weighting > 0.0f))
+        if (dt == 0.0f || !(t >= 0.0f) || !(weighting > 0.0f))
             return held;
         held = (static_cast<float>(value) * dt + held * t) / weighting;
         return held;

@@ -109,7 +109,7 @@ int loadTextureFromRgb(const uint8_t* rgb, IMAGE_STRUCT* record)
         return -1;
     record->texture = -1;
     size_t rgbaBytes = 0;
-    if (!txPictureBytes(record->pixelWidth, record->pixelHeight, &rgbaBytes))
+    if (!rgb || !txPictureBytes(record->pixelWidth, record->pixelHeight, &rgbaBytes))
         return -1;
     std::vector<uint8_t> rgba;
     try {

@@ -41,7 +41,8 @@ int loadTexture(FILE* stream, IMAGE_STRUCT* record);
 int loadTextureOld(FILE* stream, IMAGE_STRUCT* record);
 int loadTextureFromData(const uint8_t* rgba, IMAGE_STRUCT* record);
 // loadTextureFromData for RGB bytes the caller holds, widened with alpha
-// 255 (-1 with `texture` -1 also when memory runs out).
+// 255 (-1 with `texture` -1 also when memory runs out). Both refuse NULL
+// bytes as the cache does.
 int loadTextureFromRgb(const uint8_t* rgb, IMAGE_STRUCT* record);
 
 // Resets the attribute block: the set flags, visible 1, text empty, line

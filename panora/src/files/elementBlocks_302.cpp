@@ -364,12 +364,17 @@ void readLine(Cursor& in, LINE_STRUCT& line, int revision)
     readReservedTail(in, revision);
 }
 
-// Pixels of 3 bytes (to 2.03) widened with alpha 255, or of 4 bytes.
-bool loadPixels(Cursor& in, IMAGE_STRUCT& image, size_t bytes, int bytesPerPixel)
+// Pixels of 3 bytes (to 2.03) widened with alpha 255, or of 4 bytes. A
+// stream may end before the size it could carry: the cursor keeps that
+// fault, and no texture is made. `at`: where the image's size starts.
+void loadPixels(Cursor& in, IMAGE_STRUCT& image, size_t bytes, int bytesPerPixel, size_t at)
 {
     const uint8_t* pixels = in.take(bytes);
+    if (!pixels)
+        return;
     const int made = bytesPerPixel == 4 ? loadTextureFromData(pixels, &image) : loadTextureFromRgb(pixels, &image);
-    return made == 0;
+    if (made != 0)
+        in.fail(Fault::Memory, at);
 }
 
 void readImage(Cursor& in, IMAGE_STRUCT& image, int revision)
@@ -403,8 +408,7 @@ void readImage(Cursor& in, IMAGE_STRUCT& image, int revision)
         in.fail(Fault::ImageSize, at);
         return;
     }
-    if (!loadPixels(in, image, rgbaBytes / 4 * bytesPerPixel, bytesPerPixel))
-        in.fail(Fault::Memory, at);
+    loadPixels(in, image, rgbaBytes / 4 * bytesPerPixel, bytesPerPixel, at);
 }
 
 void readButton(Cursor& in, BUTTON_STRUCT& button, int revision)

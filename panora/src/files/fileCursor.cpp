@@ -52,6 +52,8 @@ Cursor::Cursor(FILE* stream) : m_data(nullptr), m_size(0), m_base(0), m_stream(s
         m_size = kStreamLimit;
         m_streamLimited = true;
     }
+    if (std::ferror(stream))
+        fail(Fault::ReadError);
 }
 
 bool Cursor::more()
@@ -61,8 +63,11 @@ bool Cursor::more()
     if (!m_stream)
         return m_pos < m_size;
     const int c = std::getc(m_stream);
-    if (c == EOF)
+    if (c == EOF) {
+        if (std::ferror(m_stream))
+            fail(Fault::ReadError);
         return false;
+    }
     std::ungetc(c, m_stream);
     return true;
 }
@@ -78,7 +83,7 @@ const uint8_t* Cursor::takeFromStream(size_t n)
         m_taken.resize(had + piece);
         const size_t got = std::fread(m_taken.data() + had, 1, piece, m_stream);
         if (got < piece) {
-            fail(Fault::Truncated);
+            fail(std::ferror(m_stream) ? Fault::ReadError : Fault::Truncated);
             return nullptr;
         }
     }

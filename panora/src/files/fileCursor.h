@@ -9,7 +9,9 @@
 // asked for, nothing ahead, so the caller's bytes behind a record stay in
 // the stream. Its end is the end of a regular file; a stream without a
 // known end (a pipe, a device) may carry at most kStreamLimit bytes, so
-// counts and sizes are held to that as a file's are to its size.
+// counts and sizes are held to that as a file's are to its size. A read
+// error, or a stream whose error indicator is already set, is a fault: an
+// end that comes with an error is no end of the input.
 #include <stddef.h>
 #include <stdint.h>
 #include <stdio.h>
@@ -30,6 +32,7 @@ namespace viewfile {
     X(ImageSize, -3, "image size out of range")                        \
     X(Depth, -3, "groups nested deeper than 64")                       \
     X(StreamLimit, -3, "more than a stream may carry")                 \
+    X(ReadError, -1, "cannot read the stream")                        \
     X(Memory, -4, "out of memory")
 
 enum class Fault {
@@ -49,7 +52,8 @@ public:
     // `base` is the file offset of data[0], for the fault offsets.
     Cursor(const uint8_t* data, size_t size, size_t base = 0);
     // From the stream's position on, offsets counted from where its
-    // position says (from 0 when it has none).
+    // position says (from 0 when it has none). A stream that already
+    // reports an error gives a ReadError fault at once.
     explicit Cursor(FILE* stream);
 
     bool ok() const { return m_fault == Fault::None; }

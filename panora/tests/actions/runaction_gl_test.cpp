@@ -311,11 +311,10 @@ TEST_F(ActionGl, FiltersAdvanceATenthOfASecondPerFrame)
     }
 }
 
-// A pt1 lag holds where step and filter time give it no positive
-// weighting: a step of no time (pointer input and graph sampling in the
-// same pass), or a filter time from a file of minus the frame step or less.
-// It must not become NaN and stay so, nor swing away from its input, and it
-// follows again once the filter time is set right.
+// A pt1 lag holds on a step of no time (pointer input and graph sampling in
+// the same pass) and on a filter time from a file that is negative or no
+// number. It must not become NaN and stay so, nor swing away from its
+// input, and it follows again once the filter time is set right.
 TEST(ActionFilters, APt1LagHoldsWithoutAPositiveWeighting)
 {
     struct Case {
@@ -330,6 +329,10 @@ TEST(ActionFilters, APt1LagHoldsWithoutAPositiveWeighting)
         {"a lag", 0.9f, 0.4, 0.9f, 0.96},
         {"a filter time of minus the step holds", -0.1f, 0.0, 0.9f, 0.6},
         {"a filter time below minus the step holds", -0.5f, 0.0, 0.9f, 0.6},
+        // Between minus the step and 0 the sum stays positive, but the held
+        // value would be weighted by -0.07 / 0.03.
+        {"a filter time below minus half the step holds", -0.07f, 0.0, 0.9f, 0.6},
+        {"a filter time just below 0 holds", -0.01f, 0.0, 0.9f, 0.6},
         {"a filter time that is not a number holds", std::nanf(""), 0.0, 0.9f, 0.6},
     };
     for (const Case& c : cases) {

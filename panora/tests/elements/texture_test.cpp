@@ -231,6 +231,9 @@ TEST_F(ImageLoad, StreamsGiveTheCacheItsPictures)
     EXPECT_EQ(loadTexture(nullptr, image), -1);
     EXPECT_EQ(loadTextureFromData(nullptr, image), -1);
     EXPECT_EQ(image->texture, -1);
+    image->texture = 42;
+    EXPECT_EQ(loadTextureFromRgb(nullptr, image), -1);
+    EXPECT_EQ(image->texture, -1);
     EXPECT_EQ(loadTexture(nullptr, nullptr), -1);
     EXPECT_EQ(txCreate(1, 1, rgba.data()), 4) << "no failure used an id";
     txDelete(4);

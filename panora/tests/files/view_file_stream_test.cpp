@@ -1,7 +1,8 @@
 // The per-revision readers on streams without a position or an end: a pipe
 // keeps the caller's bytes behind the record that was read, and a record
 // that claims more than a stream may carry, or a body that never ends, is
-// refused after reading no more than the claim or the limit.
+// refused after reading no more than the claim or the limit. A stream that
+// ends inside an image, or fails, gives the caller nothing.
 #include "ViewFileTestSupport.h"
 
 #include "ModelTestSupport.h"
@@ -13,12 +14,19 @@
 
 #include <gtest/gtest.h>
 
+#include "OldViewWriter.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -274,4 +282,192 @@ TEST(ViewFilePipes, ADeviceWithoutEndGivesEachReaderItsRecord)
         std::fclose(zero);
     }
     setLogLevel(1);
+}
+
+namespace {
+
+// A definition of revision 2.03 whose one image claims 100 x 100 pixels of
+// three bytes and holds ten: the bytes a reader is given behind the header.
+std::string shortOldImage()
+{
+    oldview::View view;
+    view.major = 2;
+    view.minor = 3;
+    oldview::Element image;
+    image.code = ELEMENT_IMAGE;
+    image.fields = {{"name", std::string("img")}, {"id", std::string("i")}, {"pixelWidth", int32_t(100)},
+                    {"pixelHeight", int32_t(100)}, {"pixels", std::vector<uint8_t>(10, 0x7f)}};
+    view.sections[0].elements.push_back(image);
+    view.sections[0].endMarker = false;
+    const std::vector<uint8_t> file = oldview::write(view);
+    return std::string(file.begin() + 38, file.end());
+}
+
+// The same bytes in a regular file, at its start.
+FILE* regularFile(const std::string& bytes)
+{
+    FILE* file = std::tmpfile();
+    if (file && (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size() || std::fseek(file, 0, SEEK_SET)))
+        std::fclose(file), file = nullptr;
+    return file;
+}
+
+} // namespace
+
+// An image whose pixels end early: a stream without a known end passes the
+// size check (it may carry that much), then ends there; a regular file
+// fails the size check. Both are a damaged file, and nothing is made.
+TEST(ViewFilePipes, AnImageCutShortEndsTheReadAsInAFile)
+{
+    const struct {
+        const char* name;
+        std::string block;
+        Reader read;
+    } rows[] = {
+        {"loadFile_203, pixels of three bytes", shortOldImage(),
+         [](FILE* s, Read& r) { return loadFile_203(s, &r.elements, &r.sources, &r.header, 203); }},
+        {"loadFile_303, pixels of four bytes",
+         Bytes().raw(config()).frame(ELEMENT_IMAGE).zeros(32 + 16 + 136).i32(100).i32(100).zeros(16).zeros(10).str(),
+         kFile303},
+    };
+    setLogLevel(1);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string function = std::string(row.name).substr(0, std::string(row.name).find(','));
+        for (const bool piped : {true, false}) {
+            SCOPED_TRACE(piped ? "pipe" : "regular file");
+            modeltest::takeLog();
+            std::unique_ptr<FedPipe> pipe;
+            FILE* stream = nullptr;
+            if (piped) {
+                pipe = std::make_unique<FedPipe>(row.block, std::string(), row.block.size());
+                stream = pipe->stream();
+            } else {
+                stream = regularFile(row.block);
+            }
+            ASSERT_NE(stream, nullptr);
+            Read read;
+            read.header.width = 1.0f;
+            EXPECT_EQ(row.read(stream, read), PX_FILE_ERR_DAMAGED);
+            EXPECT_EQ(read.elements, nullptr);
+            EXPECT_EQ(read.sources, nullptr);
+            EXPECT_EQ(read.header.width, 1.0f);
+            const std::string log = modeltest::takeLog();
+            const std::string reason = piped ? ": file ends early" : ": image size out of range";
+            EXPECT_EQ(log.rfind(function + reason, 0), 0u) << log;
+            if (!piped)
+                std::fclose(stream);
+        }
+    }
+}
+
+namespace {
+
+// A pseudo-terminal in raw mode: bytes written to its terminal side are read
+// unchanged from its controlling side, and once the terminal side is closed
+// a read there fails with EIO after the bytes.
+class ClosedTerminal
+{
+public:
+    explicit ClosedTerminal(const std::string& bytes)
+    {
+        const int master = posix_openpt(O_RDWR | O_NOCTTY);
+        if (master < 0)
+            return;
+        const char* name = grantpt(master) == 0 && unlockpt(master) == 0 ? ptsname(master) : nullptr;
+        const int terminal = name ? open(name, O_RDWR | O_NOCTTY) : -1;
+        termios mode{};
+        bool sent = terminal >= 0 && tcgetattr(terminal, &mode) == 0;
+        if (sent) {
+            cfmakeraw(&mode);
+            sent = tcsetattr(terminal, TCSANOW, &mode) == 0 && write(terminal, bytes.data(), bytes.size()) ==
+                                                                  static_cast<ssize_t>(bytes.size());
+        }
+        // Everything written is waiting on this side before the other closes.
+        pollfd ready{master, POLLIN, 0};
+        sent = sent && tcdrain(terminal) == 0 && poll(&ready, 1, 5000) == 1;
+        if (terminal >= 0)
+            close(terminal);
+        if (sent)
+            m_stream = fdopen(master, "rb");
+        if (!m_stream)
+            close(master);
+    }
+    ~ClosedTerminal()
+    {
+        if (m_stream)
+            std::fclose(m_stream);
+    }
+    FILE* stream() const { return m_stream; }
+
+private:
+    FILE* m_stream = nullptr;
+};
+
+} // namespace
+
+// A stream that fails gives the caller nothing, wherever it fails: one
+// whose error indicator is already set, and one that reads a whole
+// definition and then fails at what would be its end.
+TEST(ViewFileStreams, AReadErrorAddsNothing)
+{
+    Bytes actions;
+    action(actions.i32(1), 5);
+    const struct {
+        const char* name;
+        std::string block;
+        Reader read;
+    } rows[] = {
+        {"actionLoad_303", actions.str(), kActions303},
+        {"dataLoad_303", Bytes().i32(1).i32(4).i32(0).i32(0).i32(0).str(), kData303},
+        {"loadConfigFile_303", config(), kConfig303},
+        {"loadFile_303", Bytes().raw(config()).frame(ELEMENT_LINE).lineBlock(2.0f).noActions().endOfFile().str(),
+         kFile303},
+    };
+    setLogLevel(1);
+    testfs::TempDir dir;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string reason = std::string(row.name) + ": cannot read the stream\n";
+        {
+            SCOPED_TRACE("the error indicator set before the call");
+            const std::string path = dir.write("block", row.block).string();
+            FILE* stream = std::fopen(path.c_str(), "rb");
+            ASSERT_NE(stream, nullptr);
+            ASSERT_EQ(std::fputc('x', stream), EOF);
+            ASSERT_TRUE(std::ferror(stream));
+            modeltest::takeLog();
+            Read read;
+            read.header.width = 1.0f;
+            EXPECT_EQ(row.read(stream, read), PX_FILE_ERR_OPEN);
+            EXPECT_EQ(read.actions, nullptr);
+            EXPECT_EQ(read.sources, nullptr);
+            EXPECT_EQ(read.elements, nullptr);
+            EXPECT_EQ(read.header.width, 1.0f);
+            EXPECT_EQ(modeltest::takeLog(), reason);
+            std::fclose(stream);
+        }
+    }
+    // Only a body reader asks whether more follows: the terminal fails
+    // there, after the whole definition.
+    SCOPED_TRACE("EIO at the end of a body");
+    const std::string block = rows[3].block;
+    {
+        FILE* file = regularFile(block);
+        ASSERT_NE(file, nullptr);
+        Read whole;
+        EXPECT_EQ(kFile303(file, whole), 0) << "the definition itself reads";
+        EXPECT_NE(whole.elements, nullptr);
+        std::fclose(file);
+    }
+    ClosedTerminal terminal(block);
+    ASSERT_NE(terminal.stream(), nullptr);
+    modeltest::takeLog();
+    Read read;
+    read.header.width = 1.0f;
+    EXPECT_EQ(kFile303(terminal.stream(), read), PX_FILE_ERR_OPEN);
+    EXPECT_EQ(read.elements, nullptr);
+    EXPECT_EQ(read.sources, nullptr);
+    EXPECT_EQ(read.header.width, 1.0f);
+    EXPECT_EQ(modeltest::takeLog(), "loadFile_303: cannot read the stream\n");
 }

@@ -14,6 +14,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
+#include <string>
 
 using namespace QARN;
 
@@ -246,6 +248,64 @@ TEST_F(Motion, ShiftDragUpTheWholeHeightZoomsInSixteenfoldPerLogicalHeight)
     window(800, 600, 1.0);
     motion.shiftDrag(1.0e6, 0, 6000);
     EXPECT_EQ(context.range, MapMotion::kMinRange);
+}
+
+// A double click may take the view inside 50 m; no zoom in may then widen
+// it, and no zoom out beyond 70,000 km narrow it. Each way of zooming holds
+// the limit it moves towards and leaves the other alone.
+TEST_F(Motion, AZoomHoldsOnlyTheLimitItMovesTowards)
+{
+    // The view as the issue found it: 50 m, a double click, its animation
+    // part of the way to 25 m, then one wheel step in.
+    context.range = 50.0;
+    sync();
+    motion.doubleClick(400, 300);
+    for (int frame = 0; frame < 100 && context.range > 35.0; ++frame)
+        motion.stepAnimations();
+    const double close = context.range;
+    ASSERT_LT(close, MapMotion::kMinRange);
+    motion.wheel(true, 400, 300);
+    EXPECT_EQ(context.range, close) << "a zoom in never widens the view";
+
+    const struct {
+        const char* name;
+        double factor;  // of one step
+        std::function<void(bool in)> step;
+    } zooms[] = {
+        {"keys", 1.03, [&](bool in) { motion.stepKeys({in, !in}); }},
+        {"wheel", 1.100000023841858, [&](bool in) { motion.wheel(in, 400, 300); }},
+        {"gesture", 1.25, [&](bool in) { motion.nativeZoom(in ? 0.25 : -0.2, 400, 300); }},
+        {"shift drag", 2.0, [&](bool in) { motion.shiftDrag(context.range, 100.0, in ? 250.0 : -50.0); }},
+        {"pinch", 2.0, [&](bool in) { motion.pinch(context.range, 100.0, in ? 50.0 : 200.0); }},
+    };
+    enum Expect { Hold, Step, Limit };
+    const struct {
+        double from;
+        bool in;
+        Expect expect;
+    } cases[] = {
+        {34.6, true, Hold},     // inside 50 m: stays
+        {34.6, false, Step},    // out by the step, even if still inside 50 m
+        {51.0, true, Limit},    // stops at 50 m
+        {1.0e5, true, Step},
+        {1.0e5, false, Step},
+        {6.9e7, false, Limit},  // stops at 70,000 km
+        {8.0e7, false, Hold},   // beyond 70,000 km: stays
+        {8.0e7, true, Step},
+    };
+    for (const auto& zoom : zooms) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(zoom.name) + (c.in ? " in from " : " out from ") + std::to_string(c.from));
+            context.range = c.from;
+            sync();
+            zoom.step(c.in);
+            const double stepped = c.in ? c.from / zoom.factor : c.from * zoom.factor;
+            const double expected = c.expect == Hold ? c.from
+                                    : c.expect == Step ? stepped
+                                    : c.in ? MapMotion::kMinRange : MapMotion::kMaxRange;
+            EXPECT_NEAR(context.range, expected, 1e-12 * expected);
+        }
+    }
 }
 
 TEST_F(Motion, PanKeepsTheGrabbedPlaceUnderThePointer)
