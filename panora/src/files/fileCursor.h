@@ -32,7 +32,7 @@ namespace viewfile {
     X(ImageSize, -3, "image size out of range")                        \
     X(Depth, -3, "groups nested deeper than 64")                       \
     X(StreamLimit, -3, "more than a stream may carry")                 \
-    X(ReadError, -1, "cannot read the stream")                        \
+    X(ReadError, -1, "cannot read the stream")                         \
     X(Memory, -4, "out of memory")
 
 enum class Fault {

@@ -336,9 +336,10 @@ int readStream(const char* function, FILE* stream, Read&& read)
     const int result = pxiAtBoundary(function, int(PX_FILE_ERR_MEMORY), [&] {
         Cursor in(stream);
         read(in);
+        // The cursor stopped at the error; it is said without an offset.
         if (std::ferror(stream)) {
-            logMsg(PX_LOG_ERROR, "%s: cannot read the stream\n", function);
-            return int(PX_FILE_ERR_OPEN);
+            logMsg(PX_LOG_ERROR, "%s: %s\n", function, faultReason(Fault::ReadError));
+            return faultResult(Fault::ReadError);
         }
         if (!in.ok())
             return reportFault(function, "stream", in);
