@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <fstream>
 #include <future>
 #include <iterator>
@@ -70,6 +71,22 @@ std::string ProcFile::path() const
 std::string ProcFile::content() const
 {
     return m_text + std::string(1, '\0') + "600" + std::string(1, '\0');
+}
+
+FileSizeLimit::FileSizeLimit(std::uint64_t bytes)
+{
+    std::signal(SIGXFSZ, SIG_IGN);
+    if (::getrlimit(RLIMIT_FSIZE, &m_original) != 0)
+        return;
+    rlimit small = m_original;
+    small.rlim_cur = static_cast<rlim_t>(bytes);
+    m_active = ::setrlimit(RLIMIT_FSIZE, &small) == 0;
+}
+
+FileSizeLimit::~FileSizeLimit()
+{
+    if (m_active)
+        ::setrlimit(RLIMIT_FSIZE, &m_original);
 }
 
 } // namespace testfs

@@ -1,7 +1,10 @@
 #pragma once
 // Files that are not what a reader expects: a FIFO that nobody writes to
-// and a /proc file that reports a size of 0.
+// and a /proc file that reports a size of 0; and a disk that fills up.
+#include <sys/resource.h>
 #include <sys/types.h>
+
+#include <cstdint>
 
 #include <functional>
 #include <string>
@@ -34,6 +37,23 @@ public:
 private:
     std::string m_text;
     pid_t m_pid = -1;
+};
+
+// While it lives, no file of the process grows past `bytes`: a write beyond
+// fails with EFBIG (SIGXFSZ is ignored from then on), as on a full disk.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(std::uint64_t bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+    bool active() const { return m_active; }
+
+private:
+    rlimit m_original{};
+    bool m_active = false;
 };
 
 } // namespace testfs

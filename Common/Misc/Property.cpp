@@ -1,14 +1,10 @@
 #include "Misc/Property.h"
 
+#include "FileSystem/ReplaceFile.h"
 #include "Misc/NumberText.h"
 #include "Misc/StringHelpers.h"
 #include "XML/XmlDocument.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -133,33 +129,19 @@ bool admitted(const std::string& key, const std::string& value)
     return false;
 }
 
-// Writes the document to a new file beside path and renames it over path,
-// keeping an old file's permissions; false, with the old file as it was,
-// when the new one could not be written or would be too large to read.
+// Writes the document whole or not at all, keeping an old file's
+// permissions; false, with the old file as it was, when the new one could
+// not be written or would be too large to read.
 bool replaceFile(XML::XmlDocument& document, const std::string& path)
 {
-    std::string temp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temp = path + ".tmp" + std::to_string(getpid()) + "-" + std::to_string(attempt);
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST)
-            return false;
-    }
-    if (fd < 0)
-        return false;
-    struct stat st;
-    if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
-        ::fchmod(fd, st.st_mode & 07777);
-    ::close(fd);
     // Escaping can make a file longer than the entries it holds: one that
     // the reader would refuse must not replace a file it can read.
-    const bool ok = document.write(temp) && ::stat(temp.c_str(), &st) == 0 &&
-                    static_cast<std::uint64_t>(st.st_size) <= XML::XmlDocument::kMaxFileBytes &&
-                    std::rename(temp.c_str(), path.c_str()) == 0;
-    if (!ok)
-        ::unlink(temp.c_str());
-    return ok;
+    return FileSystem::replaceRegularFile(path, [&document](std::FILE* file) {
+               if (!document.write(file))
+                   return false;
+               const long size = std::ftell(file);
+               return size >= 0 && static_cast<std::uint64_t>(size) <= XML::XmlDocument::kMaxFileBytes;
+           }) == FileSystem::FileReplace::Replaced;
 }
 
 } // namespace

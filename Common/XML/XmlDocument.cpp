@@ -1,12 +1,10 @@
 #include "XML/XmlDocument.h"
 
 #include "FileSystem/RegularFile.h"
+#include "FileSystem/ReplaceFile.h"
 #include "XML/XmlNesting.h"
 
 #include <tinyxml.h>
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -44,18 +42,16 @@ XmlElement XmlDocument::root() const
     return XmlElement(m_document->RootElement());
 }
 
+bool XmlDocument::write(std::FILE* file)
+{
+    // The printer ignores write errors (a full disk): they show in the stream.
+    return file && m_document->SaveFile(file) && std::ferror(file) == 0;
+}
+
 bool XmlDocument::write(const std::string& path)
 {
-    FILE* file = std::fopen(path.c_str(), "w");
-    if (!file)
-        return false;
-    // The printer ignores write errors (a full disk): they show in the stream.
-    bool ok = m_document->SaveFile(file);
-    ok = std::fflush(file) == 0 && !std::ferror(file) && ok;
-    struct stat st;
-    if (ok && fstat(fileno(file), &st) == 0 && S_ISREG(st.st_mode))
-        ok = fsync(fileno(file)) == 0;
-    return std::fclose(file) == 0 && ok;
+    return FileSystem::replaceRegularFile(path, [this](std::FILE* file) { return write(file); }) ==
+           FileSystem::FileReplace::Replaced;
 }
 
 bool XmlDocument::read(const std::string& path)

@@ -2,6 +2,7 @@
 #include "XML/XmlElement.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -35,9 +36,14 @@ public:
     XmlElement root() const;
 
     // Saves with TinyXML's printer (declaration first, four blanks per
-    // level). False when the file cannot be opened or written completely;
+    // level), whole or not at all: a new file beside `path` replaces it once
+    // written and synced. False, with an old file as it was, when the file
+    // cannot be made or written completely, or `path` is no regular file;
     // prints nothing.
     bool write(const std::string& path);
+    // Prints the document into an open stream; false when the stream took
+    // less than all of it.
+    bool write(std::FILE* file);
 
     // Replaces the contents with the file's. Fails on a file that cannot be
     // opened (or is not a regular file), is larger than kMaxFileBytes, does

@@ -234,4 +234,21 @@ TEST(XmlDocument, WriteFailureIsTheResultAndNothingElse)
         EXPECT_FALSE(document.write(path));
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     }
+
+    // A disk that fills up half-way leaves the old file as it was, whether
+    // the document fits in one buffer or not.
+    for (const size_t filler : {size_t(1500), size_t(100000)}) {
+        SCOPED_TRACE(filler);
+        root.setAttributeString("filler", std::string(filler, 'x'));
+        const std::string path = dir.file("kept.xml");
+        writeBytes(path, std::string(300, 'o'));
+        bool written = true;
+        {
+            testfs::FileSizeLimit limit(1000);
+            ASSERT_TRUE(limit.active());
+            written = document.write(path);
+        }
+        EXPECT_FALSE(written);
+        EXPECT_EQ(readBytes(path), std::string(300, 'o'));
+    }
 }

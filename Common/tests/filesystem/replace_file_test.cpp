@@ -1,0 +1,135 @@
+// A file the user keeps is written whole or not at all: the new bytes go to
+// a file beside the target, which replaces it only once they are all on
+// disk. Failures are tried as a machine fails: a file-size limit (a full
+// disk), a missing folder, a FIFO or a directory at the target.
+#include "FileSystem/ReplaceFile.h"
+
+#include "SpecialFiles.h"
+#include "TestTempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+using ZOLT::FileSystem::FileReplace;
+using ZOLT::FileSystem::replaceRegularFile;
+
+namespace {
+
+std::string readBytes(const std::filesystem::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+std::vector<std::string> names(const std::filesystem::path& folder)
+{
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        found.push_back(entry.path().filename().string());
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+mode_t modeOf(const std::filesystem::path& path)
+{
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 ? st.st_mode : 0;
+}
+
+} // namespace
+
+TEST(ReplaceFile, WritesANewFileAndReplacesAnOldOneKeepingItsPermissions)
+{
+    testfs::TempDir dir;
+    const std::string target = (dir.path() / "out.bin").string();
+    const std::string first = "first";
+    ASSERT_EQ(replaceRegularFile(target, first.data(), first.size()), FileReplace::Replaced);
+    EXPECT_EQ(readBytes(target), first);
+
+    ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
+    const std::string second(100000, 'b');
+    ASSERT_EQ(replaceRegularFile(target, second.data(), second.size()), FileReplace::Replaced);
+    EXPECT_EQ(readBytes(target), second);
+    EXPECT_EQ(modeOf(target) & 07777, 0640u);
+    EXPECT_EQ(names(dir.path()), std::vector<std::string>{"out.bin"}) << "nothing left beside it";
+
+    ASSERT_EQ(replaceRegularFile(target, nullptr, 0), FileReplace::Replaced);
+    EXPECT_EQ(readBytes(target), "") << "an empty file is a file too";
+}
+
+// Whether the bytes fit in the stream's buffer (the loss shows only at the
+// flush) or not (it shows at a write), and whether the writer itself gives
+// up: the old file stays, nothing is left beside it, errno says why.
+TEST(ReplaceFile, AFailedWriteKeepsTheOldFile)
+{
+    const struct Case {
+        const char* what;
+        size_t size;
+        bool writerFails;
+        int error;
+    } cases[] = {
+        {"one buffer over the limit", 1500, false, EFBIG},
+        {"many buffers over the limit", 200000, false, EFBIG},
+        {"the writer gives up", 10, true, EIO},
+    };
+    for (const Case& c : cases) {
+        testfs::TempDir dir;
+        const std::filesystem::path target = dir.write("keep.csv", std::string(300, 'o'));
+        const std::string bytes(c.size, 'n');
+        FileReplace result;
+        errno = 0;
+        int error = 0;
+        {
+            testfs::FileSizeLimit limit(1000);
+            ASSERT_TRUE(limit.active());
+            result = replaceRegularFile(target.string(), [&](std::FILE* file) {
+                return std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size() && !c.writerFails;
+            });
+            error = errno;
+        }
+        EXPECT_EQ(result, FileReplace::NotWritten) << c.what;
+        EXPECT_EQ(error, c.error) << c.what;
+        EXPECT_EQ(readBytes(target), std::string(300, 'o')) << c.what;
+        EXPECT_EQ(names(dir.path()), std::vector<std::string>{"keep.csv"}) << c.what;
+    }
+}
+
+TEST(ReplaceFile, RefusesATargetThatIsNoRegularFileWithoutOpeningIt)
+{
+    testfs::TempDir dir;
+    const std::string fifo = (dir.path() / "pipe").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::filesystem::path folder = dir.path() / "folder";
+    std::filesystem::create_directory(folder);
+    const struct Case {
+        std::string path;
+        FileReplace result;
+        int error;
+    } cases[] = {
+        {fifo, FileReplace::NotCreated, EINVAL},
+        {folder.string(), FileReplace::NotCreated, EISDIR},
+        {"/dev/null", FileReplace::NotCreated, EINVAL},
+        {(dir.path() / "missing" / "out").string(), FileReplace::NotCreated, ENOENT},
+    };
+    for (const Case& c : cases) {
+        FileReplace result = FileReplace::Replaced;
+        int error = 0;
+        const bool returned = testfs::returnsWithoutWriter(fifo, [&] {
+            result = replaceRegularFile(c.path, "x", 1);
+            error = errno;
+        });
+        EXPECT_TRUE(returned) << c.path;
+        EXPECT_EQ(result, c.result) << c.path;
+        EXPECT_EQ(error, c.error) << c.path;
+    }
+    EXPECT_TRUE(S_ISFIFO(modeOf(fifo))) << "the FIFO is still there";
+    EXPECT_EQ(names(dir.path()), (std::vector<std::string>{"folder", "pipe"}));
+}
