@@ -110,7 +110,8 @@ TEST_F(CircleTest, FillsTheDiscWhereTheStackPutsIt)
     circle.render();
     ZOLT::OpenGL::MatrixPop();
     expectDisc(20, 48, 30, 34, "radius 20 at (30, 34)");
-    EXPECT_EQ(spy->calls().programs.front(), programName(2));
+    const GLuint expectedProgram = programName(2);
+    EXPECT_EQ(spy->calls().programs.front(), expectedProgram);
     EXPECT_TRUE(glIsEnabled(GL_BLEND));
 
     clearTo({});

@@ -75,7 +75,9 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // The GL name of a standard program.
+    // The GL name of a standard program. It activates the program through
+    // the spy, whose lists grow: take it before reading a list, never in the
+    // same expression (a reference into the list would dangle).
     GLuint programName(unsigned int id);
     // The vertex array of the batch drawn last.
     BatchBuffers lastBatch();

@@ -165,7 +165,8 @@ TEST_F(LinesTest, UploadsOnlyAfterAChange)
     lines.addVertex(centre(40, 4));
     lines.render();
     EXPECT_GT(spy->calls().bufferUploads, 0);
-    EXPECT_EQ(spy->calls().programs.front(), programName(2));
+    const GLuint expectedProgram = programName(2);
+    EXPECT_EQ(spy->calls().programs.front(), expectedProgram);
 
     spy->reset();
     lines.setColor({0, 1, 0, 1});

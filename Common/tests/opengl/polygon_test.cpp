@@ -101,7 +101,8 @@ TEST_F(PolygonTest, FillsWhatTheOutlineWindsAround)
         polygon.addTessPolygon(tessellate(c.outline));
         polygon.render();
         expectFill({c.outline}, c.what);
-        EXPECT_EQ(spy->calls().programs.front(), programName(11)) << c.what;
+        const GLuint expectedProgram = programName(11);
+        EXPECT_EQ(spy->calls().programs.front(), expectedProgram) << c.what;
     }
 }
 

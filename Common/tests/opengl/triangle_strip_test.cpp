@@ -75,7 +75,8 @@ TEST_F(TriangleStripTest, SetRectFillsTheRectangle)
     strip.render();
     EXPECT_EQ(gl->countPixels(kAmberBytes, 0, 10, 30, 50, 50), 40 * 20);
     EXPECT_EQ(drawnPixels(), 40 * 20);
-    EXPECT_EQ(spy->calls().programs.front(), programName(11));
+    const GLuint expectedProgram = programName(11);
+    EXPECT_EQ(spy->calls().programs.front(), expectedProgram);
     const std::vector<Vector3<float>> corners = {{0, 0, 0}, {0, 20, 0}, {40, 0, 0}, {40, 20, 0}};
     EXPECT_EQ(zolttest::points(lastBatch().vertices), corners);
 }
@@ -117,7 +118,8 @@ TEST_F(TriangleStripTest, ColoursPerVertexOrUniform)
                 strip.addVertex(p);
         }
         strip.render();
-        EXPECT_EQ(spy->calls().programs.front(), programName(c.perVertex ? 1 : 11)) << c.what;
+        const GLuint expectedProgram = programName(c.perVertex ? 1 : 11);
+        EXPECT_EQ(spy->calls().programs.front(), expectedProgram) << c.what;
         expectStrip(reference(kStrip, c.perVertex ? nullptr : &kAmber), c.what, c.perVertex ? nullptr : rows.data());
         EXPECT_EQ(lastBatch().colours.size(), c.colours * 4) << c.what;
     }

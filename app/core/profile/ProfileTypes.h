@@ -8,8 +8,9 @@
 
 namespace QARN {
 
-// Unit system; the labels of a parameter are indexed by it.
-enum EUnit { UnitMetric = 0, UnitImperial = 1 };
+// Unit system; the labels of a parameter are indexed by it. The fixed type
+// makes any int a value of the type, so the setter can refuse an unknown one.
+enum EUnit : int { UnitMetric = 0, UnitImperial = 1 };
 
 // Threshold states.
 enum { StateOk = 0, StateWarning = 1, StateLimit = 2 };

@@ -22,7 +22,9 @@ namespace Plexa2D {
 
 enum eRenderMode { RENDER_DIRECT = 0, RENDER_TEXTURE = 1 };
 enum eScissorType { SCISSOR_STENCIL = 0, SCISSOR_RECT = 1 };
-enum eMouseButton { BUTTON_LEFT = 0, BUTTON_CENTER = 1, BUTTON_RIGHT = 2 };
+// A fixed type: any int a host passes is a value of the type, and an
+// unknown button is read as the left one.
+enum eMouseButton : int { BUTTON_LEFT = 0, BUTTON_CENTER = 1, BUTTON_RIGHT = 2 };
 enum eEventType { EVENT_PRESS = 0, EVENT_RELEASE = 1, EVENT_MOVE = 2 };
 enum eLogLevel { LOG_NONE = 0, LOG_ERROR = 1, LOG_WARNING = 2, LOG_INFO = 3 };
 

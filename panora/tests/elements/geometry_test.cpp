@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <string>
@@ -27,6 +28,20 @@ bool parallel(const Segments& s)
 std::string request(const Segments& s)
 {
     return "segments " + geometrypeers::numbers({s.x1, s.y1, s.x2, s.y2, s.x3, s.y3, s.x4, s.y4}) + "\n";
+}
+
+// Distance from a point to the nearest edge of an outline (x, y pairs).
+double edgeDistance(const std::vector<float>& outline, double px, double py)
+{
+    double nearest = INFINITY;
+    for (size_t i = 0; i + 3 < outline.size(); i += 2) {
+        const double ax = outline[i], ay = outline[i + 1];
+        const double dx = outline[i + 2] - ax, dy = outline[i + 3] - ay;
+        const double length2 = dx * dx + dy * dy;
+        const double u = length2 > 0 ? std::clamp(((px - ax) * dx + (py - ay) * dy) / length2, 0.0, 1.0) : 0.0;
+        nearest = std::min(nearest, std::hypot(ax + u * dx - px, ay + u * dy - py));
+    }
+    return nearest;
 }
 
 } // namespace
@@ -156,6 +171,7 @@ TEST(Geometry, PointInPolygonAgreesWithShapely)
     ASSERT_EQ(answers.size(), outlines.size() * points.size());
     size_t k = 0;
     int inside = 0;
+    size_t compared = 0;
     for (const auto& outline : outlines) {
         std::vector<float> xs, ys;
         for (size_t i = 0; i < outline.size(); i += 2) {
@@ -164,12 +180,22 @@ TEST(Geometry, PointInPolygonAgreesWithShapely)
         }
         for (const auto& p : points) {
             const int expected = answers[k++][0] == 1.0 ? 1 : 0;
+            // The ray runs in single precision from the point to (0, 1,000,000):
+            // where it crosses an edge is known along it only to about 1e6 times
+            // the coordinates' last place (2^-17 below 64) over |x|, a quarter
+            // of a unit at x = 30 and more near x = 0. A point closer to an
+            // edge than twice that falls on either side by rounding.
+            const double resolution = 1e6 * std::ldexp(1.0, -17) / std::max(std::fabs(double(p.first)), 1e-6);
+            if (edgeDistance(outline, p.first, p.second) < 2 * resolution)
+                continue;
+            ++compared;
             inside += expected;
             EXPECT_EQ(pointInPolygon(xs.data(), ys.data(), int(xs.size()), p.first, p.second), expected)
                 << "(" << p.first << ", " << p.second << ") in outline of " << xs.size() << " points";
         }
     }
     EXPECT_GT(inside, 50);
+    EXPECT_GT(compared, answers.size() * 9 / 10) << "only the points at an edge are left out";
     const float x = 1, y = 1;
     EXPECT_EQ(pointInPolygon(&x, &y, 1, 1, 1), 0) << "fewer than two points";
     EXPECT_EQ(pointInPolygon(nullptr, nullptr, 5, 1, 1), 0);

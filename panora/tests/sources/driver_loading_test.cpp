@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <dlfcn.h>
 #include <filesystem>
+#include <link.h>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -390,6 +391,12 @@ TEST_F(PluginFolders, Mode1VariablesMirrorTheirPluginGlobals)
     auto* bigGlobal = static_cast<int64_t*>(dlsym(plugin, "big"));
     auto* tagGlobal = static_cast<char*>(dlsym(plugin, "tag"));
     auto* narrowGlobal = static_cast<int32_t*>(dlsym(plugin, "narrow"));
+    // The runtime copies as many bytes as the symbol table gives a global.
+    Dl_info info;
+    const ElfW(Sym)* symbol = nullptr;
+    ASSERT_NE(dladdr1(narrowGlobal, &info, reinterpret_cast<void**>(&symbol), RTLD_DL_SYMENT), 0);
+    ASSERT_NE(symbol, nullptr);
+    EXPECT_EQ(symbol->st_size, sizeof(int32_t)) << "the plug-in's globals keep their own sizes";
     *speedGlobal = 99.25;
     view.cycle();
     EXPECT_EQ(sourcetest::valueOf<double>(speed), 99.25);
