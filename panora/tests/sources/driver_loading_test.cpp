@@ -393,8 +393,9 @@ TEST_F(PluginFolders, Mode1VariablesMirrorTheirPluginGlobals)
     auto* narrowGlobal = static_cast<int32_t*>(dlsym(plugin, "narrow"));
     // The runtime copies as many bytes as the symbol table gives a global.
     Dl_info info;
-    const ElfW(Sym)* symbol = nullptr;
-    ASSERT_NE(dladdr1(narrowGlobal, &info, reinterpret_cast<void**>(&symbol), RTLD_DL_SYMENT), 0);
+    void* entry = nullptr;
+    ASSERT_NE(dladdr1(narrowGlobal, &info, &entry, RTLD_DL_SYMENT), 0);
+    const auto* symbol = static_cast<const ElfW(Sym)*>(entry);
     ASSERT_NE(symbol, nullptr);
     EXPECT_EQ(symbol->st_size, sizeof(int32_t)) << "the plug-in's globals keep their own sizes";
     *speedGlobal = 99.25;
