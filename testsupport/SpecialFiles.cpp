@@ -24,11 +24,22 @@ bool returnsWithoutWriter(const std::string& fifo, const std::function<void()>& 
     if (done.wait_for(limit) == std::future_status::ready)
         return true;
     // A writer that comes and goes lets a blocked open return and a blocked
-    // read see the end of the file.
+    // read see the end of the file; a reader that comes, drains the FIFO and
+    // goes does the same for a writer, whose later writes then fail (EPIPE
+    // rather than SIGPIPE, which would end the test program).
+    std::signal(SIGPIPE, SIG_IGN);
     while (done.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {
         const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
         if (fd >= 0)
             ::close(fd);
+        const int in = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (in < 0)
+            continue;
+        char sink[4096];
+        for (int reads = 0; reads < 256; ++reads)
+            if (::read(in, sink, sizeof sink) <= 0)
+                break;
+        ::close(in);
     }
     return false;
 }

@@ -11,11 +11,12 @@
 
 namespace testfs {
 
-// Runs `work`, a read of the FIFO, on a thread of its own and waits up to
-// `seconds` for it: true when it returned in time. Otherwise the FIFO is
-// opened for writing and closed again until the work returns, which ends a
-// blocked open or read, so that a reader that waits for a writer fails its
-// test instead of hanging it.
+// Runs `work`, a read or a write of the FIFO, on a thread of its own and
+// waits up to `seconds` for it: true when it returned in time. Otherwise the
+// FIFO is opened for writing, and for reading (and drained), and closed
+// again until the work returns, which ends a blocked open, read or write, so
+// that a reader that waits for a writer, or a writer that waits for a
+// reader, fails its test instead of hanging it.
 bool returnsWithoutWriter(const std::string& fifo, const std::function<void()>& work, double seconds = 10.0);
 
 // A process whose /proc/<pid>/cmdline holds `text`, a NUL, "600" and a NUL:

@@ -1,5 +1,6 @@
 #include "TestTempDir.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sys/time.h>
@@ -25,6 +26,15 @@ std::filesystem::path TempDir::write(const std::string& name, const std::string&
     const std::filesystem::path file = m_path / name;
     std::ofstream(file, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     return file;
+}
+
+std::vector<std::string> namesIn(const std::filesystem::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 double wallClockSeconds()

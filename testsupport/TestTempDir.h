@@ -1,8 +1,10 @@
 #pragma once
 // A temporary folder for one test, removed with everything in it at the end,
-// and the wall clock as the system reports it.
+// the names of what a folder holds, and the wall clock as the system reports
+// it.
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace testfs {
 
@@ -21,6 +23,10 @@ public:
 private:
     std::filesystem::path m_path;
 };
+
+// The names of what a folder holds (files, FIFOs, folders), sorted; what a
+// failed write left beside its target shows here.
+std::vector<std::string> namesIn(const std::filesystem::path& folder);
 
 // Seconds since the epoch from gettimeofday, microsecond resolution.
 double wallClockSeconds();

@@ -2,6 +2,7 @@
 // and Python's xml.etree), reading back, typed access and the keys it
 // refuses.
 #include "Misc/Property.h"
+#include "SpecialFiles.h"
 #include "TestFiles.h"
 #include "XML/XmlDocument.h"
 #include "XmlPeers.h"
@@ -9,10 +10,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
 #include <sys/stat.h>
 
-#include <csignal>
 #include <dirent.h>
 #include <string>
 #include <vector>
@@ -378,15 +377,13 @@ TEST(Property, WritingReplacesTheFileWholeOrNotAtAll)
     // A write that fails half-way (here: past the file size limit) must
     // leave the old file as it was, not cut short.
     store.setString("b", std::string(1 << 16, 'x'));
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit{};
-    getrlimit(RLIMIT_FSIZE, &limit);
-    const rlimit small{4096, limit.rlim_max};
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    testing::internal::CaptureStdout();
-    EXPECT_FALSE(store.writeXmlFile(path));
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Error writing property file <" + path + ">!\n");
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    {
+        testfs::FileSizeLimit limit(4096);
+        ASSERT_TRUE(limit.active());
+        testing::internal::CaptureStdout();
+        EXPECT_FALSE(store.writeXmlFile(path));
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "Error writing property file <" + path + ">!\n");
+    }
     EXPECT_EQ(readBytes(path), first);
     EXPECT_EQ(folderNames(dir.path()), std::vector<std::string>{"props.xml"});
 

@@ -2,6 +2,7 @@
 #include "Project.h"
 
 #include "DataHandler.h"
+#include "SpecialFiles.h"
 
 #include <QDir>
 #include <QDomDocument>
@@ -10,12 +11,11 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <set>
 #include <stdexcept>
 #include <string>
-#include <sys/resource.h>
 #include <vector>
 
 using QARN::Profile;
@@ -335,14 +335,12 @@ TEST_F(ProjectTest, AFailedSaveIsReportedAndKeepsTheOldFile)
     const QByteArray before = readBytes(QString::fromStdString(file));
 
     select({"Engine/Oil Temp", "Engine/Rpm", "Airframe/Altitude", "Airframe/Ground Speed"});
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit original{};
-    getrlimit(RLIMIT_FSIZE, &original);
-    rlimit small = original;
-    small.rlim_cur = static_cast<rlim_t>(before.size());
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool saved = Project::instance().saveProject(file);
-    setrlimit(RLIMIT_FSIZE, &original);
+    bool saved = true;
+    {
+        testfs::FileSizeLimit limit(static_cast<std::uint64_t>(before.size()));
+        ASSERT_TRUE(limit.active());
+        saved = Project::instance().saveProject(file);
+    }
 
     EXPECT_FALSE(saved);
     EXPECT_EQ(readBytes(QString::fromStdString(file)), before);
