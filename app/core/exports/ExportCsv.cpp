@@ -1,11 +1,12 @@
 #include "ExportCsv.h"
 
 #include "CoordinateRoles.h"
+#include "FileSystem/ReplaceFile.h"
 #include "ListWalk.h"
 #include "Profile.h"
 
 #include <QByteArray>
-#include <QSaveFile>
+#include <QFile>
 
 #include <algorithm>
 #include <cmath>
@@ -15,6 +16,9 @@
 #include <utility>
 
 namespace QARN {
+
+using ZOLT::FileSystem::FileReplace;
+using ZOLT::FileSystem::replaceRegularFile;
 
 namespace {
 
@@ -318,13 +322,23 @@ bool ExportCsv::exportData(RecordData& data, CsvExportOptions& options)
 bool ExportCsv::writeFile(CsvExportOptions& options)
 {
     const QString path = exportFilePath(options.exportDir, options.exportFile);
-    // Written aside and renamed over the target only when complete, so a
-    // failed write leaves an earlier file as it was.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
+    // Written whole or not at all: a failed write leaves an earlier file as
+    // it was.
+    const FileReplace result = replaceRegularFile(QFile::encodeName(path).toStdString(),
+                                                  [&](std::FILE* file) { return writeRows(options, file); });
+    if (result == FileReplace::NotCreated) {
         std::printf("ExportCsv::writeFile could not open <%s>\n", path.toUtf8().constData());
         return false;
     }
+    if (result == FileReplace::NotWritten) {
+        std::printf("ExportCsv::writeFile could not write <%s>\n", path.toUtf8().constData());
+        return false;
+    }
+    return true;
+}
+
+bool ExportCsv::writeRows(const CsvExportOptions& options, std::FILE* file)
+{
     // The text is UTF-8 whatever the locale; rows go out as bytes, a few
     // dozen kilobytes at a time.
     const QChar separator = separatorOf(options);
@@ -343,7 +357,7 @@ bool ExportCsv::writeFile(CsvExportOptions& options)
     Profile& profile = Profile::instance();
     char time[48];
     auto flush = [&] {
-        failed = failed || file.write(line.data(), static_cast<qint64>(line.size())) != static_cast<qint64>(line.size());
+        failed = failed || std::fwrite(line.data(), 1, line.size(), file) != line.size();
         line.clear();
     };
     flush();
@@ -369,13 +383,7 @@ bool ExportCsv::writeFile(CsvExportOptions& options)
             flush();
     }
     flush();
-    if (failed)
-        file.cancelWriting();
-    if (!file.commit()) {
-        std::printf("ExportCsv::writeFile could not write <%s>\n", path.toUtf8().constData());
-        return false;
-    }
-    return true;
+    return !failed;
 }
 
 } // namespace QARN

@@ -16,6 +16,7 @@
 
 #include <QString>
 
+#include <cstdio>
 #include <list>
 #include <memory>
 #include <string>
@@ -34,7 +35,9 @@ public:
     // Takes the columns and writes the file; false when the options are
     // unusable or the file could not be written.
     bool exportData(RecordData& data, CsvExportOptions& options);
-    // Writes the header and the rows of the columns exportData took.
+    // Writes the header and the rows of the columns exportData took, whole
+    // or not at all; false, with an earlier file as it was, when the file
+    // could not be made or written.
     bool writeFile(CsvExportOptions& options);
 
     // The parameters that become columns, in profile order: all, or the
@@ -57,6 +60,9 @@ public:
 
 private:
     class Column;
+    // The header and the rows into `file`; false when it took less.
+    bool writeRows(const CsvExportOptions& options, std::FILE* file);
+
     std::vector<std::unique_ptr<Column>> mColumns;
 };
 

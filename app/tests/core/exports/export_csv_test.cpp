@@ -1,13 +1,17 @@
 #include "ExportCsv.h"
 #include "ExportFixture.h"
 #include "Profile.h"
+#include "SpecialFiles.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QTemporaryDir>
 #include <QTextCodec>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <limits>
 
@@ -209,4 +213,59 @@ TEST_F(CsvExport, FileFailuresAndUnusableOptions)
     options.allParameter = false;
     ASSERT_TRUE(csv.exportData(data, options));
     EXPECT_EQ(bytes(), "Time;Engine Speed\n0:00:01.000;2400\n");
+}
+
+// A disk that fills up during the export, whether the file fits in one
+// buffer or takes many, and a FIFO at the file's name: the export fails
+// with its line, the earlier file stays as it was and nothing is left
+// beside it; the FIFO is neither opened nor replaced.
+TEST_F(CsvExport, AFailedWriteKeepsTheEarlierFileAndSaysSo)
+{
+    select({"Engine/Engine Speed"});
+    options.allParameter = false;
+    const QString fifo = dir.filePath(QStringLiteral("pipe.csv"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const struct Case {
+        const char* what;
+        int rows;
+        bool atFifo;
+        const char* line;
+    } cases[] = {
+        {"one buffer", 70, false, "could not write"},
+        {"many buffers", 6000, false, "could not write"},
+        {"a FIFO", 70, true, "could not open"},
+    };
+    for (const Case& c : cases) {
+        data = RecordData();
+        for (int i = 0; i < c.rows; ++i)
+            add(data, ushortFrame(500, i, static_cast<std::uint16_t>(1000 + i)));
+        options.exportFile = "ExportQarn.csv";
+        ASSERT_TRUE(csv.exportData(data, options)) << c.what;
+        const qint64 size = QFileInfo(path()).size();
+        const std::string earlier = "Time;Engine Speed\n0:00:00.000;1\n";
+        {
+            QFile file(path());
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(earlier.data(), static_cast<qint64>(earlier.size()));
+        }
+        const QString target = c.atFifo ? fifo : path();
+        options.exportFile = QFileInfo(target).fileName().toStdString();
+        const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+
+        bool written = true;
+        testing::internal::CaptureStdout();
+        const bool returned = testfs::returnsWithoutWriter(QFile::encodeName(fifo).toStdString(), [&] {
+            testfs::FileSizeLimit limit(static_cast<std::uint64_t>(size - 100));
+            ASSERT_TRUE(limit.active());
+            written = csv.exportData(data, options);
+        });
+        const std::string out = testing::internal::GetCapturedStdout();
+        ASSERT_TRUE(returned) << c.what;
+        EXPECT_FALSE(written) << c.what << ": " << size << " bytes";
+        EXPECT_EQ(out, "ExportCsv::writeFile " + std::string(c.line) + " <" + target.toStdString() + ">\n") << c.what;
+        EXPECT_EQ(bytes(), earlier) << c.what;
+        struct stat status;
+        EXPECT_TRUE(::stat(QFile::encodeName(fifo).constData(), &status) == 0 && S_ISFIFO(status.st_mode)) << c.what;
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot), before) << c.what;
+    }
 }
