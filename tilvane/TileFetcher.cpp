@@ -1,5 +1,7 @@
 #include "TileFetcher.h"
 
+#include "FileSystem/ReplaceFile.h"
+
 #include <QCoreApplication>
 #include <QHash>
 #include <QNetworkAccessManager>
@@ -7,7 +9,6 @@
 #include <QNetworkCookieJar>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QSaveFile>
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QThread>
@@ -82,12 +83,16 @@ public:
 // The failures told, each kind once: a user mends them in different places.
 enum class Failure { Connection, Certificate, NotATile, Kinds };
 
+// Whole or not at all. What stands at the tile's name and is no regular
+// file is no tile, and in the tile directory no file of the user's: it is
+// replaced (never opened), as an unreadable tile is.
 bool store(const QByteArray& body, const std::string& path)
 {
     std::error_code error;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
-    QSaveFile file(QString::fromStdString(path));
-    return file.open(QIODevice::WriteOnly) && file.write(body) == body.size() && file.commit();
+    return ZOLT::FileSystem::replaceRegularFile(path, body.constData(), static_cast<std::size_t>(body.size()),
+                                                ZOLT::FileSystem::ReplaceTarget::AnyButFolder)
+        == ZOLT::FileSystem::FileReplace::Replaced;
 }
 
 } // namespace

@@ -9,7 +9,8 @@
 // old file stays as it was. A target that exists and is no regular file (a
 // FIFO, a device, a directory) is refused without being opened: a FIFO
 // would block the writer, and renaming over it would replace what the user
-// put there.
+// put there. A cache that owns its folder may ask for such an entry to be
+// replaced instead (ReplaceTarget::AnyButFolder); it is still never opened.
 #include <cerrno>
 #include <cstddef>
 #include <cstdio>
@@ -29,17 +30,25 @@ enum class FileReplace {
     NotWritten,  // a write, the flush, the sync, the close or the rename failed
 };
 
+// What may stand at the target.
+enum class ReplaceTarget {
+    RegularOnly,   // anything but a regular file is refused
+    AnyButFolder,  // a FIFO, a device or a socket is renamed over, not opened; a folder is refused
+};
+
 namespace {
 
 // Fills a new file beside `path` through `write(FILE*)`, which returns false
 // when it could not write everything (or refuses what it wrote), and renames
-// it over `path`, keeping an old file's permissions.
+// it over `path`, keeping an old regular file's permissions.
 template <class Write>
-FileReplace replaceRegularFile(const std::string& path, Write&& write)
+FileReplace replaceRegularFile(const std::string& path, Write&& write,
+                               ReplaceTarget target = ReplaceTarget::RegularOnly)
 {
     struct stat status;
     const bool existed = ::stat(path.c_str(), &status) == 0;
-    if (existed && !S_ISREG(status.st_mode)) {
+    const bool regular = existed && S_ISREG(status.st_mode);
+    if (existed && !regular && (S_ISDIR(status.st_mode) || target == ReplaceTarget::RegularOnly)) {
         errno = S_ISDIR(status.st_mode) ? EISDIR : EINVAL;
         return FileReplace::NotCreated;
     }
@@ -53,7 +62,7 @@ FileReplace replaceRegularFile(const std::string& path, Write&& write)
     }
     if (fd < 0)
         return FileReplace::NotCreated;
-    if (existed)
+    if (regular)
         ::fchmod(fd, status.st_mode & 07777);
     std::FILE* file = ::fdopen(fd, "wb");
     if (!file) {
@@ -87,9 +96,11 @@ FileReplace replaceRegularFile(const std::string& path, Write&& write)
 }
 
 // The same for bytes already in memory.
-inline FileReplace replaceRegularFile(const std::string& path, const void* bytes, std::size_t size)
+inline FileReplace replaceRegularFile(const std::string& path, const void* bytes, std::size_t size,
+                                      ReplaceTarget target = ReplaceTarget::RegularOnly)
 {
-    return replaceRegularFile(path, [&](std::FILE* file) { return size == 0 || std::fwrite(bytes, 1, size, file) == size; });
+    return replaceRegularFile(
+        path, [&](std::FILE* file) { return size == 0 || std::fwrite(bytes, 1, size, file) == size; }, target);
 }
 
 } // namespace

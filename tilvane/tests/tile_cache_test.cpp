@@ -3,17 +3,20 @@
 // most; tiles on disk are never fetched; tiles nowhere are missing and
 // asked for again after the pause; hostile tile files and replies are
 // skipped with one line, a reply that is no tile is never stored, and an
-// unreadable file is fetched again and replaced only by a usable tile; a
-// fetch in progress ends with the cache; without a server address nothing
-// is fetched.
+// unreadable file is fetched again and replaced only by a usable tile,
+// whole or not at all; a fetch in progress ends with the cache; without a
+// server address nothing is fetched.
 #include "TileCache.h"
 #include "TileFixture.h"
 
+#include "SpecialFiles.h"
 #include "TestTempDir.h"
 
 #include <QImage>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
@@ -35,6 +38,32 @@ bool solid(const Tilvane::TileImage& image, const QColor& colour)
         if (image.rgba[i] != colour.red() || image.rgba[i + 1] != colour.green() || image.rgba[i + 2] != colour.blue())
             return false;
     return true;
+}
+
+// A tile of noise, which PNG cannot make small: a few hundred kilobytes.
+std::string writeNoiseTile(const std::filesystem::path& root, const TileKey& key)
+{
+    QImage image(256, 256, QImage::Format_RGBA8888);
+    std::uint32_t state = 12345;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            state = state * 1664525u + 1013904223u;
+            image.setPixel(x, y, 0xff000000u | (state >> 8));
+        }
+    const auto folder = root / std::to_string(key.z) / std::to_string(key.x);
+    std::filesystem::create_directories(folder);
+    const std::string path = (folder / (std::to_string(key.y) + ".png")).string();
+    EXPECT_TRUE(image.save(QString::fromStdString(path), "PNG"));
+    return path;
+}
+
+std::vector<std::string> regularFiles(const std::filesystem::path& root)
+{
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root))
+        if (entry.is_regular_file())
+            found.push_back(entry.path().string());
+    return found;
 }
 
 class TileCacheTest : public testing::Test {
@@ -256,6 +285,68 @@ TEST_F(TileCacheTest, AnUnreadableTileFileIsFetchedAgainAndReplacedOnlyByAUsable
     EXPECT_TRUE(drain(cache).empty());
     EXPECT_EQ(server.requests().size(), 3u);
     EXPECT_EQ(readBytes(cache.tilePath(stillBad)), page);
+}
+
+// A disk that fills up while a tile is stored, whether the tile fits in one
+// buffer or takes many: the tile stays missing and the unreadable file
+// stands as it was, nothing beside it. A FIFO at the tile's name is no
+// tile either: it is replaced by the usable one, never opened.
+TEST_F(TileCacheTest, ATileIsStoredWholeOrNotAtAll)
+{
+    const TileKey key{5, 17, 11};
+    const std::string page = "<html><body>Please log in to use this network.</body></html>";
+    const struct Case {
+        const char* what;
+        bool noise;
+        bool fifo;  // else a page stands at the tile's name, and the disk fills up
+    } cases[] = {
+        {"one buffer", false, false},
+        {"many buffers", true, false},
+        {"a FIFO at the tile's name", false, true},
+    };
+    for (const Case& c : cases) {
+        testfs::TempDir source{"tilvane_served"};
+        const std::string servedTile = readBytes(c.noise ? writeNoiseTile(source.path(), key)
+                                                          : writeTile(source.path(), key, tileColour(key)));
+        TileServer server(source.path());
+        ASSERT_TRUE(server.started());
+        testfs::TempDir stored{"tilvane_tiles"};
+        TileCache cache;
+        cache.setDirectory(stored.path().string());
+        cache.setServer(server.address());
+        const std::string path = cache.tilePath(key);
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        if (c.fifo)
+            ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+        else
+            std::ofstream(path, std::ios::binary) << page;
+
+        std::vector<std::pair<TileKey, Tilvane::TileImage>> taken;
+        testing::internal::CaptureStdout();
+        const bool returned = testfs::returnsWithoutWriter(path, [&] {
+            std::unique_ptr<testfs::FileSizeLimit> limit;
+            if (!c.fifo)
+                limit = std::make_unique<testfs::FileSizeLimit>(servedTile.size() - 100);
+            cache.request({key});
+            taken = drain(cache);
+        });
+        testing::internal::GetCapturedStdout();
+        ASSERT_TRUE(returned) << c.what;
+        EXPECT_EQ(server.requests().size(), 1u) << c.what;
+        struct stat status;
+        ASSERT_EQ(::stat(path.c_str(), &status), 0) << c.what;
+        ASSERT_TRUE(S_ISREG(status.st_mode)) << c.what << ": a FIFO would block the read";
+        if (c.fifo) {
+            ASSERT_EQ(taken.size(), 1u) << c.what;
+            EXPECT_TRUE(solid(taken[0].second, tileColour(key))) << c.what;
+            EXPECT_EQ(readBytes(path), servedTile) << c.what;
+        } else {
+            EXPECT_TRUE(taken.empty()) << c.what << ": " << servedTile.size() << " bytes";
+            EXPECT_EQ(cache.state(key), State::Missing) << c.what;
+            EXPECT_TRUE(readBytes(path) == page) << c.what << ": the old file replaced";
+        }
+        EXPECT_EQ(regularFiles(stored.path()), std::vector<std::string>{path}) << c.what;
+    }
 }
 
 TEST_F(TileCacheTest, RepliesLargerThanATileAreSkippedWithOneLineAndNotStored)

@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -19,6 +21,7 @@
 #include <vector>
 
 using ZOLT::FileSystem::FileReplace;
+using ZOLT::FileSystem::ReplaceTarget;
 using ZOLT::FileSystem::replaceRegularFile;
 
 namespace {
@@ -29,19 +32,26 @@ std::string readBytes(const std::filesystem::path& path)
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
-std::vector<std::string> names(const std::filesystem::path& folder)
-{
-    std::vector<std::string> found;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        found.push_back(entry.path().filename().string());
-    std::sort(found.begin(), found.end());
-    return found;
-}
-
 mode_t modeOf(const std::filesystem::path& path)
 {
     struct stat st;
     return ::stat(path.c_str(), &st) == 0 ? st.st_mode : 0;
+}
+
+// A Unix socket's name in the file system, left behind by a socket closed
+// at once.
+bool makeSocket(const std::string& path)
+{
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof address.sun_path)
+        return false;
+    path.copy(address.sun_path, path.size());
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    const bool bound = fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    return bound;
 }
 
 } // namespace
@@ -59,7 +69,7 @@ TEST(ReplaceFile, WritesANewFileAndReplacesAnOldOneKeepingItsPermissions)
     ASSERT_EQ(replaceRegularFile(target, second.data(), second.size()), FileReplace::Replaced);
     EXPECT_EQ(readBytes(target), second);
     EXPECT_EQ(modeOf(target) & 07777, 0640u);
-    EXPECT_EQ(names(dir.path()), std::vector<std::string>{"out.bin"}) << "nothing left beside it";
+    EXPECT_EQ(testfs::namesIn(dir.path()), std::vector<std::string>{"out.bin"}) << "nothing left beside it";
 
     ASSERT_EQ(replaceRegularFile(target, nullptr, 0), FileReplace::Replaced);
     EXPECT_EQ(readBytes(target), "") << "an empty file is a file too";
@@ -98,7 +108,7 @@ TEST(ReplaceFile, AFailedWriteKeepsTheOldFile)
         EXPECT_EQ(result, FileReplace::NotWritten) << c.what;
         EXPECT_EQ(error, c.error) << c.what;
         EXPECT_EQ(readBytes(target), std::string(300, 'o')) << c.what;
-        EXPECT_EQ(names(dir.path()), std::vector<std::string>{"keep.csv"}) << c.what;
+        EXPECT_EQ(testfs::namesIn(dir.path()), std::vector<std::string>{"keep.csv"}) << c.what;
     }
 }
 
@@ -131,5 +141,49 @@ TEST(ReplaceFile, RefusesATargetThatIsNoRegularFileWithoutOpeningIt)
         EXPECT_EQ(error, c.error) << c.path;
     }
     EXPECT_TRUE(S_ISFIFO(modeOf(fifo))) << "the FIFO is still there";
-    EXPECT_EQ(names(dir.path()), (std::vector<std::string>{"folder", "pipe"}));
+    EXPECT_EQ(testfs::namesIn(dir.path()), (std::vector<std::string>{"folder", "pipe"}));
+}
+
+// A cache's folder holds nothing of the user's: what stands at an entry's
+// name and is no regular file is replaced there, and still never opened.
+// A folder is kept, as before.
+TEST(ReplaceFile, ACacheReplacesAnEntryThatIsNoRegularFileNorFolder)
+{
+    testfs::TempDir dir;
+    const std::string fifo = (dir.path() / "pipe").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string socket = (dir.path() / "socket").string();
+    ASSERT_TRUE(makeSocket(socket));
+    const std::filesystem::path folder = dir.path() / "folder";
+    std::filesystem::create_directory(folder);
+    const std::string fresh = (dir.path() / "fresh").string();
+    ASSERT_EQ(replaceRegularFile(fresh, "new", 3), FileReplace::Replaced);
+    const struct Case {
+        std::string path;
+        FileReplace result;
+        int error;
+    } cases[] = {
+        {fifo, FileReplace::Replaced, 0},
+        {socket, FileReplace::Replaced, 0},
+        {folder.string(), FileReplace::NotCreated, EISDIR},
+    };
+    for (const Case& c : cases) {
+        FileReplace result = FileReplace::NotWritten;
+        int error = 0;
+        const bool returned = testfs::returnsWithoutWriter(fifo, [&] {
+            errno = 0;
+            result = replaceRegularFile(c.path, "tile", 4, ReplaceTarget::AnyButFolder);
+            error = result == FileReplace::Replaced ? 0 : errno;
+        });
+        EXPECT_TRUE(returned) << c.path;
+        EXPECT_EQ(result, c.result) << c.path;
+        EXPECT_EQ(error, c.error) << c.path;
+    }
+    for (const std::string& replaced : {fifo, socket}) {
+        ASSERT_TRUE(S_ISREG(modeOf(replaced))) << replaced;  // else reading it could block
+        EXPECT_EQ(readBytes(replaced), "tile") << replaced;
+    }
+    EXPECT_EQ(modeOf(fifo) & 07777, modeOf(fresh) & 07777) << "a new file's permissions, not the FIFO's";
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
+    EXPECT_EQ(testfs::namesIn(dir.path()), (std::vector<std::string>{"folder", "fresh", "pipe", "socket"}));
 }
