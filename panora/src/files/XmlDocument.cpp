@@ -1,6 +1,7 @@
 // XmlDocument of files/XmlHandler.h.
 #include "files/XmlHandler.h"
 
+#include "FileSystem/ReplaceFile.h"
 #include "XML/XmlNesting.h"
 #include "util/regularFile.h"
 
@@ -57,14 +58,12 @@ XmlElement XmlDocument::root() const
 
 bool XmlDocument::write(const std::string& path)
 {
-    FILE* file = std::fopen(path.c_str(), "w");
-    if (!file)
-        return false;
     // The printer does not look at what fprintf returns: a full disk shows
-    // only in the stream's error flag and at the flush.
-    bool ok = m_document->SaveFile(file);
-    ok = std::fflush(file) == 0 && !std::ferror(file) && ok;
-    return std::fclose(file) == 0 && ok;
+    // only in the stream's error flag, which the replacement checks with
+    // the flush, the sync and the close.
+    return ZOLT::FileSystem::replaceRegularFile(path, [this](FILE* file) {
+               return m_document->SaveFile(file) && !std::ferror(file);
+           }) == ZOLT::FileSystem::FileReplace::Replaced;
 }
 
 bool XmlDocument::read(const std::string& path)

@@ -95,8 +95,10 @@ public:
     // The first top-level element; invalid when there is none.
     XmlElement root() const;
 
-    // Prints the document; false when the file cannot be created or any
-    // write, the flush or the close fails. Prints no message.
+    // Prints the document, whole or not at all: a new file beside `path`
+    // replaces it once written and synced. False, with an old file as it
+    // was, when the file cannot be made or written completely, or `path` is
+    // no regular file (never opened). Prints no message.
     bool write(const std::string& path);
     // Replaces the content, declaration included, with the file's, the
     // encoding told by a byte-order mark or the declaration. False for a

@@ -2,6 +2,7 @@
 // and written to the file at once.
 #include "files/viewFile.h"
 
+#include "FileSystem/ReplaceFile.h"
 #include "elements/button.h"
 #include "elements/circle.h"
 #include "elements/graph.h"
@@ -448,6 +449,8 @@ bool writeAll(FILE* stream, const std::vector<uint8_t>& bytes)
 } // namespace viewfile
 
 using namespace viewfile;
+using ZOLT::FileSystem::FileReplace;
+using ZOLT::FileSystem::replaceRegularFile;
 
 extern "C" {
 
@@ -464,18 +467,19 @@ int saveFile_303(const char* path, ELEMENT_STRUCT* elements, DD_DATA_TYPE_STRUCT
         out.i32(kEndOfElements);
         writeData(out, sources);
 
-        FILE* file = path ? std::fopen(path, "wb") : nullptr;
-        if (!file) {
+        // Whole or not at all: an old file stays as it was when the new one
+        // cannot be written, and a FIFO or device at the path is refused.
+        const std::vector<uint8_t>& bytes = out.data();
+        const FileReplace result = path ? replaceRegularFile(path, bytes.data(), bytes.size()) : FileReplace::NotCreated;
+        if (result == FileReplace::NotCreated) {
             std::perror("file open");
             return -1;
         }
-        const bool written = writeAll(file, out.data());
-        const int error = errno;
-        const bool closed = std::fclose(file) == 0;
-        if (written && closed)
-            return 0;
-        logMsg(PX_LOG_ERROR, "saveFile: cannot write %s: %s\n", path, std::strerror(written ? errno : error));
-        return -1;
+        if (result == FileReplace::NotWritten) {
+            logMsg(PX_LOG_ERROR, "saveFile: cannot write %s: %s\n", path, std::strerror(errno));
+            return -1;
+        }
+        return 0;
     });
 }
 

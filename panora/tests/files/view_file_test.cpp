@@ -15,11 +15,18 @@
 #include "sources/dataType.h"
 #include "util/log.h"
 
+#include "SpecialFiles.h"
+
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstring>
+#include <filesystem>
+#include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 
 using namespace viewtest;
 using sampleview::Definition;
@@ -275,19 +282,58 @@ TEST(ViewFileWriter, CountsBeyondTheSlotsWriteEmptySlots)
     EXPECT_EQ(read.sources->var->nPara, 11);
 }
 
-// Write failures are reported: a full device fails at the flush or close,
-// a folder that does not exist at the open.
-TEST(ViewFileWriter, FailedWritesReturnMinusOne)
+// A save is whole or not at all. A disk that fills up, whether the file
+// fits in one buffer or takes many, fails with the log line and leaves the
+// old file as it was, nothing beside it; a path that is no regular file (a
+// FIFO, a device) or lies in no folder is refused after "file open", without
+// being opened.
+TEST(ViewFileWriter, FailedWritesReturnMinusOneAndKeepTheOldFile)
 {
-    Definition model;
-    sampleview::generate(model, 20);
+    Files files;
+    const std::string target = files.path("view.v");
+    const std::string fifo = files.path("pipe.v");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string old = "an old view file";
+    const struct Case {
+        const char* what;
+        int elements;
+        std::string path;
+        std::string said;  // in the log, or else on standard error
+    } cases[] = {
+        {"one buffer", 1, target, "saveFile: cannot write " + target + ": File too large\n"},
+        {"many buffers", 500, target, "saveFile: cannot write " + target + ": File too large\n"},
+        {"a FIFO", 1, fifo, ""},
+        {"a device", 1, "/dev/full", ""},
+        {"no folder", 1, "/nonexistent-folder/view.v", ""},
+    };
     setLogLevel(1);
-    modeltest::takeLog();
-    EXPECT_EQ(saveFile("/dev/full", model.elements, model.sources, &model.header), -1);
-    EXPECT_NE(modeltest::takeLog().find("saveFile: cannot write /dev/full"), std::string::npos);
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(saveFile("/nonexistent-folder/view.v", model.elements, model.sources, &model.header), -1);
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("file open"), std::string::npos);
+    for (const Case& c : cases) {
+        Definition model;
+        sampleview::generate(model, c.elements);
+        files.save("view.v", model);
+        const std::size_t size = files.bytesOf("view.v").size();
+        files.write("view.v", old);
+        modeltest::takeLog();
+
+        int result = 0;
+        testing::internal::CaptureStderr();
+        const bool returned = testfs::returnsWithoutWriter(fifo, [&] {
+            std::unique_ptr<testfs::FileSizeLimit> limit;
+            if (!c.said.empty())
+                limit = std::make_unique<testfs::FileSizeLimit>(size - 100);
+            result = saveFile(c.path.c_str(), model.elements, model.sources, &model.header);
+        });
+        const std::string errors = testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(returned) << c.what;
+        EXPECT_EQ(result, -1) << c.what << ": " << size << " bytes";
+        EXPECT_EQ(modeltest::takeLog(), c.said) << c.what;
+        EXPECT_EQ(errors.rfind("file open: ", 0) == 0, c.said.empty()) << c.what << ": " << errors;
+        EXPECT_TRUE(files.bytesOf("view.v") == old) << c.what << ": the old file replaced";
+        EXPECT_EQ(std::filesystem::status(fifo).type(), std::filesystem::file_type::fifo) << c.what;
+        EXPECT_EQ(testfs::namesIn(std::filesystem::path(target).parent_path()),
+                  (std::vector<std::string>{"pipe.v", "view.v"}))
+            << c.what;
+    }
 }
 
 // The circle's radii are not stored: whatever they were, a read gives 100.

@@ -14,6 +14,7 @@
 #include "elements/image.h"
 #include "util/stipple.h"
 
+#include "SpecialFiles.h"
 #include "TestCommand.h"
 #include "TestPaths.h"
 #include "TestTempDir.h"
@@ -21,9 +22,12 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -435,4 +439,52 @@ TEST(XmlWriter, UnwritableFilesGiveMinusOne)
     EXPECT_EQ(saveViewXml("/dev/full", m.elements, m.sources, page), -1);
     EXPECT_EQ(saveViewXml("/nonexistent-folder/view.xml", m.elements, m.sources, page), -1);
     EXPECT_EQ(saveViewXml(nullptr, m.elements, m.sources, page), -1);
+}
+
+// A save is whole or not at all: a disk that fills up, whether the document
+// fits in one buffer or takes many, or a FIFO or a device at the path, give
+// -1 without a word; an old file stays as it was, nothing beside it, and
+// the FIFO is not opened.
+TEST(XmlWriter, AFailedSaveKeepsTheOldFile)
+{
+    testfs::TempDir dir;
+    const std::string target = (dir.path() / "view.xml").string();
+    const std::string fifo = (dir.path() / "pipe.xml").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string old = "<?xml version=\"1.0\" ?>\n<Plexa2D/>\n";
+    const struct Case {
+        const char* what;
+        int rects;
+        std::string path;
+        bool fills;
+    } cases[] = {
+        {"one buffer", 1, target, true},
+        {"many buffers", 1000, target, true},
+        {"a FIFO", 1, fifo, false},
+        {"a device", 1, "/dev/full", false},
+    };
+    for (const Case& c : cases) {
+        Model m;
+        for (int i = 0; i < c.rects; ++i)
+            rect(&m.elements, static_cast<float>(i), 0, static_cast<float>(i + 10), 10);
+        ASSERT_EQ(saveFileXml(target.c_str(), m.elements, m.sources, nullptr), 0) << c.what;
+        const std::size_t size = xmltest::readFile(target).size();
+        dir.write("view.xml", old);
+
+        int result = 0;
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        const bool returned = testfs::returnsWithoutWriter(fifo, [&] {
+            std::unique_ptr<testfs::FileSizeLimit> limit;
+            if (c.fills)
+                limit = std::make_unique<testfs::FileSizeLimit>(size - 100);
+            result = saveFileXml(c.path.c_str(), m.elements, m.sources, nullptr);
+        });
+        const std::string said = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(returned) << c.what;
+        EXPECT_EQ(result, -1) << c.what << ": " << size << " bytes";
+        EXPECT_EQ(said, "") << c.what;
+        EXPECT_EQ(xmltest::readFile(target), old) << c.what;
+        EXPECT_EQ(testfs::namesIn(dir.path()), (std::vector<std::string>{"pipe.xml", "view.xml"})) << c.what;
+    }
 }
