@@ -2,14 +2,18 @@
 
 #include "DialogGraphSetup.h"
 #include "EmbeddedImages.h"
+#include "FileSystem/ReplaceFile.h"
 #include "GraphIcons.h"
 #include "ImageHandler.h"
 #include "Profile.h"
 #include "RecordData.h"
 #include "WidgetGraphES.h"
 
+#include <QBuffer>
 #include <QButtonGroup>
+#include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPixmap>
@@ -339,9 +343,18 @@ void DialogDataGraph::saveSnapshot()
                                                       tr("BMP File (*.bmp);;All Files (*.*)"));
     if (name.isEmpty())
         return;
-    // The format follows the suffix. No message box, but a lost snapshot
-    // leaves a line behind.
-    if (!pixmap.save(name))
+    // The format follows the suffix. The picture is made in memory first and
+    // then written whole or not at all, so a full disk or a FIFO at the name
+    // cannot leave a cut picture over an old one nor block. No message box,
+    // but a lost snapshot leaves a line behind.
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    const QByteArray format = QFileInfo(name).suffix().toLower().toLatin1();
+    const bool encoded = buffer.open(QIODevice::WriteOnly) && pixmap.save(&buffer, format.constData());
+    if (!encoded
+        || ZOLT::FileSystem::replaceRegularFile(QFile::encodeName(name).toStdString(), bytes.constData(),
+                                               static_cast<std::size_t>(bytes.size()))
+            != ZOLT::FileSystem::FileReplace::Replaced)
         std::printf("DialogDataGraph::saveSnapshot could not write <%s>\n", name.toUtf8().constData());
 }
 

@@ -19,15 +19,27 @@
 
 #include <gtest/gtest.h>
 
+#include "../ModalAnswers.h"
+#include "SpecialFiles.h"
+
+#include <sys/stat.h>
+
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <functional>
+#include <future>
 #include <limits>
+#include <memory>
 
 using QARN::DialogDataGraph;
 using QARN::Profile;
 using QARN::ProfileParameter;
 using QARN::RecordData;
 using QARN::RecordEntry;
+using modalanswers::answerBox;
+using modalanswers::answerFileDialog;
+using modalanswers::Probe;
 
 namespace {
 
@@ -351,20 +363,18 @@ TEST_F(GraphPageTest, CursorPicksArePassedOn)
     EXPECT_NEAR(picks.at(0).at(0).toFloat(), 130.f, 0.2f);
 }
 
-// Answers the next file dialog: picks the path, or cancels when empty.
-void answerFileDialog(const QString& path, QString* title)
+// Runs `save` here, on the GUI thread, while a watcher ends a wait on the
+// FIFO after a while: true when the save returned without its help.
+bool savesWithoutBlocking(const QString& fifo, const std::function<void()>& save)
 {
-    QTimer::singleShot(0, [path, title] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
-        *title = dialog->windowTitle();
-        if (path.isEmpty()) {
-            dialog->reject();
-            return;
-        }
-        dialog->selectFile(path);
-        QMetaObject::invokeMethod(dialog, "accept");
+    std::promise<void> saved;
+    std::shared_future<void> done = saved.get_future().share();
+    auto watcher = std::async(std::launch::async, [&fifo, done] {
+        return testfs::returnsWithoutWriter(QFile::encodeName(fifo).toStdString(), [done] { done.wait(); });
     });
+    save();
+    saved.set_value();
+    return watcher.get();
 }
 
 TEST_F(GraphPageTest, SnapshotWritesTheChosenFileAndCancelWritesNone)
@@ -377,14 +387,13 @@ TEST_F(GraphPageTest, SnapshotWritesTheChosenFileAndCancelWritesNone)
     graph()->recalcFrameBuffer();
     graph()->grabFramebuffer();
 
-    QString title;
-    answerFileDialog(QString(), &title);
+    const auto seen = answerFileDialog(QString());
     page.slotCommandRelease(10);
-    EXPECT_EQ(title, "Save Snapshot");
+    EXPECT_EQ(seen->caption, "Save Snapshot");
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
 
     const QString path = dir.filePath("shot.bmp");
-    answerFileDialog(path, &title);
+    answerFileDialog(path);
     page.slotCommandRelease(10);
     QImage image;
     ASSERT_TRUE(image.load(path, "BMP"));
@@ -411,11 +420,74 @@ TEST_F(GraphPageTest, SnapshotWritesTheChosenFileAndCancelWritesNone)
 
     // A name with another suffix gets that format.
     const QString png = dir.filePath("shot.png");
-    answerFileDialog(png, &title);
+    answerFileDialog(png);
     page.slotCommandRelease(10);
     QFile file(png);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.read(4), QByteArray("\x89PNG"));
+}
+
+// A snapshot is written whole or not at all: a disk that fills up, whether
+// the picture fits in one buffer or takes many, a FIFO at the chosen name
+// or a suffix no format has leave the line behind and the old file as it
+// was, nothing beside it; the FIFO is not opened.
+TEST_F(GraphPageTest, AFailedSnapshotLeavesTheOldFileAndALine)
+{
+    page.updateRecord(&record);
+    page.updateProfile();
+    const QByteArray old = "an old snapshot";
+    const struct Case {
+        const char* what;
+        QSize size;      // 40 x 40 gives the page's smallest: about a kilobyte in one bit a pixel
+        QString kept;    // holds the old snapshot
+        QString chosen;  // the name the snapshot is saved under
+        bool fills;      // the disk is full below the picture's size
+    } cases[] = {
+        {"one buffer", {40, 40}, "shot.pbm", "shot.pbm", true},
+        {"many buffers", {800, 500}, "shot.bmp", "shot.bmp", true},
+        {"a FIFO", {40, 40}, "shot.bmp", "pipe.bmp", false},
+        {"no format", {40, 40}, "shot.bmp", "shot.unknown", false},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString fifo = dir.filePath("pipe.bmp");
+        ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        const QString kept = dir.filePath(c.kept);
+        const QString chosen = dir.filePath(c.chosen);
+        page.resize(c.size);
+        answerFileDialog(kept);
+        page.slotCommandRelease(10);
+        const qint64 size = QFileInfo(kept).size();
+        {
+            QFile file(kept);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << c.what;
+            file.write(old);
+        }
+
+        // The dialog asks before a name that exists is replaced.
+        answerFileDialog(chosen, [chosen] {
+            if (QFileInfo::exists(chosen))
+                answerBox(QStringLiteral("&Yes"), {}, Probe::None);
+        });
+        std::unique_ptr<testfs::FileSizeLimit> limit;
+        if (c.fills)
+            limit = std::make_unique<testfs::FileSizeLimit>(static_cast<std::uint64_t>(size - 100));
+        testing::internal::CaptureStdout();
+        const bool returned = savesWithoutBlocking(fifo, [this] { page.slotCommandRelease(10); });
+        const std::string out = testing::internal::GetCapturedStdout();
+        limit.reset();
+
+        EXPECT_TRUE(returned) << c.what;
+        EXPECT_EQ(out, "DialogDataGraph::saveSnapshot could not write <" + chosen.toStdString() + ">\n")
+            << c.what << ": " << size << " bytes";
+        QFile file(kept);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << c.what;
+        EXPECT_TRUE(file.readAll() == old) << c.what << ": the old file replaced";
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
+                  (QStringList{"pipe.bmp", c.kept}))
+            << c.what;
+    }
 }
 
 } // namespace
