@@ -1,14 +1,18 @@
 #include "XmlHandler.h"
 
 #include "BoundedFile.h"
+#include "FileSystem/ReplaceFile.h"
 
-#include <QSaveFile>
+#include <QFile>
 #include <QTextStream>
 #include <QXmlStreamReader>
 #include <cstdio>
 #include <cstring>
 
 namespace QARN {
+
+using ZOLT::FileSystem::FileReplace;
+using ZOLT::FileSystem::replaceRegularFile;
 
 namespace {
 
@@ -134,22 +138,25 @@ bool readDocument(QDomDocument& document, const QString& path, bool report)
 
 bool writeDocument(QDomDocument& document, const QString& path, bool report)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    // Always UTF-8: the reader assumes UTF-8 when a file carries no
+    // declaration, so writing in the locale's encoding would corrupt
+    // non-ASCII values on the next read.
+    QByteArray bytes;
+    {
+        QTextStream stream(&bytes, QIODevice::WriteOnly);
+        stream.setCodec("UTF-8");
+        document.save(stream, 4);
+    }
+    // Whole or not at all: an old file stays as it was when the new one
+    // cannot be written.
+    const FileReplace result = replaceRegularFile(QFile::encodeName(path).toStdString(), bytes.constData(),
+                                                  static_cast<std::size_t>(bytes.size()));
+    if (result == FileReplace::NotCreated) {
         if (report)
             printf("could not open file for writing !<%s>\n", path.toUtf8().constData());
         return false;
     }
-    // Always UTF-8: the reader assumes UTF-8 when a file carries no
-    // declaration, so writing in the locale's encoding would corrupt
-    // non-ASCII values on the next read.
-    QTextStream stream(&file);
-    stream.setCodec("UTF-8");
-    document.save(stream, 4);
-    stream.flush();
-    if (stream.status() != QTextStream::Ok)
-        file.cancelWriting();
-    if (!file.commit()) {
+    if (result == FileReplace::NotWritten) {
         if (report)
             printf("XmlHandler::xmlWriteFile could not write <%s>\n", path.toUtf8().constData());
         return false;

@@ -42,8 +42,9 @@ public:
     bool xmlReadFile(QDomDocument& document, const QString& path);
     bool xmlReadFile(QDomDocument& document, const QString& directory, const QString& fileName);
     // Writes UTF-8 to a temporary file beside the target and renames it over
-    // the target only when everything was written, so a failed write never
-    // leaves a truncated file behind.
+    // the target only when everything was written and synced, so a failed
+    // write never leaves a truncated file behind; a target that is no
+    // regular file (a FIFO, a device) is refused without being opened.
     bool xmlWriteFile(QDomDocument& document, const QString& path);
     bool xmlWriteFile(QDomDocument& document, const QString& directory, const QString& fileName);
 };

@@ -1,15 +1,17 @@
 #include "XmlHandler.h"
 #include "CommaLocale.h"
+#include "SpecialFiles.h"
 #include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <cstdint>
 
 using QARN::XmlHandler;
 
@@ -316,35 +318,54 @@ TEST(XmlHandlerFiles, WritingIntoAMissingDirectoryFails)
     EXPECT_FALSE(QFile::exists(path));
 }
 
-// A write that fails half-way (here: the file-size limit) must report the
-// failure and leave the previous file as it was.
+// A write that fails half-way (here: the file-size limit), whether the
+// document fits in one buffer or takes many, must report the failure and
+// leave the previous file as it was, nothing beside it; a FIFO at the path
+// is refused without being opened.
 TEST(XmlHandlerFiles, FailedWriteKeepsTheOldFile)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("settings.xml"));
+    const QString fifo = dir.filePath(QStringLiteral("pipe.xml"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     const std::string old = "<QARN>\n    <Property id=\"a\" value=\"1\"/>\n</QARN>\n";
-    ASSERT_TRUE(testfiles::writeText(path, old));
+    const struct Case {
+        const char* what;
+        int properties;
+        std::uint64_t limit;  // 0: below the document's size
+        QString target;
+        std::string line;
+    } cases[] = {
+        {"one buffer", 40, 0, path, "XmlHandler::xmlWriteFile could not write <"},
+        {"many buffers", 2000, 4096, path, "XmlHandler::xmlWriteFile could not write <"},
+        {"a FIFO", 40, 0, fifo, "could not open file for writing !<"},
+    };
+    for (const Case& c : cases) {
+        XmlHandler xml;
+        QDomDocument document;
+        QDomElement root = xml.xmlCreateElement(document, document, QStringLiteral("QARN"));
+        for (int i = 0; i < c.properties; ++i) {
+            QDomElement element = xml.xmlCreateElement(document, root, QStringLiteral("Property"));
+            xml.xmlCreateAttribute(document, element, QStringLiteral("id"), i);
+        }
+        ASSERT_TRUE(xml.xmlWriteFile(document, path)) << c.what;
+        const std::uint64_t size = static_cast<std::uint64_t>(QFileInfo(path).size());
+        ASSERT_TRUE(testfiles::writeText(path, old));
 
-    XmlHandler xml;
-    QDomDocument document;
-    QDomElement root = xml.xmlCreateElement(document, document, QStringLiteral("QARN"));
-    for (int i = 0; i < 2000; ++i) {
-        QDomElement element = xml.xmlCreateElement(document, root, QStringLiteral("Property"));
-        xml.xmlCreateAttribute(document, element, QStringLiteral("id"), i);
+        bool ok = true;
+        testing::internal::CaptureStdout();
+        const bool returned = testfs::returnsWithoutWriter(QFile::encodeName(fifo).toStdString(), [&] {
+            testfs::FileSizeLimit limit(c.limit ? c.limit : size - 100);
+            ok = xml.xmlWriteFile(document, c.target);
+        });
+        const std::string out = testing::internal::GetCapturedStdout();
+        ASSERT_TRUE(returned) << c.what;
+        EXPECT_FALSE(ok) << c.what << ": " << size << " bytes";
+        EXPECT_EQ(out, c.line + c.target.toStdString() + ">\n") << c.what;
+        EXPECT_EQ(testfiles::readText(path), old) << c.what;
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
+                  (QStringList{QStringLiteral("pipe.xml"), QStringLiteral("settings.xml")}))
+            << c.what;
     }
-
-    std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit limit = {4096, 4096};
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
-    testing::internal::CaptureStdout();
-    const bool ok = xml.xmlWriteFile(document, path);
-    const std::string out = testing::internal::GetCapturedStdout();
-    struct rlimit unlimited = {RLIM_INFINITY, RLIM_INFINITY};
-    setrlimit(RLIMIT_FSIZE, &unlimited);
-
-    EXPECT_FALSE(ok);
-    EXPECT_EQ(out, "XmlHandler::xmlWriteFile could not write <" + path.toStdString() + ">\n");
-    EXPECT_EQ(testfiles::readText(path), old);
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("settings.xml")});
 }
