@@ -42,9 +42,15 @@ bool Property::readXmlFile()
 
 bool Property::readXmlFile(const std::string& path)
 {
+    XmlReadError error;
+    return readXmlFile(path, error);
+}
+
+bool Property::readXmlFile(const std::string& path, XmlReadError& error)
+{
     XmlHandler xml;
     QDomDocument document;
-    const bool ok = xml.xmlReadFile(document, QString::fromUtf8(path.c_str()));
+    const bool ok = xml.xmlReadFile(document, QString::fromUtf8(path.c_str()), error);
     printf("readXmlFile <%s> %d\n", path.c_str(), ok ? 1 : 0);
 
     QDomElement root = document.documentElement();

@@ -4,6 +4,8 @@
 
 namespace QARN {
 
+struct XmlReadError;
+
 // The program's settings: keys to texts in memory, kept in an XML file
 // (root "QARN", one "Property" element with "id" and "value" per key).
 // Typed getters convert on the way out; setters touch memory only, callers
@@ -20,6 +22,8 @@ public:
     // as it was. Always true.
     bool readXmlFile();
     bool readXmlFile(const std::string& path);
+    // The same, telling why the file gave nothing.
+    bool readXmlFile(const std::string& path, XmlReadError& error);
     // Replaces the file's content with all non-empty entries; false when the
     // file could not be written (the old file is then left untouched).
     bool writeXmlFile();

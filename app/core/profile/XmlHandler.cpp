@@ -9,6 +9,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include <QFile>
+#include <cerrno>
+#include <sys/stat.h>
+
 namespace QARN {
 
 using ZOLT::FileSystem::FileReplace;
@@ -104,28 +108,42 @@ QString joinPath(const QString& directory, const QString& fileName)
     return directory + QLatin1Char('/') + fileName;
 }
 
-bool readDocument(QDomDocument& document, const QString& path, bool report)
+// Whether anything stands at the path, a file that does not open included.
+bool pathExists(const QString& path)
 {
+    struct stat status;
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 || errno != ENOENT;
+}
+
+bool readDocument(QDomDocument& document, const QString& path, bool report, XmlReadError& error)
+{
+    error = XmlReadError();
     QByteArray text;
     const FileRead read = readBoundedFile(path, XmlHandler::kMaxFileSize, text);
     if (read == FileRead::NotOpened) {
+        const int openError = errno;
+        error.kind = pathExists(path) ? XmlReadError::NotOpened : XmlReadError::Missing;
+        error.message = qt_error_string(openError);
         if (report)
             printf("could not open file <%s>\n", path.toUtf8().constData());
         return false;
     }
     if (read == FileRead::TooLarge) {
+        error.kind = XmlReadError::TooLarge;
         if (report)
             printf("XmlHandler::xmlReadFile file larger than %lld bytes <%s>\n",
                    static_cast<long long>(XmlHandler::kMaxFileSize), path.toUtf8().constData());
         return false;
     }
     if (nestingDepth(text) > kMaxDepth) {
+        error.kind = XmlReadError::TooDeep;
         if (report)
             printf("XmlHandler::xmlReadFile elements nested deeper than %d levels <%s>\n", kMaxDepth,
                    path.toUtf8().constData());
         return false;
     }
-    if (!document.setContent(text, false)) {
+    if (!document.setContent(text, false, &error.message, &error.line, &error.column)) {
+        error.kind = XmlReadError::NotParsed;
         // The parser may leave what it read before the error; a caller must
         // never see half a file.
         document = QDomDocument();
@@ -277,12 +295,19 @@ bool XmlHandler::xmlGetBoolAttribute(QDomNamedNodeMap& attributes, const QString
 
 bool XmlHandler::xmlReadFile(QDomDocument& document, const QString& path)
 {
-    return readDocument(document, path, true);
+    XmlReadError error;
+    return readDocument(document, path, true, error);
+}
+
+bool XmlHandler::xmlReadFile(QDomDocument& document, const QString& path, XmlReadError& error)
+{
+    return readDocument(document, path, true, error);
 }
 
 bool XmlHandler::xmlReadFile(QDomDocument& document, const QString& directory, const QString& fileName)
 {
-    return readDocument(document, joinPath(directory, fileName), false);
+    XmlReadError error;
+    return readDocument(document, joinPath(directory, fileName), false, error);
 }
 
 bool XmlHandler::xmlWriteFile(QDomDocument& document, const QString& path)

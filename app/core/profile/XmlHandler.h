@@ -7,6 +7,25 @@
 
 namespace QARN {
 
+// Why a file gave no document, for a caller that tells the user.
+struct XmlReadError {
+    enum Kind {
+        None,       // read and parsed
+        Missing,    // nothing at the path
+        NotOpened,  // there, but no regular file that opens (no permission, a directory, a FIFO)
+        TooLarge,   // larger than XmlHandler::kMaxFileSize
+        TooDeep,    // elements nested deeper than the parser can take
+        NotParsed,  // not well-formed; the parser says what and where
+    };
+    Kind kind = None;
+    QString message;  // the system's words (NotOpened) or the parser's (NotParsed)
+    int line = 0;     // where the parser stopped, counted from 1 (NotParsed)
+    int column = 0;
+
+    // There, but it gives no document: its bytes are worth keeping.
+    bool unreadable() const { return kind != None && kind != Missing; }
+};
+
 // Stateless helpers over the Qt DOM. Callers own documents and nodes; the
 // class only creates, reads and writes them. Profile derives from it, the
 // settings store and the project use a local instance.
@@ -40,6 +59,8 @@ public:
     bool xmlGetBoolAttribute(QDomNamedNodeMap& attributes, const QString& name, bool defaultValue);
 
     bool xmlReadFile(QDomDocument& document, const QString& path);
+    // The same, telling why a read failed.
+    bool xmlReadFile(QDomDocument& document, const QString& path, XmlReadError& error);
     bool xmlReadFile(QDomDocument& document, const QString& directory, const QString& fileName);
     // Writes UTF-8 to a temporary file beside the target and renames it over
     // the target only when everything was written and synced, so a failed

@@ -62,12 +62,18 @@ bool Project::saveProject(const std::string& path)
 
 bool Project::readProject(const std::string& path)
 {
+    XmlReadError error;
+    return readProject(path, error);
+}
+
+bool Project::readProject(const std::string& path, XmlReadError& error)
+{
     mParameters.clear();
     mCanProperties.clear();
 
     XmlHandler xml;
     QDomDocument document;
-    if (!xml.xmlReadFile(document, QString::fromStdString(path)))
+    if (!xml.xmlReadFile(document, QString::fromStdString(path), error))
         return false;
 
     const QDomElement root = document.documentElement();

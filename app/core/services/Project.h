@@ -5,6 +5,8 @@
 
 namespace QARN {
 
+struct XmlReadError;
+
 // The user's choice of parameters, kept in a project file of its own (by
 // default "CurrentProject.xml" in the data directory). The selection itself
 // lives in the profile's parameters; the name table bridges a file to those
@@ -21,6 +23,8 @@ public:
     // parameters; false (tables empty, selection untouched) when the file is
     // missing or not XML.
     bool readProject(const std::string& path);
+    // The same, telling why a read failed.
+    bool readProject(const std::string& path, XmlReadError& error);
     // Empties both tables and deselects every parameter.
     void clear();
     // Whether the file reads as XML whose root is "QarnProject" (what

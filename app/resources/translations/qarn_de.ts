@@ -194,6 +194,61 @@ Save it now ?</source>
     </message>
 </context>
 <context>
+    <name>QARN::UnreadableFile</name>
+    <message>
+        <source>line %1, column %2: %3</source>
+        <translation>Zeile %1, Spalte %2: %3</translation>
+    </message>
+    <message>
+        <source>it does not open: %1</source>
+        <translation>sie lässt sich nicht öffnen: %1</translation>
+    </message>
+    <message>
+        <source>it is larger than %1 MB</source>
+        <translation>sie ist größer als %1 MB</translation>
+    </message>
+    <message>
+        <source>its elements are nested too deeply</source>
+        <translation>ihre Elemente sind zu tief verschachtelt</translation>
+    </message>
+    <message>
+        <source>The file
+%1
+could not be read (%2).
+
+It could not be set aside either (%3): QARN leaves it as it is and does not write it until the next start.</source>
+        <translation>Die Datei
+%1
+konnte nicht gelesen werden (%2).
+
+Sie konnte auch nicht beiseitegelegt werden (%3): QARN lässt sie unverändert und schreibt sie bis zum nächsten Start nicht.</translation>
+    </message>
+    <message>
+        <source>The file
+%1
+could not be read (%2).
+
+Its content is kept as
+%3
+and QARN starts a new file in its place.</source>
+        <translation>Die Datei
+%1
+konnte nicht gelesen werden (%2).
+
+Ihr Inhalt ist aufbewahrt als
+%3
+und QARN beginnt an ihrer Stelle eine neue Datei.</translation>
+    </message>
+    <message>
+        <source>QARN Warning</source>
+        <translation>QARN Warnung</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
     <name>QARN::DialogPreferences</name>
     <message>
         <source>Preferences</source>

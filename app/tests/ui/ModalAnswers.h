@@ -92,15 +92,18 @@ inline std::shared_ptr<BoxSeen> answerBox(const QString& button, std::function<v
     return seen;
 }
 
-// Fails the test when a file dialog shows up while it lives, and cancels it.
-class NoFileDialog
+// Fails the test when a dialog of that type shows up while it lives, and
+// rejects it.
+template <typename Dialog>
+class NoModal
 {
 public:
-    NoFileDialog()
+    NoModal()
     {
         QObject::connect(&mTimer, &QTimer::timeout, [] {
-            if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
-                ADD_FAILURE() << "a file dialog showed up: " << dialog->windowTitle().toStdString();
+            if (auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget())) {
+                ADD_FAILURE() << "a " << Dialog::staticMetaObject.className()
+                              << " showed up: " << dialog->windowTitle().toStdString();
                 dialog->reject();
             }
         });
@@ -108,6 +111,33 @@ public:
     }
 
 private:
+    QTimer mTimer;
+};
+
+using NoFileDialog = NoModal<QFileDialog>;
+
+// A dialog that no answer waits for would hold the test in its loop for
+// good: while this lives, every modal dialog still open `ms` after it was
+// made is rejected, and the test fails.
+class ModalDeadline
+{
+public:
+    explicit ModalDeadline(int ms) : mDeadline(ms)
+    {
+        QObject::connect(&mTimer, &QTimer::timeout, [this] {
+            if (!mDeadline.hasExpired())
+                return;
+            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                ADD_FAILURE() << "a dialog nobody answers: " << dialog->metaObject()->className() << " "
+                              << dialog->windowTitle().toStdString();
+                dialog->reject();
+            }
+        });
+        mTimer.start(5);
+    }
+
+private:
+    QDeadlineTimer mDeadline;
     QTimer mTimer;
 };
 

@@ -19,6 +19,8 @@
 #include "Property.h"
 #include "QwtComboBox.h"
 #include "ShellImages.h"
+#include "UnreadableFile.h"
+#include "XmlHandler.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -287,9 +289,14 @@ void DialogMain::slotTimeout()
     mCard->reloadCardInfo();
 
     const std::string projectPath = settings.getString("LastProjectPath", ".");
-    if (Project::instance().readProject(projectPath)) {
+    XmlReadError error;
+    if (Project::instance().readProject(projectPath, error)) {
         mProjectPath = fromUtf8(projectPath);
         mProfile->updateProject();
+    } else if (error.unreadable() && !mProjectPath.isEmpty()) {
+        // The save below would write an empty project over it.
+        if (!UnreadableFile::setAside(this, fromUtf8(projectPath), error))
+            mProjectPath.clear();
     }
     // The data window takes the selection, and a first start writes the
     // project file. Without a data directory the project has no path: it is

@@ -6,6 +6,8 @@
 #include "Kernel.h"
 #include "Property.h"
 #include "StyleHandler.h"
+#include "UnreadableFile.h"
+#include "XmlHandler.h"
 
 #include <QApplication>
 #include <QSurfaceFormat>
@@ -54,8 +56,14 @@ void readSettings()
     // Without HOME there is no data directory: never fall back to "/QARN.ini".
     if (!paths.hasDataPath())
         return;
-    settings.setConfigFile(paths.dataPath() + "/QARN.ini");
-    settings.readXmlFile();
+    const std::string path = paths.dataPath() + "/QARN.ini";
+    settings.setConfigFile(path);
+    XmlReadError error;
+    settings.readXmlFile(path, error);
+    // The main window writes the settings at once: a file that does not read
+    // (edited by hand, cut short) goes aside first, or is not written at all.
+    if (error.unreadable() && !UnreadableFile::setAside(nullptr, QString::fromUtf8(path.c_str()), error))
+        settings.setConfigFile(std::string());
 }
 
 int installTranslations(const std::string& locale)

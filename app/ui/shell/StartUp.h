@@ -24,7 +24,9 @@ void parseOptions(int argc, char** argv);
 void prepareApplication();
 
 // Points the settings store at the data directory's settings file and
-// reads it.
+// reads it. A file that is there but does not read is set aside and the
+// user told; when it cannot be moved, the store is left without a file, so
+// that nothing writes over it. Needs the application object.
 void readSettings();
 
 // Loads and installs the toolkit's and the program's catalogues for

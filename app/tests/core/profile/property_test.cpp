@@ -234,6 +234,36 @@ TEST_F(PropertyFile, BadFilesLeaveEntriesAsTheyWere)
               "could not open file <" + path("missing.ini") + ">\nreadXmlFile <" + path("missing.ini") + "> 0\n");
 }
 
+// Start-up must tell a file it may replace (none there) from one whose
+// bytes it must keep; entries stay as they were either way.
+TEST_F(PropertyFile, ReadTellsWhyTheFileGaveNothing)
+{
+    write("good.ini", "<QARN><Property id=\"Unit\" value=\"1\"/></QARN>");
+    write("cut.ini", "<QARN>\n    <Property id=\"Unit\" value=\"1\"/>\n    <Prop");
+    using Kind = QARN::XmlReadError::Kind;
+    const struct {
+        const char* name;
+        Kind kind;
+        int line;
+        const char* unit;
+    } cases[] = {{"good.ini", Kind::None, 0, "1"}, {"cut.ini", Kind::NotParsed, 3, "0"},
+                 {"missing.ini", Kind::Missing, 0, "0"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Property p;
+        p.setString("Unit", "0");
+        QARN::XmlReadError error;
+        testing::internal::CaptureStdout();
+        EXPECT_TRUE(p.readXmlFile(path(c.name), error));
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_NE(out.find("readXmlFile <" + path(c.name) + "> " + (c.kind == Kind::None ? "1" : "0")), std::string::npos)
+            << out;
+        EXPECT_EQ(error.kind, c.kind);
+        EXPECT_EQ(error.line, c.line);
+        EXPECT_EQ(p.getString("Unit", ""), c.unit);
+    }
+}
+
 TEST_F(PropertyFile, UnwritableTargetReportsFailureAndKeepsMemory)
 {
     Property p;

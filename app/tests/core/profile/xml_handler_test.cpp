@@ -9,7 +9,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdint>
 
@@ -261,6 +263,73 @@ TEST(XmlHandlerFiles, ReadFailuresPrintTheirLine)
     EXPECT_FALSE(xml.xmlReadFile(document, dir.path(), QStringLiteral("broken.xml")));
     EXPECT_FALSE(xml.xmlWriteFile(document, dir.filePath(QStringLiteral("no/such")), QStringLiteral("x.xml")));
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+}
+
+// A caller that tells the user learns why a read failed and, for text that
+// does not parse, where; the printed line stays the one of the plain form.
+TEST(XmlHandlerFiles, ReadFailureTellsWhyAndWhere)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    auto file = [&](const char* name) { return dir.filePath(QString::fromLatin1(name)); };
+    // A URL typed by hand: the raw "&" starts a reference that never ends.
+    ASSERT_TRUE(testfiles::writeText(file("ampersand.ini"),
+                                     "<QARN>\n    <Property id=\"FontSize\" value=\"14\"/>\n"
+                                     "    <Property id=\"TileServer\" value=\"https://tiles.example/{z}/{x}/{y}.png"
+                                     "?key=abc&style=topo\"/>\n</QARN>\n"));
+    ASSERT_TRUE(testfiles::writeText(file("cut.ini"), "<QARN>\n    <Property id=\"a\" value=\"9\"/>\n    <Prop"));
+    std::string deep;
+    for (int i = 0; i < 300; ++i)
+        deep += "<a>";
+    ASSERT_TRUE(testfiles::writeText(file("deep.xml"), deep));
+    ASSERT_TRUE(testfiles::writeText(file("huge.xml"), "<a/>"));
+    ASSERT_EQ(truncate(file("huge.xml").toLocal8Bit().constData(), XmlHandler::kMaxFileSize + 1), 0);
+    ASSERT_TRUE(testfiles::writeText(file("good.xml"), "<a/>"));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder.xml")));
+
+    using Kind = QARN::XmlReadError::Kind;
+    const struct {
+        const char* name;
+        Kind kind;
+        int line;
+        int column;
+        QString message;  // empty: any
+    } cases[] = {
+        {"ampersand.ini", Kind::NotParsed, 3, 89, QString()},  // at the "=" where the reference should end
+        {"cut.ini", Kind::NotParsed, 3, 10, QString()},        // just past the last byte
+        {"missing.xml", Kind::Missing, 0, 0, qt_error_string(ENOENT)},
+        {"folder.xml", Kind::NotOpened, 0, 0, qt_error_string(EISDIR)},
+        {"huge.xml", Kind::TooLarge, 0, 0, QString()},
+        {"deep.xml", Kind::TooDeep, 0, 0, QString()},
+        {"good.xml", Kind::None, 0, 0, QString()},
+    };
+    XmlHandler xml;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDomDocument plain;
+        testing::internal::CaptureStdout();
+        const bool plainRead = xml.xmlReadFile(plain, file(c.name));
+        const std::string plainOutput = testing::internal::GetCapturedStdout();
+
+        QARN::XmlReadError error;
+        error.line = -1;  // left over from an earlier read
+        QDomDocument document;
+        testing::internal::CaptureStdout();
+        const bool read = xml.xmlReadFile(document, file(c.name), error);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), plainOutput);
+
+        EXPECT_EQ(read, plainRead);
+        EXPECT_EQ(read, c.kind == Kind::None);
+        EXPECT_EQ(error.kind, c.kind);
+        EXPECT_EQ(error.line, c.line);
+        EXPECT_EQ(error.column, c.column);
+        EXPECT_EQ(error.unreadable(), c.kind != Kind::None && c.kind != Kind::Missing);
+        if (!c.message.isEmpty())
+            EXPECT_EQ(error.message, c.message);
+        if (c.kind == Kind::NotParsed)
+            EXPECT_FALSE(error.message.isEmpty());
+        EXPECT_EQ(document.documentElement().isNull(), !read);
+    }
 }
 
 // The DOM parser recurses per level; a hostile nesting must be refused

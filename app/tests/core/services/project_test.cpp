@@ -3,6 +3,7 @@
 
 #include "DataHandler.h"
 #include "SpecialFiles.h"
+#include "XmlHandler.h"
 
 #include <QDir>
 #include <QDomDocument>
@@ -244,6 +245,30 @@ TEST_F(ProjectTest, AFailedReadEmptiesTheTablesAndKeepsTheSelection)
         const SavedProject project = parse(QString::fromStdString(saved));
         EXPECT_EQ(project.parameters, QStringList({"Parameter Airframe/Altitude"}));
         EXPECT_TRUE(project.properties.isEmpty());
+    }
+}
+
+// The main window keeps the bytes of a project file that does not read
+// (here one cut short in a crash) and must learn so from the read.
+TEST_F(ProjectTest, ReadTellsWhyTheFileGaveNothing)
+{
+    select({"Engine/RPM", "Engine/Oil Temp", "Airframe/Altitude"});
+    ASSERT_TRUE(Project::instance().saveProject(path("whole.xml")));
+    writeBytes(dir_.filePath("cut.xml"), readBytes(dir_.filePath("whole.xml")).left(100));
+
+    using Kind = QARN::XmlReadError::Kind;
+    const struct {
+        const char* name;
+        Kind kind;
+    } cases[] = {{"whole.xml", Kind::None}, {"cut.xml", Kind::NotParsed}, {"missing.xml", Kind::Missing}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QARN::XmlReadError error;
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(Project::instance().readProject(path(c.name), error), c.kind == Kind::None);
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(error.kind, c.kind);
+        EXPECT_EQ(error.line > 0, c.kind == Kind::NotParsed);
     }
 }
 

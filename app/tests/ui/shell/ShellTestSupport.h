@@ -5,10 +5,13 @@
 #include "../ProgramState.h"
 
 #include "CmdLine.h"
+#include "SetAside.h"
 #include "StartUp.h"
 
 #include <QByteArray>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <cstdlib>
@@ -47,6 +50,37 @@ public:
 private:
     QTemporaryDir mDir;
 };
+
+// Writes `bytes` to `path` as they are.
+inline bool writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+inline QByteArray readBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+}
+
+// Where a parser runs out of text that was cut short: just past its last
+// byte, as the user is told it ("line 3, column 10").
+inline QString endOf(const QByteArray& text)
+{
+    const int lastLine = text.lastIndexOf('\n') + 1;
+    return QStringLiteral("line %1, column %2").arg(text.count('\n') + 1).arg(text.size() - lastLine + 1);
+}
+
+// Every name that a file at `path` could be set aside under holds a copy
+// already, so that the file cannot be moved.
+inline void takeEveryAsideName(const QString& path)
+{
+    writeBytes(path + ".unreadable", "copy 1");
+    for (int copy = 2; copy <= QARN::kMaxAsideCopies; ++copy)
+        writeBytes(path + ".unreadable-" + QString::number(copy), "copy " + QByteArray::number(copy));
+}
 
 // Registers the options and parses `arguments` (without the program name).
 inline void parseArguments(std::vector<std::string> arguments)

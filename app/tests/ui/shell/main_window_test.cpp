@@ -2,6 +2,7 @@
 // menus, tool bar, selectors, title, "-emu", the Ctrl+Z filter, the
 // start-up timers' effects and the style-file polling.
 #include "ShellTestSupport.h"
+#include "../ModalAnswers.h"
 
 #include "CardContainer.h"
 #include "DialogAbout.h"
@@ -11,6 +12,7 @@
 #include "DialogProfileInfo.h"
 #include "DialogStatusBar.h"
 #include "Kernel.h"
+#include "Project.h"
 #include "Property.h"
 #include "QwtComboBox.h"
 #include "StartUp.h"
@@ -35,6 +37,8 @@
 #include <QWidgetAction>
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
 
 using QARN::DialogMain;
 
@@ -475,6 +479,51 @@ TEST(MainWindow, StartReadsTheLastCardDirectory)
     window.slotTimeout();
     EXPECT_EQ(QARN::CardContainer::instance().path, card.path());
     EXPECT_EQ(window.windowTitle(), "QARN " + card.path().section('/', -2, -1));
+}
+
+// A project file cut short in a crash, two parameters still whole: its
+// bytes go aside before the start's save writes a fresh project where it
+// stood. When it cannot be moved (every name for a copy is taken), the
+// project has no file in this run and nothing is written over it.
+TEST(MainWindow, UnreadableProjectIsKeptBeforeTheStartSaves)
+{
+    const QByteArray whole = "<QarnProject>\n"
+                             "    <Parameters>\n"
+                             "        <Parameter name=\"Lane A/N1\"/>\n"
+                             "        <Parameter name=\"Lane A/Oil Temperature\"/>\n"
+                             "        <Parameter name=\"Lane B/N1\"/>\n"
+                             "    </Parameters>\n"
+                             "    <CanProperties/>\n"
+                             "</QarnProject>\n";
+    const QByteArray cut = whole.left(150);
+    for (const bool movable : {true, false}) {
+        SCOPED_TRACE(movable ? "set aside" : "every copy name taken");
+        shelltest::Home home;
+        const QString file = home.dataPath() + "CurrentProject.xml";
+        ASSERT_TRUE(shelltest::writeBytes(file, cut));
+        if (!movable)
+            shelltest::takeEveryAsideName(file);
+        shelltest::parseArguments({});
+        const auto box = modalanswers::answerBox("Ok", {}, modalanswers::Probe::None);
+        DialogMain window;
+        // The start timer's work, box and save, as the program runs it.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !box->title.isEmpty(); }, 10000));
+        const QString copy = QDir::cleanPath(file + ".unreadable");
+        EXPECT_EQ(box->title, "QARN Warning");
+        EXPECT_TRUE(box->text.contains("\n" + QDir::cleanPath(file) + "\n")) << box->text.toStdString();
+        EXPECT_TRUE(box->text.contains(shelltest::endOf(cut))) << box->text.toStdString();
+        if (movable) {
+            EXPECT_TRUE(box->text.contains("\n" + copy + "\n")) << box->text.toStdString();
+            EXPECT_EQ(shelltest::readBytes(copy), cut);
+            EXPECT_EQ(QDir::cleanPath(window.projectPath()), QDir::cleanPath(file));
+            EXPECT_TRUE(QARN::Project::isProjectFile(file.toStdString()));
+        } else {
+            EXPECT_TRUE(box->text.contains(qt_error_string(EEXIST))) << box->text.toStdString();
+            EXPECT_EQ(shelltest::readBytes(file), cut);
+            EXPECT_EQ(shelltest::readBytes(copy), "copy 1");
+            EXPECT_TRUE(window.projectPath().isEmpty());
+        }
+    }
 }
 
 // Without HOME there is no data directory: the main window must neither

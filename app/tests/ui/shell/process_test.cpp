@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 
 namespace {
 
@@ -109,18 +111,25 @@ bool waitUntil(Condition condition)
     return true;
 }
 
-unsigned long waitForMainWindow(xwindows::Connection& display, QProcess& process)
+// The first window of the process whose title passes `match`, once it shows.
+unsigned long waitForWindow(xwindows::Connection& display, QProcess& process,
+                            const std::function<bool(const QString&)>& match)
 {
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < kTimeoutMs && process.state() == QProcess::Running) {
-        const unsigned long window =
-            display.findWindow(process.processId(), [](const QString& title) { return title.startsWith("QARN "); });
+        const unsigned long window = display.findWindow(process.processId(), match);
         if (window != 0)
             return window;
         QThread::msleep(100);
     }
     return 0;
+}
+
+unsigned long waitForMainWindow(xwindows::Connection& display, QProcess& process)
+{
+    return waitForWindow(display, process,
+                         [](const QString& title) { return title.startsWith("QARN ") && title != "QARN Warning"; });
 }
 
 QString outputDir()
@@ -265,5 +274,49 @@ TEST(Process, QuitCommandEndsTheProgramWithStatusZero)
     ASSERT_TRUE(program.process().waitForFinished(kTimeoutMs)) << program.output().toStdString();
     EXPECT_TRUE(program.output().contains("DialogMain::slotMenu id 6\n")) << program.output().toStdString();
     EXPECT_EQ(program.process().exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.process().exitCode(), 0);
+}
+
+// A settings file edited by hand as the README shows, with a URL whose "&"
+// is not written "&amp;": the program keeps the file's bytes aside before
+// the main window writes the settings, tells the user, and starts.
+TEST(Process, KeepsAnUnreadableSettingsFileAsideAndSaysSo)
+{
+    xwindows::Connection display;
+    ASSERT_TRUE(display.isOpen()) << "no X display";
+    Program program;
+    program.writeSettings("    <Property id=\"FontSize\" value=\"14\"/>\n"
+                          "    <Property id=\"Locale\" value=\"de\"/>\n"
+                          "    <Property id=\"TileServer\" value=\"https://tiles.example/{z}/{x}/{y}.png"
+                          "?key=abc&style=topo\"/>\n"
+                          "    <Property id=\"Unit\" value=\"1\"/>\n");
+    const QString file = program.dataPath() + "QARN.ini";
+    QFile original(file);
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    const QByteArray bytes = original.readAll();
+    original.close();
+    program.start({});
+
+    const unsigned long box = waitForWindow(display, program.process(),
+                                            [](const QString& title) { return title == "QARN Warning"; });
+    ASSERT_NE(box, 0u) << program.output().toStdString();
+    QFile copy(file + ".unreadable");
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), bytes);
+    copy.close();
+
+    display.sendKey(box, "Return", false);
+    const unsigned long window = waitForMainWindow(display, program.process());
+    ASSERT_NE(window, 0u) << program.output().toStdString();
+    // The main window has written fresh settings where the old file stood.
+    EXPECT_TRUE(waitUntil([&] {
+        QFile settings(file);
+        return settings.open(QIODevice::ReadOnly) && settings.readAll().contains("id=\"LastProjectPath\"");
+    }));
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), bytes);
+
+    display.requestClose(window);
+    ASSERT_TRUE(program.process().waitForFinished(kTimeoutMs)) << program.output().toStdString();
     EXPECT_EQ(program.process().exitCode(), 0);
 }

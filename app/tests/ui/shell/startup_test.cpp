@@ -1,13 +1,16 @@
 // Start-up steps run one by one: banner, options and usage, settings,
 // translations and the style sheet.
 #include "ShellTestSupport.h"
+#include "../ModalAnswers.h"
 
 #include "CmdLine.h"
+#include "DialogMain.h"
 #include "Kernel.h"
 #include "Property.h"
 #include "Revision.h"
 #include "StartUp.h"
 #include "StyleHandler.h"
+#include "TestPaths.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -22,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <unistd.h>
 
@@ -172,6 +176,109 @@ TEST(StartUp, MissingSettingsFileLeavesEveryDefaultAndCreatesTheDataDirectory)
     QARN::StartUp::readSettings();
     EXPECT_TRUE(QDir(home.dataPath()).exists());
     EXPECT_EQ(QARN::Property::instance().getString("Locale", "us"), "us");
+}
+
+// Settings as a user edits them by hand, following the README: a tile
+// server's URL with a raw "&" beside other settings.
+const QByteArray kHandEditedSettings = "<QARN>\n"
+                                       "    <Property id=\"FontSize\" value=\"14\"/>\n"
+                                       "    <Property id=\"Locale\" value=\"de\"/>\n"
+                                       "    <Property id=\"TileServer\" value=\"https://tiles.example/{z}/{x}/{y}.png"
+                                       "?key=abc&style=topo\"/>\n"
+                                       "    <Property id=\"Unit\" value=\"1\"/>\n"
+                                       "</QARN>\n";
+
+// A settings file that does not read (edited by hand, or cut short in a
+// crash) is kept aside, the user is told where and why, and the program
+// starts with defaults; the main window's first write leaves the copy alone.
+TEST(StartUp, UnreadableSettingsAreSetAsideAndTheUserIsTold)
+{
+    const struct {
+        const char* what;
+        QByteArray text;
+        QString where;
+    } cases[] = {
+        {"raw ampersand", kHandEditedSettings, "line 4, column 89"},  // the "=" where the reference should end
+        {"cut short", kHandEditedSettings.left(100), shelltest::endOf(kHandEditedSettings.left(100))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        shelltest::Home home;
+        const QString file = home.dataPath() + "QARN.ini";
+        ASSERT_TRUE(shelltest::writeBytes(file, c.text));
+        shelltest::parseArguments({});
+
+        const auto box = modalanswers::answerBox("Ok", {}, modalanswers::Probe::None);
+        QARN::StartUp::readSettings();
+        const QString copy = QDir::cleanPath(file + ".unreadable");
+        EXPECT_EQ(box->title, "QARN Warning");
+        EXPECT_EQ(box->icon, QMessageBox::Warning);
+        EXPECT_TRUE(box->text.contains("\n" + QDir::cleanPath(file) + "\n")) << box->text.toStdString();
+        EXPECT_TRUE(box->text.contains(c.where)) << box->text.toStdString();
+        EXPECT_TRUE(box->text.contains("\n" + copy + "\n")) << box->text.toStdString();
+        EXPECT_EQ(shelltest::readBytes(copy), c.text);
+        EXPECT_EQ(QARN::Property::instance().getInt("FontSize", 12), 12);
+        EXPECT_EQ(QARN::Property::instance().getString("Locale", "us"), "us");
+
+        // The first write makes a fresh file where the old one stood.
+        QARN::DialogMain window;
+        QARN::Property written;
+        written.readXmlFile(file.toStdString());
+        EXPECT_EQ(written.getString("LastProjectPath", ""), (home.dataPath() + "/CurrentProject.xml").toStdString());
+        EXPECT_EQ(shelltest::readBytes(copy), c.text);
+    }
+}
+
+// When the file cannot be moved (every name for a copy is taken), it is
+// not written at all in this run, whatever changes.
+TEST(StartUp, SettingsThatCannotBeSetAsideAreNotWritten)
+{
+    shelltest::Home home;
+    const QString file = home.dataPath() + "QARN.ini";
+    ASSERT_TRUE(shelltest::writeBytes(file, kHandEditedSettings));
+    shelltest::takeEveryAsideName(file);
+    shelltest::parseArguments({});
+
+    const auto box = modalanswers::answerBox("Ok", {}, modalanswers::Probe::None);
+    QARN::StartUp::readSettings();
+    EXPECT_EQ(box->title, "QARN Warning");
+    EXPECT_TRUE(box->text.contains("\n" + QDir::cleanPath(file) + "\n")) << box->text.toStdString();
+    EXPECT_TRUE(box->text.contains("line 4, column 89")) << box->text.toStdString();
+    EXPECT_TRUE(box->text.contains(qt_error_string(EEXIST))) << box->text.toStdString();
+
+    QARN::DialogMain window;
+    window.slotUnitChanged(1);
+    EXPECT_EQ(shelltest::readBytes(file), kHandEditedSettings);
+    EXPECT_EQ(shelltest::readBytes(file + ".unreadable"), "copy 1");
+}
+
+// The README shows how a tile server is set by hand; each line it shows
+// reads as a settings file, the one with "&amp;" as an address with "&".
+TEST(StartUp, TileServerLinesOfTheReadmeReadAsSettings)
+{
+    QFile readme(QString::fromStdString(testpaths::sourceDir()) + "/README.md");
+    ASSERT_TRUE(readme.open(QIODevice::ReadOnly | QIODevice::Text));
+    QStringList lines;
+    for (const QByteArray& line : readme.readAll().split('\n'))
+        if (line.trimmed().startsWith("<Property id=\"TileServer\""))
+            lines << QString::fromUtf8(line.trimmed());
+    ASSERT_FALSE(lines.isEmpty());
+    int escaped = 0;
+    for (const QString& line : lines) {
+        SCOPED_TRACE(line.toStdString());
+        shelltest::Home home;
+        ASSERT_TRUE(shelltest::writeBytes(home.dataPath() + "QARN.ini", "<QARN>\n    " + line.toUtf8() + "\n</QARN>\n"));
+        {
+            modalanswers::NoModal<QMessageBox> none;
+            QARN::StartUp::readSettings();
+        }
+        const QString written = line.section('"', 3, 3);
+        const std::string address = QARN::Property::instance().getString("TileServer", "");
+        EXPECT_EQ(address, QString(written).replace("&amp;", "&").toStdString());
+        EXPECT_EQ(address.find(' '), std::string::npos);
+        escaped += written.contains("&amp;") ? 1 : 0;
+    }
+    EXPECT_GE(escaped, 1) << "no line shows how an \"&\" is written";
 }
 
 TEST(StartUp, EnglishRunsWithoutCatalogues)
