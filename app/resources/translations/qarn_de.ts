@@ -192,6 +192,38 @@ Save it now ?</source>
         <source>Ok</source>
         <translation>OK</translation>
     </message>
+    <message>
+        <source>the file could not be written</source>
+        <translation>die Datei konnte nicht geschrieben werden</translation>
+    </message>
+    <message>
+        <source>The project could not be saved to
+%1
+(%2).</source>
+        <translation>Das Projekt konnte nicht gespeichert werden in
+%1
+(%2).</translation>
+    </message>
+    <message>
+        <source>Save it under another name, discard the changes, or cancel?</source>
+        <translation>Unter anderem Namen speichern, die Änderungen verwerfen oder abbrechen?</translation>
+    </message>
+    <message>
+        <source>Save it under another name?</source>
+        <translation>Unter anderem Namen speichern?</translation>
+    </message>
+    <message>
+        <source>Save as ...</source>
+        <translation>Speichern unter ...</translation>
+    </message>
+    <message>
+        <source>Discard Changes</source>
+        <translation>Änderungen verwerfen</translation>
+    </message>
+    <message>
+        <source>Project not saved to %1: %2</source>
+        <translation>Projekt nicht gespeichert in %1: %2</translation>
+    </message>
 </context>
 <context>
     <name>QARN::UnreadableFile</name>

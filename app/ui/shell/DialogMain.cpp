@@ -26,6 +26,7 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -38,6 +39,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <cerrno>
 #include <cstdio>
 #include <set>
 
@@ -350,13 +352,14 @@ void DialogMain::slotMenu(QAction* action)
         openDataFolder();
         break;
     case ActionSaveProject:
-        saveProject(false);
+        saveProjectOrAsk(false, false);
         break;
     case ActionSaveProjectAs:
-        saveProject(true);
+        saveProjectOrAsk(true, false);
         break;
     case ActionQuit:
-        cleanup();
+        if (!cleanup())
+            break;
         mStartTimer->stop();
         close();
         break;
@@ -485,16 +488,16 @@ bool DialogMain::askSaveProject()
     box.addButton(tr("Cancel"), QMessageBox::RejectRole);
     box.setDefaultButton(yes);
     box.exec();
-    if (box.clickedButton() == yes) {
-        saveProject(false);
-        return true;
-    }
+    if (box.clickedButton() == yes)
+        return saveProjectOrAsk(false, true);
     return box.clickedButton() == no;
 }
 
 bool DialogMain::saveProject(bool askForName)
 {
     Property& settings = Property::instance();
+    mSaveFailure = {};
+    const QString previousPath = mProjectPath;
     if (mProjectPath.isEmpty() || askForName) {
         const QString chosen = QFileDialog::getSaveFileName(
             this, tr("Save QARN Project"), fromUtf8(settings.getString("LastProjectPath", ".")),
@@ -509,20 +512,64 @@ bool DialogMain::saveProject(bool askForName)
         mProjectPath = directory + "/" + name;
     }
     // A failed write keeps the project marked as changed.
-    if (!Project::instance().saveProject(mProjectPath.toUtf8().toStdString()))
+    errno = 0;
+    if (!Project::instance().saveProject(mProjectPath.toUtf8().toStdString())) {
+        const int error = errno;
+        mSaveFailure = {mProjectPath, error != 0 ? qt_error_string(error) : tr("the file could not be written")};
+        // A name that could not be written does not become the project's.
+        mProjectPath = previousPath;
         return false;
+    }
     settings.setString("LastProjectPath", mProjectPath.toUtf8().toStdString());
     settings.writeXmlFile();
     mModified = false;
+    mStatusBar->clearMessage();
     updateTitle();
     return true;
 }
 
+bool DialogMain::saveProjectOrAsk(bool askForName, bool mayDiscard)
+{
+    bool saved = saveProject(askForName);
+    while (!saved && !mSaveFailure.reason.isEmpty()) {
+        switch (askFailedSave(mayDiscard)) {
+        case FailedSave::SaveAs:
+            saved = saveProject(true);
+            break;
+        case FailedSave::Discard:
+            mModified = false;
+            return true;
+        case FailedSave::Cancel:
+            return false;
+        }
+    }
+    return saved;
+}
+
+DialogMain::FailedSave DialogMain::askFailedSave(bool mayDiscard)
+{
+    const QString text = tr("The project could not be saved to\n%1\n(%2).")
+                             .arg(QDir::cleanPath(mSaveFailure.path), mSaveFailure.reason) +
+                         "\n\n" +
+                         (mayDiscard ? tr("Save it under another name, discard the changes, or cancel?")
+                                     : tr("Save it under another name?"));
+    QMessageBox box(QMessageBox::Warning, tr("QARN Warning"), text, QMessageBox::NoButton, this);
+    QPushButton* saveAs = box.addButton(tr("Save as ..."), QMessageBox::AcceptRole);
+    QPushButton* discard = mayDiscard ? box.addButton(tr("Discard Changes"), QMessageBox::DestructiveRole) : nullptr;
+    QPushButton* cancel = box.addButton(tr("Cancel"), QMessageBox::RejectRole);
+    box.setDefaultButton(saveAs);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == saveAs)
+        return FailedSave::SaveAs;
+    if (discard && box.clickedButton() == discard)
+        return FailedSave::Discard;
+    return FailedSave::Cancel;
+}
+
 bool DialogMain::cleanup()
 {
-    if (mModified)
-        saveProject(false);
-    return true;
+    return !mModified || saveProjectOrAsk(false, true);
 }
 
 void DialogMain::showSelection()
@@ -536,7 +583,11 @@ void DialogMain::slotProfileChanged()
 {
     showSelection();
     mModified = true;
-    saveProject(false);
+    // No box here: it would come at every click on a full disk. The project
+    // stays marked as changed, so that leaving asks.
+    if (!saveProject(false) && !mSaveFailure.reason.isEmpty())
+        mStatusBar->showMessage(
+            tr("Project not saved to %1: %2").arg(QDir::cleanPath(mSaveFailure.path), mSaveFailure.reason));
     updateTitle();
     updateProfiles();
 }
@@ -633,7 +684,10 @@ void DialogMain::closeEvent(QCloseEvent* event)
 {
     if (mClosing)
         return;
-    cleanup();
+    if (!cleanup()) {
+        event->ignore();
+        return;
+    }
     mClosing = true;
     event->accept();
     // Leave the event loop rather than exit() here: main() then tears the

@@ -100,8 +100,19 @@ private:
     void openDataFolder();
     void loadRecords(const QString& directory);
     // Saves the project; asks for a file name when told to or when the
-    // project has none. False when not written (cancelled or failed).
+    // project has none. False when not written (cancelled or failed); a
+    // failed write keeps the project's file name and leaves its reason in
+    // mSaveFailure.
     bool saveProject(bool askForName);
+    // A save the user asked for: when the write fails, the user chooses to
+    // save under another name, to discard the changes (when `mayDiscard`)
+    // or to cancel. True when saved or discarded; false when cancelled,
+    // the file-name dialog included.
+    bool saveProjectOrAsk(bool askForName, bool mayDiscard);
+    enum class FailedSave { SaveAs, Discard, Cancel };
+    FailedSave askFailedSave(bool mayDiscard);
+    // Saves a changed project before the window goes; false when the user
+    // cancels.
     bool cleanup();
     void newProject();
     void openProject();
@@ -120,6 +131,12 @@ private:
     QString mProjectPath;
     std::string mStyleFile;
     bool mModified = false;
+    // Where and why the last project write failed; empty after a success.
+    struct
+    {
+        QString path;
+        QString reason;
+    } mSaveFailure;
     bool mUpdating = false;
     QActionGroup* mCommands = nullptr;
     std::map<ActionType, QAction*> mActions;

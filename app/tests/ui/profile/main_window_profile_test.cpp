@@ -13,11 +13,14 @@
 #include "ProfileSelection.h"
 #include "Property.h"
 #include "QwtComboBox.h"
+#include "SpecialFiles.h"
 #include "StartUp.h"
 
 #include <QAbstractButton>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
+#include <QStatusBar>
 #include "TableCells.h"
 
 #include <QPushButton>
@@ -28,7 +31,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 using namespace QARN;
@@ -123,6 +130,19 @@ protected:
     QString project() const { return home.dataPath() + "/CurrentProject.xml"; }
 
     void command(DialogMain::ActionType id) { window->slotMenu(window->action(id)); }
+
+    // A changed project without a file: its naming was cancelled at New
+    // Project and at the confirmed choice after it.
+    void changeAnUnnamedProject()
+    {
+        QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+        startByItsTimer();
+        modalanswers::answerFileDialog(QString());
+        command(DialogMain::ActionNewProject);
+        modalanswers::answerFileDialog(QString());
+        choose({"Lane B/N1"});
+        ASSERT_TRUE(window->isModified());
+    }
 
     // The main window after its own start timer has run (it writes the
     // project file at a first start), so that the timer cannot fire inside
@@ -392,13 +412,7 @@ TEST_F(MainWindowProfile, AChangedProjectIsOfferedForSavingBeforeAnotherIsOpened
 
 TEST_F(MainWindowProfile, YesSavesTheChangedProjectBeforeANewOne)
 {
-    QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
-    startByItsTimer();
-    answerFileDialog(QString());
-    command(DialogMain::ActionNewProject);
-    answerFileDialog(QString());
-    choose({"Lane B/N1"});
-    ASSERT_TRUE(window->isModified());
+    ASSERT_NO_FATAL_FAILURE(changeAnUnnamedProject());
 
     // Yes: the unnamed project asks for its name and is saved; then the new
     // project asks for its own.
@@ -440,4 +454,216 @@ TEST_F(MainWindowProfile, OpeningAFileThatHoldsNoProjectChangesNothing)
     command(DialogMain::ActionOpenProject);
     EXPECT_EQ(window->projectPath(), project());
     EXPECT_EQ(ticked(), QStringList({"Lane A/N1"}));
+}
+
+// A changed project without a file asks for a name on Yes; cancelling that
+// keeps the work, as Cancel would.
+TEST_F(MainWindowProfile, YesWithTheNameCancelledKeepsTheChangedProject)
+{
+    ASSERT_NO_FATAL_FAILURE(changeAnUnnamedProject());
+
+    answerBox("Yes", [] { answerFileDialog(QString()); }, Probe::None);
+    {
+        ModalDeadline deadline(10000);
+        command(DialogMain::ActionNewProject);
+    }
+    EXPECT_EQ(ticked(), QStringList({"Lane B/N1"}));
+    EXPECT_TRUE(window->isModified());
+}
+
+// --- a save that fails ---------------------------------------------------------
+
+namespace {
+
+// What the system says when a file may grow no further.
+const QString kFullDisk = qt_error_string(EFBIG);
+
+QStringList sorted(QStringList texts)
+{
+    texts.sort();
+    return texts;
+}
+
+// The disk fills up after the first choice: the project file still holds
+// that, but no larger file can be written.
+class FullDisk : public MainWindowProfile
+{
+protected:
+    void SetUp() override
+    {
+        MainWindowProfile::SetUp();
+        QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+        startByItsTimer();
+        choose({"Lane A/N1"});
+        ASSERT_EQ(projectParameters(project()), QStringList({"Lane A/N1"}));
+        full.emplace(static_cast<std::uint64_t>(QFileInfo(project()).size()));
+        ASSERT_TRUE(full->active());
+        // The save after every choice fails without a box: it would come at
+        // every click. The project stays marked as changed, the reason shows
+        // in the status bar.
+        {
+            NoModal<QMessageBox> none;
+            choose({"Lane B/N1"});
+        }
+        ASSERT_TRUE(window->isModified());
+        EXPECT_TRUE(window->statusBar()->currentMessage().contains(kFullDisk))
+            << window->statusBar()->currentMessage().toStdString();
+    }
+    void TearDown() override { full.reset(); }
+
+    // Nothing the user did is lost: the choice on screen, the mark of a
+    // change, the file as saved before, the project's file name.
+    void expectNothingLost()
+    {
+        EXPECT_EQ(ticked(), QStringList({"Lane A/N1", "Lane B/N1"}));
+        EXPECT_TRUE(window->isModified());
+        EXPECT_EQ(projectParameters(project()), QStringList({"Lane A/N1"}));
+        EXPECT_EQ(QDir::cleanPath(window->projectPath()), QDir::cleanPath(project()));
+    }
+
+    // The failure box names the file and the reason.
+    void expectNamesTheFailure(const BoxSeen& box, const QString& file)
+    {
+        EXPECT_EQ(box.title, "QARN Warning");
+        EXPECT_EQ(box.icon, QMessageBox::Warning);
+        EXPECT_TRUE(box.text.contains("\n" + QDir::cleanPath(file) + "\n")) << box.text.toStdString();
+        EXPECT_TRUE(box.text.contains(kFullDisk)) << box.text.toStdString();
+    }
+
+    std::optional<testfs::FileSizeLimit> full;
+};
+
+struct FailedSaveAnswer
+{
+    const char* name;
+    const char* answer;     // in the failure box
+    const char* otherName;  // given to "Save as ..."; null: its dialog is cancelled
+    bool goesOn;            // the new project replaces the choice
+};
+
+void PrintTo(const FailedSaveAnswer& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class NewProjectOnAFullDisk : public FullDisk, public testing::WithParamInterface<FailedSaveAnswer>
+{
+};
+
+} // namespace
+
+// New Project, "Save it now?" Yes, and the save fails: the user is told and
+// chooses. Cancel (also a cancelled name) keeps everything; Discard goes on;
+// another name saves there and goes on.
+TEST_P(NewProjectOnAFullDisk, YesLetsTheUserChooseWhenTheSaveFails)
+{
+    const FailedSaveAnswer& row = GetParam();
+    const QString other = row.otherName ? home.path() + "/" + row.otherName : QString();
+    auto failure = std::make_shared<std::shared_ptr<BoxSeen>>();
+    answerBox(
+        "Yes",
+        [&, failure] {
+            *failure = answerBox(
+                row.answer,
+                [&] {
+                    if (QString(row.answer) == "Save as ...") {
+                        full.reset();  // room again for the other file
+                        answerFileDialog(other, [&] {
+                            if (row.goesOn)
+                                answerFileDialog(QString());  // the new project's own name
+                        });
+                    } else if (row.goesOn) {
+                        answerFileDialog(QString());
+                    }
+                },
+                Probe::None);
+        },
+        Probe::None);
+    {
+        ModalDeadline deadline(10000);
+        command(DialogMain::ActionNewProject);
+    }
+
+    ASSERT_TRUE(*failure);
+    expectNamesTheFailure(**failure, project());
+    EXPECT_EQ(sorted((*failure)->buttons), QStringList({"Cancel", "Discard Changes", "Save as ..."}));
+    if (!row.goesOn) {
+        expectNothingLost();
+        return;
+    }
+    EXPECT_TRUE(ticked().isEmpty());
+    EXPECT_FALSE(window->isModified());
+    EXPECT_EQ(projectParameters(project()), QStringList({"Lane A/N1"}));
+    if (!other.isEmpty())
+        EXPECT_EQ(projectParameters(other), QStringList({"Lane A/N1", "Lane B/N1"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, NewProjectOnAFullDisk,
+                         testing::Values(FailedSaveAnswer{"Cancel", "Cancel", nullptr, false},
+                                         FailedSaveAnswer{"NameCancelled", "Save as ...", nullptr, false},
+                                         FailedSaveAnswer{"OtherName", "Save as ...", "other.xml", true},
+                                         FailedSaveAnswer{"Discard", "Discard Changes", nullptr, true}),
+                         [](const testing::TestParamInfo<FailedSaveAnswer>& info) { return info.param.name; });
+
+// Closing the window or Quit asks the same; Cancel keeps the window open
+// with everything in it, Discard lets it close (and is asked once).
+TEST_F(FullDisk, LeavingAsksAndCancelKeepsTheWindowOpen)
+{
+    const struct
+    {
+        const char* way;
+        std::function<void()> leave;
+    } ways[] = {
+        {"close", [this] { window->close(); }},
+        {"Quit", [this] { command(DialogMain::ActionQuit); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.way);
+        const auto box = answerBox("Cancel", {}, Probe::None);
+        {
+            ModalDeadline deadline(10000);
+            way.leave();
+        }
+        expectNamesTheFailure(*box, project());
+        EXPECT_EQ(sorted(box->buttons), QStringList({"Cancel", "Discard Changes", "Save as ..."}));
+        EXPECT_TRUE(window->isVisible());
+        expectNothingLost();
+    }
+
+    answerBox("Discard Changes", {}, Probe::None);
+    {
+        ModalDeadline deadline(10000);
+        command(DialogMain::ActionQuit);
+    }
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(projectParameters(project()), QStringList({"Lane A/N1"}));
+    window.reset();
+    programstate::clearQuitRequest();
+}
+
+// Saving itself discards nothing, so its box offers another name or Cancel;
+// a new name that cannot be written either does not become the project's.
+TEST_F(FullDisk, SaveCommandsOfferAnotherNameOrCancel)
+{
+    const auto box = answerBox("Cancel", {}, Probe::None);
+    {
+        ModalDeadline deadline(10000);
+        command(DialogMain::ActionSaveProject);
+    }
+    expectNamesTheFailure(*box, project());
+    EXPECT_EQ(sorted(box->buttons), QStringList({"Cancel", "Save as ..."}));
+    expectNothingLost();
+
+    const QString elsewhere = home.path() + "/elsewhere.xml";
+    auto second = std::make_shared<std::shared_ptr<BoxSeen>>();
+    answerFileDialog(elsewhere, [second] { *second = answerBox("Cancel", {}, Probe::None); });
+    {
+        ModalDeadline deadline(10000);
+        command(DialogMain::ActionSaveProjectAs);
+    }
+    ASSERT_TRUE(*second);
+    expectNamesTheFailure(**second, elsewhere);
+    EXPECT_FALSE(QFile::exists(elsewhere));
+    expectNothingLost();
+    EXPECT_EQ(stored("LastProjectPath"), project().toStdString());
 }
