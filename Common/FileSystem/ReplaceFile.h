@@ -9,8 +9,10 @@
 // old file stays as it was. A target that exists and is no regular file (a
 // FIFO, a device, a directory) is refused without being opened: a FIFO
 // would block the writer, and renaming over it would replace what the user
-// put there. A cache that owns its folder may ask for such an entry to be
-// replaced instead (ReplaceTarget::AnyButFolder); it is still never opened.
+// put there. A cache that owns its folder may ask for a FIFO or a device to
+// be replaced instead (ReplaceTarget::AnyButFolder); it is still never
+// opened. A regular file that may not be written (read-only) is refused as
+// an open for writing would refuse it: the rename alone would not ask.
 #include <cerrno>
 #include <cstddef>
 #include <cstdio>
@@ -26,7 +28,7 @@ namespace FileSystem {
 // What replacing a file came to; on failure errno says why.
 enum class FileReplace {
     Replaced,    // the target holds the new bytes, synced
-    NotCreated,  // no regular file at the target (EINVAL, EISDIR), or no new file beside it
+    NotCreated,  // no writable regular file at the target (EINVAL, EISDIR, EACCES), or no new file beside it
     NotWritten,  // a write, the flush, the sync, the close or the rename failed
 };
 
@@ -52,6 +54,9 @@ FileReplace replaceRegularFile(const std::string& path, Write&& write,
         errno = S_ISDIR(status.st_mode) ? EISDIR : EINVAL;
         return FileReplace::NotCreated;
     }
+    // A file the user made read-only stays (errno EACCES).
+    if (regular && ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0)
+        return FileReplace::NotCreated;
     std::string temp;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {

@@ -11,6 +11,7 @@
 
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -186,4 +187,29 @@ TEST(ReplaceFile, ACacheReplacesAnEntryThatIsNoRegularFileNorFolder)
     EXPECT_EQ(modeOf(fifo) & 07777, modeOf(fresh) & 07777) << "a new file's permissions, not the FIFO's";
     EXPECT_TRUE(std::filesystem::is_directory(folder));
     EXPECT_EQ(testfs::namesIn(dir.path()), (std::vector<std::string>{"folder", "fresh", "pipe", "socket"}));
+}
+
+// A file made read-only stays as it is, as an open for writing would leave
+// it, though its folder would let the rename through. Root may write any
+// file, so the writer runs as an unprivileged user in a child process.
+TEST(ReplaceFile, AFileThatMayNotBeWrittenStays)
+{
+    testfs::TempDir dir;
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
+    const std::filesystem::path target = dir.write("locked.ini", "mine");
+    ASSERT_EQ(::chmod(target.c_str(), 0444), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(3);
+        const FileReplace result = replaceRegularFile(target.string(), "new", 3);
+        ::_exit(result == FileReplace::NotCreated && errno == EACCES ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: replaced or not refused with EACCES; 3: no unprivileged user";
+    EXPECT_EQ(readBytes(target), "mine");
+    EXPECT_EQ(testfs::namesIn(dir.path()), std::vector<std::string>{"locked.ini"});
 }

@@ -169,17 +169,17 @@ bool writeDocument(QDomDocument& document, const QString& path, bool report)
     // cannot be written.
     const FileReplace result = replaceRegularFile(QFile::encodeName(path).toStdString(), bytes.constData(),
                                                   static_cast<std::size_t>(bytes.size()));
-    if (result == FileReplace::NotCreated) {
-        if (report)
-            printf("could not open file for writing !<%s>\n", path.toUtf8().constData());
-        return false;
-    }
-    if (result == FileReplace::NotWritten) {
-        if (report)
-            printf("XmlHandler::xmlWriteFile could not write <%s>\n", path.toUtf8().constData());
-        return false;
-    }
-    return true;
+    if (result == FileReplace::Replaced)
+        return true;
+    // errno says why to a caller that tells the user; the line must not
+    // change it (a first write to standard output may).
+    const int error = errno;
+    if (report && result == FileReplace::NotCreated)
+        printf("could not open file for writing !<%s>\n", path.toUtf8().constData());
+    else if (report)
+        printf("XmlHandler::xmlWriteFile could not write <%s>\n", path.toUtf8().constData());
+    errno = error;
+    return false;
 }
 
 } // namespace
