@@ -437,7 +437,7 @@ void writeData(ByteSink& out, const DD_DATA_TYPE_STRUCT* sources)
     }
 }
 
-// Writes the bytes and closes the stream; false when either failed.
+// Writes the bytes and flushes the stream; false when either failed.
 bool writeAll(FILE* stream, const std::vector<uint8_t>& bytes)
 {
     const bool written = std::fwrite(bytes.data(), 1, bytes.size(), stream) == bytes.size();
