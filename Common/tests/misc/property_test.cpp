@@ -3,6 +3,7 @@
 // refuses.
 #include "Misc/Property.h"
 #include "SpecialFiles.h"
+#include "TestTempDir.h"
 #include "TestFiles.h"
 #include "XML/XmlDocument.h"
 #include "XmlPeers.h"
@@ -12,7 +13,6 @@
 
 #include <sys/stat.h>
 
-#include <dirent.h>
 #include <string>
 #include <vector>
 
@@ -21,24 +21,6 @@ using ZOLT::XML::XmlDocument;
 using namespace zolttest;
 using testing::HasSubstr;
 using testing::Not;
-
-namespace {
-
-std::vector<std::string> folderNames(const std::string& path)
-{
-    std::vector<std::string> names;
-    if (DIR* dir = opendir(path.c_str())) {
-        while (dirent* e = readdir(dir)) {
-            const std::string name = e->d_name;
-            if (name != "." && name != "..")
-                names.push_back(name);
-        }
-        closedir(dir);
-    }
-    return names;
-}
-
-} // namespace
 
 TEST(Property, KeysBecomeNestedGroupsInKeyOrder)
 {
@@ -385,14 +367,14 @@ TEST(Property, WritingReplacesTheFileWholeOrNotAtAll)
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "Error writing property file <" + path + ">!\n");
     }
     EXPECT_EQ(readBytes(path), first);
-    EXPECT_EQ(folderNames(dir.path()), std::vector<std::string>{"props.xml"});
+    EXPECT_EQ(testfs::namesIn(dir.path()), std::vector<std::string>{"props.xml"});
 
     // A good write keeps the file's permissions and leaves nothing beside it.
     ASSERT_TRUE(store.writeXmlFile(path));
     struct stat st;
     ASSERT_EQ(stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
-    EXPECT_EQ(folderNames(dir.path()), std::vector<std::string>{"props.xml"});
+    EXPECT_EQ(testfs::namesIn(dir.path()), std::vector<std::string>{"props.xml"});
     Property back;
     testing::internal::CaptureStdout();
     ASSERT_TRUE(back.readXmlFile(path));
@@ -405,7 +387,7 @@ TEST(Property, WritingReplacesTheFileWholeOrNotAtAll)
         EXPECT_FALSE(store.writeXmlFile(bad));
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "Error writing property file <" + bad + ">!\n");
     }
-    EXPECT_EQ(folderNames(dir.path()), std::vector<std::string>{"props.xml"});
+    EXPECT_EQ(testfs::namesIn(dir.path()), std::vector<std::string>{"props.xml"});
 }
 
 // Escaped, a double quote takes six bytes: entries that fit in memory can
@@ -427,7 +409,7 @@ TEST(Property, NoFileTooLargeToReadIsWritten)
     EXPECT_FALSE(written);
     // Not EXPECT_EQ: a failure would print the whole file.
     EXPECT_TRUE(readBytes(path) == first) << "the file was replaced";
-    EXPECT_EQ(folderNames(dir.path()), std::vector<std::string>{"props.xml"});
+    EXPECT_EQ(testfs::namesIn(dir.path()), std::vector<std::string>{"props.xml"});
 }
 
 TEST(Property, ConfigFileIsReadWhenSetAndWrittenOnRequest)
