@@ -1,6 +1,7 @@
 #include "SpecialFiles.h"
 
 #include <fcntl.h>
+#include <sys/inotify.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -98,6 +99,36 @@ FileSizeLimit::~FileSizeLimit()
 {
     if (m_active)
         ::setrlimit(RLIMIT_FSIZE, &m_original);
+}
+
+FolderWatch::FolderWatch(const std::string& folder)
+{
+    m_fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (m_fd >= 0 && ::inotify_add_watch(m_fd, folder.c_str(), IN_CREATE | IN_MOVED_TO) < 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+}
+
+FolderWatch::~FolderWatch()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+std::vector<std::string> FolderWatch::made()
+{
+    alignas(inotify_event) char buffer[4096];
+    ssize_t length = 0;
+    while (m_fd >= 0 && (length = ::read(m_fd, buffer, sizeof buffer)) > 0) {
+        for (ssize_t at = 0; at < length;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+            if (event->len > 0)
+                m_made.emplace_back(event->name);
+            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        }
+    }
+    return m_made;
 }
 
 } // namespace testfs

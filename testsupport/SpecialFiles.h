@@ -1,6 +1,7 @@
 #pragma once
 // Files that are not what a reader expects: a FIFO that nobody writes to
-// and a /proc file that reports a size of 0; and a disk that fills up.
+// and a /proc file that reports a size of 0; a disk that fills up; and what
+// a writer made in a folder, even when it removed it again.
 #include <sys/resource.h>
 #include <sys/types.h>
 
@@ -8,6 +9,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace testfs {
 
@@ -55,6 +57,25 @@ public:
 private:
     rlimit m_original{};
     bool m_active = false;
+};
+
+// While it lives, records the names made in a folder (created, or moved
+// in): a file a writer made and removed again still shows here.
+class FolderWatch
+{
+public:
+    explicit FolderWatch(const std::string& folder);
+    ~FolderWatch();
+    FolderWatch(const FolderWatch&) = delete;
+    FolderWatch& operator=(const FolderWatch&) = delete;
+
+    bool active() const { return m_fd >= 0; }
+    // The names made so far, in order.
+    std::vector<std::string> made();
+
+private:
+    int m_fd = -1;
+    std::vector<std::string> m_made;
 };
 
 } // namespace testfs

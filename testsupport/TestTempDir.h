@@ -1,7 +1,7 @@
 #pragma once
 // A temporary folder for one test, removed with everything in it at the end,
-// the names of what a folder holds, and the wall clock as the system reports
-// it.
+// a working folder for a while, the names of what a folder holds, and the
+// wall clock as the system reports it.
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -22,6 +22,22 @@ public:
 
 private:
     std::filesystem::path m_path;
+};
+
+// Runs in another working folder for as long as it lives.
+class WorkingFolder
+{
+public:
+    explicit WorkingFolder(const std::filesystem::path& folder) : m_previous(std::filesystem::current_path())
+    {
+        std::filesystem::current_path(folder);
+    }
+    ~WorkingFolder() { std::filesystem::current_path(m_previous); }
+    WorkingFolder(const WorkingFolder&) = delete;
+    WorkingFolder& operator=(const WorkingFolder&) = delete;
+
+private:
+    std::filesystem::path m_previous;
 };
 
 // The names of what a folder holds (files, FIFOs, folders), sorted; what a

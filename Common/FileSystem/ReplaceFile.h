@@ -13,12 +13,23 @@
 // be replaced instead (ReplaceTarget::AnyButFolder); it is still never
 // opened. A regular file that may not be written (read-only) is refused as
 // an open for writing would refuse it: the rename alone would not ask.
+//
+// A symbolic link at the target is followed to the file it names, as an
+// open for writing follows it: that file is replaced in its own folder and
+// the link stays (a settings file kept elsewhere and linked in goes on
+// getting every change). A dangling link gets the file it points to. The
+// new file's name is short and of fixed length, so that every name the
+// file system takes can be written, however long.
 #include <cerrno>
+#include <climits>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
+#include <ctime>
 #include <string>
 
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,7 +39,8 @@ namespace FileSystem {
 // What replacing a file came to; on failure errno says why.
 enum class FileReplace {
     Replaced,    // the target holds the new bytes, synced
-    NotCreated,  // no writable regular file at the target (EINVAL, EISDIR, EACCES), or no new file beside it
+    NotCreated,  // no path, no writable regular file at the target (ENOENT, EINVAL, EISDIR, EACCES, ELOOP),
+                 // or no new file beside it
     NotWritten,  // a write, the flush, the sync, the close or the rename failed
 };
 
@@ -40,13 +52,78 @@ enum class ReplaceTarget {
 
 namespace {
 
+// Links followed at most before a chain counts as a loop (the kernel's own
+// limit for one path).
+constexpr int kMaxLinkDepth = 40;
+
+// The file `path` names once symbolic links at its end are followed; a path
+// that is no link (or names nothing yet) is its own. False, with errno set,
+// for a chain that loops or a link that cannot be read.
+inline bool followLinks(std::string& path)
+{
+    for (int depth = 0;; ++depth) {
+        struct stat status;
+        if (::lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode))
+            return true;
+        if (depth == kMaxLinkDepth) {
+            errno = ELOOP;
+            return false;
+        }
+        char target[PATH_MAX];
+        const ssize_t length = ::readlink(path.c_str(), target, sizeof target);
+        if (length < 0)
+            return false;
+        if (length == 0 || static_cast<std::size_t>(length) == sizeof target) {
+            errno = length == 0 ? ENOENT : ENAMETOOLONG;
+            return false;
+        }
+        // A relative target counts from the link's folder.
+        const std::string::size_type slash = path.rfind('/');
+        if (target[0] == '/' || slash == std::string::npos)
+            path.assign(target, static_cast<std::size_t>(length));
+        else
+            path = path.substr(0, slash + 1).append(target, static_cast<std::size_t>(length));
+    }
+}
+
+// Creates a new, empty file named `prefix` + ".tmp-" + eight letters or
+// digits, exclusively; its descriptor, or -1 with errno set.
+inline int createNewFile(const std::string& prefix, std::string& name)
+{
+    static const char kDigits[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::uint64_t bits = 0;
+        if (::getrandom(&bits, sizeof bits, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bits)) {
+            timespec now{};
+            ::clock_gettime(CLOCK_MONOTONIC, &now);
+            bits = (static_cast<std::uint64_t>(now.tv_nsec) << 20) ^ static_cast<std::uint64_t>(now.tv_sec) ^
+                   (static_cast<std::uint64_t>(::getpid()) << 40) ^ static_cast<std::uint64_t>(attempt);
+        }
+        name = prefix + ".tmp-";
+        for (int i = 0; i < 8; ++i, bits /= 36)
+            name += kDigits[bits % 36];
+        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
 // Fills a new file beside `path` through `write(FILE*)`, which returns false
 // when it could not write everything (or refuses what it wrote), and renames
-// it over `path`, keeping an old regular file's permissions.
+// it over `path`, keeping an old regular file's permissions. An empty path
+// names no file: nothing is created (ENOENT), as an open would refuse it.
 template <class Write>
-FileReplace replaceRegularFile(const std::string& path, Write&& write,
+FileReplace replaceRegularFile(const std::string& targetPath, Write&& write,
                                ReplaceTarget target = ReplaceTarget::RegularOnly)
 {
+    if (targetPath.empty()) {
+        errno = ENOENT;
+        return FileReplace::NotCreated;
+    }
+    std::string path = targetPath;
+    if (!followLinks(path))
+        return FileReplace::NotCreated;
     struct stat status;
     const bool existed = ::stat(path.c_str(), &status) == 0;
     const bool regular = existed && S_ISREG(status.st_mode);
@@ -57,14 +134,9 @@ FileReplace replaceRegularFile(const std::string& path, Write&& write,
     // A file the user made read-only stays (errno EACCES).
     if (regular && ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0)
         return FileReplace::NotCreated;
+    const std::string::size_type slash = path.rfind('/');
     std::string temp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temp = path + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST)
-            return FileReplace::NotCreated;
-    }
+    const int fd = createNewFile(slash == std::string::npos ? std::string() : path.substr(0, slash + 1), temp);
     if (fd < 0)
         return FileReplace::NotCreated;
     if (regular)

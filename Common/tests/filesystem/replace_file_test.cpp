@@ -1,7 +1,9 @@
 // A file the user keeps is written whole or not at all: the new bytes go to
 // a file beside the target, which replaces it only once they are all on
 // disk. Failures are tried as a machine fails: a file-size limit (a full
-// disk), a missing folder, a FIFO or a directory at the target.
+// disk), a missing folder, a FIFO or a directory at the target. What
+// surrounds the file stays: a link at its name, a name of any length the
+// file system takes, and a folder that a write without a path never touches.
 #include "FileSystem/ReplaceFile.h"
 
 #include "SpecialFiles.h"
@@ -15,9 +17,12 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -53,6 +58,15 @@ bool makeSocket(const std::string& path)
     if (fd >= 0)
         ::close(fd);
     return bound;
+}
+
+// The names a folder holds beyond `known`: what a writer has made there.
+std::vector<std::string> namesBeyond(const std::filesystem::path& folder, const std::set<std::string>& known)
+{
+    std::vector<std::string> names = testfs::namesIn(folder);
+    names.erase(std::remove_if(names.begin(), names.end(), [&](const std::string& name) { return known.count(name) > 0; }),
+                names.end());
+    return names;
 }
 
 } // namespace
@@ -212,4 +226,155 @@ TEST(ReplaceFile, AFileThatMayNotBeWrittenStays)
     EXPECT_EQ(WEXITSTATUS(status), 0) << "1: replaced or not refused with EACCES; 3: no unprivileged user";
     EXPECT_EQ(readBytes(target), "mine");
     EXPECT_EQ(testfs::namesIn(dir.path()), std::vector<std::string>{"locked.ini"});
+}
+
+// A link at the target's name (a settings file kept elsewhere and linked
+// in, as dotfile managers do) stays a link: the file it names gets the new
+// bytes, through a new file made in that file's own folder, and keeps its
+// permissions. A link that names nothing yet gets that file; relative links
+// count from their own folder; a chain is followed to its end.
+TEST(ReplaceFile, ALinkAtTheTargetStaysAndTheFileItNamesIsReplaced)
+{
+    const struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> links;  // name in data/ -> what it holds
+        std::string kept;                                         // the file in kept/ the chain ends at
+        bool keptExists;
+    } cases[] = {
+        {"relative link", {{"QARN.ini", "../kept/settings.ini"}}, "settings.ini", true},
+        {"absolute link", {{"QARN.ini", "@kept/settings.ini"}}, "settings.ini", true},
+        {"chain of links", {{"QARN.ini", "second"}, {"second", "@kept/settings.ini"}}, "settings.ini", true},
+        {"dangling link", {{"QARN.ini", "../kept/new.ini"}}, "new.ini", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testfs::TempDir dir;
+        const std::filesystem::path data = dir.path() / "data";
+        const std::filesystem::path kept = dir.path() / "kept";
+        std::filesystem::create_directories(data);
+        std::filesystem::create_directories(kept);
+        const std::filesystem::path behind = kept / c.kept;
+        if (c.keptExists) {
+            std::ofstream(behind) << "FontSize 14";
+            ASSERT_EQ(::chmod(behind.c_str(), 0640), 0);
+        }
+        std::set<std::string> linkNames;
+        for (const auto& [name, points] : c.links) {
+            const std::string target = points[0] == '@' ? (dir.path() / points.substr(1)).string() : points;
+            ASSERT_EQ(::symlink(target.c_str(), (data / name).c_str()), 0) << name;
+            linkNames.insert(name);
+        }
+        const std::set<std::string> keptNames = c.keptExists ? std::set<std::string>{c.kept} : std::set<std::string>{};
+
+        std::vector<std::string> newInKept, newInData;
+        const FileReplace result = replaceRegularFile((data / "QARN.ini").string(), [&](std::FILE* file) {
+            newInKept = namesBeyond(kept, keptNames);
+            newInData = namesBeyond(data, linkNames);
+            return std::fputs("FontSize 16", file) >= 0;
+        });
+        ASSERT_EQ(result, FileReplace::Replaced);
+        EXPECT_EQ(newInKept.size(), 1u) << "the new file is made beside the file the link names";
+        EXPECT_TRUE(newInData.empty());
+        for (const auto& [name, points] : c.links) {
+            struct stat st;
+            ASSERT_EQ(::lstat((data / name).c_str(), &st), 0) << name;
+            EXPECT_TRUE(S_ISLNK(st.st_mode)) << name << " is still a link";
+        }
+        EXPECT_EQ(readBytes(behind), "FontSize 16");
+        if (c.keptExists) {
+            EXPECT_EQ(modeOf(behind) & 07777, 0640u);
+        }
+        EXPECT_EQ(testfs::namesIn(kept), std::vector<std::string>{c.kept});
+        EXPECT_EQ(testfs::namesIn(data), std::vector<std::string>(linkNames.begin(), linkNames.end()));
+    }
+}
+
+// A link that leads to what may not be written is refused as that thing
+// is, and a chain that comes back on itself ends with ELOOP; nothing is
+// made, and the links stay.
+TEST(ReplaceFile, ALinkToWhatMayNotBeWrittenIsRefused)
+{
+    testfs::TempDir dir;
+    const std::string fifo = (dir.path() / "pipe").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::filesystem::create_directory(dir.path() / "folder");
+    const struct Case {
+        const char* name;
+        const char* points;
+        int error;
+    } cases[] = {
+        {"to-pipe", "pipe", EINVAL},
+        {"to-folder", "folder", EISDIR},
+        {"to-device", "/dev/null", EINVAL},
+        {"loop-a", "loop-b", ELOOP},
+        {"loop-b", "loop-a", ELOOP},
+    };
+    for (const Case& c : cases)
+        ASSERT_EQ(::symlink(c.points, (dir.path() / c.name).c_str()), 0) << c.name;
+    const std::vector<std::string> before = testfs::namesIn(dir.path());
+    for (const Case& c : cases) {
+        FileReplace result = FileReplace::Replaced;
+        int error = 0;
+        bool wrote = false;
+        const bool returned = testfs::returnsWithoutWriter(fifo, [&] {
+            result = replaceRegularFile((dir.path() / c.name).string(), [&](std::FILE*) { return wrote = true; });
+            error = errno;
+        });
+        EXPECT_TRUE(returned) << c.name;
+        EXPECT_EQ(result, FileReplace::NotCreated) << c.name;
+        EXPECT_EQ(error, c.error) << c.name;
+        EXPECT_FALSE(wrote) << c.name;
+    }
+    EXPECT_EQ(testfs::namesIn(dir.path()), before);
+    EXPECT_TRUE(S_ISFIFO(modeOf(fifo)));
+}
+
+// Every name the file system takes can be written, up to its 255 bytes,
+// also in a script of three bytes a character: the new file's name is as
+// short as ever, whatever the target's name.
+TEST(ReplaceFile, EveryNameTheFileSystemTakesIsWritten)
+{
+    std::string cjk;
+    for (int i = 0; i < 85; ++i)
+        cjk += "\xe6\xbc\xa2";  // U+6F22, three bytes in UTF-8
+    const std::string names[] = {"a.csv", std::string(245, 'b'), std::string(250, 'c'), std::string(255, 'd'), cjk};
+    std::set<size_t> newNameLengths;
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name.size());
+        testfs::TempDir dir;
+        const std::filesystem::path target = dir.path() / name;
+        std::vector<std::string> made;
+        const FileReplace result = replaceRegularFile(target.string(), [&](std::FILE* file) {
+            made = testfs::namesIn(dir.path());
+            return std::fputs("whole", file) >= 0;
+        });
+        ASSERT_EQ(result, FileReplace::Replaced) << std::strerror(errno);
+        EXPECT_EQ(readBytes(target), "whole");
+        EXPECT_EQ(testfs::namesIn(dir.path()), std::vector<std::string>{name});
+        ASSERT_EQ(made.size(), 1u);
+        EXPECT_EQ(made[0].find(name), std::string::npos) << "the new file's name holds nothing of the target's";
+        newNameLengths.insert(made[0].size());
+    }
+    EXPECT_EQ(newNameLengths.size(), 1u) << "one length for every new file";
+}
+
+// An empty path names no file: nothing is made, not even for a moment in
+// the working folder (a settings store without a file would otherwise
+// write its keys there), and the writer is never asked for its bytes.
+TEST(ReplaceFile, AnEmptyPathMakesNothing)
+{
+    testfs::TempDir dir;
+    testfs::WorkingFolder working(dir.path());
+    testfs::FolderWatch watch(dir.path().string());
+    ASSERT_TRUE(watch.active());
+    bool asked = false;
+    errno = 0;
+    const FileReplace result = replaceRegularFile("", [&](std::FILE*) { return asked = true; });
+    const int error = errno;
+    EXPECT_EQ(result, FileReplace::NotCreated);
+    EXPECT_EQ(error, ENOENT);
+    EXPECT_FALSE(asked);
+    EXPECT_TRUE(watch.made().empty()) << watch.made().front();
+    EXPECT_EQ(replaceRegularFile("", "x", 1), FileReplace::NotCreated);
+    EXPECT_TRUE(watch.made().empty());
 }

@@ -250,7 +250,7 @@ TEST_F(CsvExport, AFailedWriteKeepsTheEarlierFileAndSaysSo)
         }
         const QString target = c.atFifo ? fifo : path();
         options.exportFile = QFileInfo(target).fileName().toStdString();
-        const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+        const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
 
         bool written = true;
         testing::internal::CaptureStdout();
@@ -266,6 +266,34 @@ TEST_F(CsvExport, AFailedWriteKeepsTheEarlierFileAndSaysSo)
         EXPECT_EQ(bytes(), earlier) << c.what;
         struct stat status;
         EXPECT_TRUE(::stat(QFile::encodeName(fifo).constData(), &status) == 0 && S_ISFIFO(status.st_mode)) << c.what;
-        EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot), before) << c.what;
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot), before) << c.what;
+    }
+}
+
+// Every name the file system takes is written, up to its 255 bytes, also
+// in a script of three bytes a character; the export leaves nothing else.
+TEST_F(CsvExport, EveryNameTheFileSystemTakesIsWritten)
+{
+    add(data, ushortFrame(500, 1.0, 2400));
+    select({"Engine/Engine Speed"});
+    options.allParameter = false;
+    const QString names[] = {QString(241, 'a') + ".csv", QString(246, 'b') + ".csv", QString(251, 'c') + ".csv",
+                             QString(83, QChar(0x6F22)) + ".csv"};
+    for (const QString& name : names) {
+        const QByteArray bytes = QFile::encodeName(name);
+        SCOPED_TRACE(bytes.size());
+        ASSERT_LE(bytes.size(), 255);
+        options.exportFile = name.toStdString();
+        testing::internal::CaptureStdout();
+        const bool written = csv.exportData(data, options);
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_TRUE(written) << out;
+        QFile file(dir.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll().toStdString(), "Time;Engine Speed\n0:00:01.000;2400\n");
+        file.close();
+        EXPECT_EQ(QDir(dir.path()).entryList({"*.csv", ".*"}, QDir::Files | QDir::Hidden | QDir::System),
+                  QStringList{name});
+        ASSERT_TRUE(file.remove());
     }
 }

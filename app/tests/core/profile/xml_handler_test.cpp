@@ -433,7 +433,7 @@ TEST(XmlHandlerFiles, FailedWriteKeepsTheOldFile)
         EXPECT_FALSE(ok) << c.what << ": " << size << " bytes";
         EXPECT_EQ(out, c.line + c.target.toStdString() + ">\n") << c.what;
         EXPECT_EQ(testfiles::readText(path), old) << c.what;
-        EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
                   (QStringList{QStringLiteral("pipe.xml"), QStringLiteral("settings.xml")}))
             << c.what;
     }

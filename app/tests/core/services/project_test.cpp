@@ -369,7 +369,7 @@ TEST_F(ProjectTest, AFailedSaveIsReportedAndKeepsTheOldFile)
 
     EXPECT_FALSE(saved);
     EXPECT_EQ(readBytes(QString::fromStdString(file)), before);
-    const QStringList leftovers = QDir(dir_.path()).entryList(QDir::Files);
+    const QStringList leftovers = QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden);
     EXPECT_EQ(leftovers, QStringList({"CurrentProject.xml"})) << leftovers.join(", ").toStdString();
 }
 

@@ -390,7 +390,7 @@ TEST_F(GraphPageTest, SnapshotWritesTheChosenFileAndCancelWritesNone)
     const auto seen = answerFileDialog(QString());
     page.slotCommandRelease(10);
     EXPECT_EQ(seen->caption, "Save Snapshot");
-    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
 
     const QString path = dir.filePath("shot.bmp");
     answerFileDialog(path);
@@ -484,7 +484,7 @@ TEST_F(GraphPageTest, AFailedSnapshotLeavesTheOldFileAndALine)
         QFile file(kept);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << c.what;
         EXPECT_TRUE(file.readAll() == old) << c.what << ": the old file replaced";
-        EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
                   (QStringList{"pipe.bmp", c.kept}))
             << c.what;
     }
