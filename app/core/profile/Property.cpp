@@ -66,6 +66,10 @@ bool Property::readXmlFile(const std::string& path, XmlReadError& error)
 
 bool Property::writeXmlFile()
 {
+    // A store without a file (no data directory, or a file that could not
+    // be set aside) keeps its keys in memory only.
+    if (mConfigFile.empty())
+        return false;
     return writeXmlFile(mConfigFile);
 }
 

@@ -25,7 +25,8 @@ public:
     // The same, telling why the file gave nothing.
     bool readXmlFile(const std::string& path, XmlReadError& error);
     // Replaces the file's content with all non-empty entries; false when the
-    // file could not be written (the old file is then left untouched).
+    // file could not be written (the old file is then left untouched), and,
+    // without a line, when the store has no file.
     bool writeXmlFile();
     bool writeXmlFile(const std::string& path);
 

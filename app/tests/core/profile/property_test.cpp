@@ -2,10 +2,12 @@
 #include "CommaLocale.h"
 #include "SpecialFiles.h"
 #include "TestFiles.h"
+#include "TestTempDir.h"
 #include "XmlHandler.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QXmlStreamReader>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -274,6 +276,53 @@ TEST_F(PropertyFile, UnwritableTargetReportsFailureAndKeepsMemory)
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "could not open file for writing !<" + path("no/such/dir/QARN.ini") + ">\n");
     EXPECT_EQ(p.getString("Locale", "us"), "de");
+}
+
+// A settings file kept elsewhere and linked in stays linked: the file
+// behind the link gets every change, and the link is left as it was.
+TEST_F(PropertyFile, ASettingsFileBehindALinkStaysLinked)
+{
+    ASSERT_TRUE(QDir(dir.path()).mkpath("dotfiles"));
+    ASSERT_TRUE(QDir(dir.path()).mkpath("data"));
+    write("dotfiles/qarn.ini", "<QARN>\n    <Property id=\"FontSize\" value=\"14\"/>\n</QARN>\n");
+    ASSERT_EQ(::symlink("../dotfiles/qarn.ini", path("data/QARN.ini").c_str()), 0);
+
+    Property p;
+    p.setConfigFile(path("data/QARN.ini"));
+    p.readXmlFile();
+    p.setString("LastProjectPath", "/home/pilot/QARN/data/CurrentProject.xml");
+    ASSERT_TRUE(p.writeXmlFile());
+    p.setString("Unit", "1");
+    ASSERT_TRUE(p.writeXmlFile());
+
+    const QFileInfo link(QString::fromStdString(path("data/QARN.ini")));
+    EXPECT_TRUE(link.isSymLink());
+    EXPECT_EQ(link.symLinkTarget(), QFileInfo(QString::fromStdString(path("dotfiles/qarn.ini"))).absoluteFilePath());
+    const std::vector<std::string> expected = {"<QARN>", "Property FontSize=14 #2",
+                                               "Property LastProjectPath=/home/pilot/QARN/data/CurrentProject.xml #2",
+                                               "Property Unit=1 #2"};
+    EXPECT_EQ(fileEntries(path("dotfiles/qarn.ini")), expected);
+    EXPECT_EQ(QDir(dir.filePath("data")).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("QARN.ini")});
+}
+
+// Without a file (no data directory, or one that could not be set aside)
+// the store keeps its keys in memory: nothing is written anywhere, not even
+// for a moment in the working folder, and no failure is printed.
+TEST_F(PropertyFile, AStoreWithoutAFileWritesNothing)
+{
+    testfs::WorkingFolder working(dir.path().toStdString());
+    testfs::FolderWatch watch(dir.path().toStdString());
+    ASSERT_TRUE(watch.active());
+    Property p;
+    p.setString("TileServer", "https://tiles.example.com/?key=abc&tile=");
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(p.writeXmlFile());
+    p.setConfigFile(std::string());
+    EXPECT_FALSE(p.writeXmlFile());
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(watch.made(), std::vector<std::string>{});
+    EXPECT_EQ(p.getString("TileServer", ""), "https://tiles.example.com/?key=abc&tile=");
 }
 
 TEST_F(PropertyFile, RewriteReplacesTheWholeFile)

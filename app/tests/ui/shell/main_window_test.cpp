@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QLineEdit>
 #include <QMenu>
@@ -39,6 +40,8 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+
+#include <unistd.h>
 
 using QARN::DialogMain;
 
@@ -211,6 +214,42 @@ TEST(MainWindow, StartStoresTheCurrentProjectPathInTheSettingsFile)
     QARN::Property written;
     written.readXmlFile((home.dataPath() + "QARN.ini").toStdString());
     EXPECT_EQ(written.getString("LastProjectPath", ""), (home.dataPath() + "/CurrentProject.xml").toStdString());
+}
+
+// Settings and project files kept elsewhere and linked into the data
+// directory (as dotfile managers keep them) stay links through a start that
+// writes both: the files behind the links hold what the start wrote.
+TEST(MainWindow, SettingsAndProjectBehindLinksStayLinks)
+{
+    shelltest::Home home;
+    const QString kept = home.path() + "/dotfiles/";
+    const QByteArray project = "<QarnProject><Parameters/><CanProperties/></QarnProject>";
+    ASSERT_TRUE(shelltest::writeBytes(kept + "qarn.ini", "<QARN><Property id=\"FontSize\" value=\"14\"/></QARN>"));
+    ASSERT_TRUE(shelltest::writeBytes(kept + "project.xml", project));
+    ASSERT_TRUE(QDir().mkpath(home.dataPath()));
+    ASSERT_EQ(::symlink("../../dotfiles/qarn.ini", QFile::encodeName(home.dataPath() + "QARN.ini").constData()), 0);
+    ASSERT_EQ(::symlink(QFile::encodeName(kept + "project.xml").constData(),
+                        QFile::encodeName(home.dataPath() + "CurrentProject.xml").constData()),
+              0);
+    const QStringList names = QDir(home.dataPath()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+
+    shelltest::parseArguments({});
+    QARN::StartUp::readSettings();
+    DialogMain window;
+    window.slotTimeout();  // the start timer's work: it reads and saves the project
+
+    for (const char* name : {"QARN.ini", "CurrentProject.xml"})
+        EXPECT_TRUE(QFileInfo(home.dataPath() + name).isSymLink()) << name;
+    QARN::Property written;
+    written.readXmlFile((kept + "qarn.ini").toStdString());
+    EXPECT_EQ(written.getString("FontSize", ""), "14");
+    EXPECT_EQ(written.getString("LastProjectPath", ""), (home.dataPath() + "/CurrentProject.xml").toStdString());
+    const QByteArray saved = shelltest::readBytes(kept + "project.xml");
+    EXPECT_NE(saved, project) << "the start saved the project behind the link";
+    EXPECT_TRUE(QARN::Project::isProjectFile((kept + "project.xml").toStdString())) << saved.toStdString();
+    EXPECT_EQ(QDir(home.dataPath()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), names);
+    EXPECT_EQ(QDir(kept).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList({"project.xml", "qarn.ini"}));
 }
 
 TEST(MainWindow, EmuShowsOnlyTheDataWindowAndTheStatusBar)
