@@ -34,13 +34,12 @@ int main(int argc, char** argv)
     StartUp::registerMainWindow(application, window);
     DialogSplash::instance()->finish();
 
-    const int result = application->exec();
+    // A restart closes the window first, which saves a changed project (or
+    // is called off by the user); only then does the new instance start.
+    const int result = StartUp::runEventLoop(application, window);
 
-    // Closing the window leaves the loop; tear the window down here so that
-    // its views end their threads before static objects go. A loop left
-    // otherwise (a restart) closes the window first, which saves a changed
-    // project; only then does the new instance start.
-    window->close();
+    // Tear the window down here so that its views end their threads before
+    // static objects go.
     StartUp::unregisterMainWindow(application, window);
     delete window;
     Kernel& kernel = Kernel::instance();

@@ -47,6 +47,8 @@ public:
     void restart();
     std::function<void()> restartHook;
     bool restartRequested() const { return mRestartRequested; }
+    // Calls a requested restart off (the user kept the window open).
+    void cancelRestart() { mRestartRequested = false; }
     // After restart(): starts the program's own executable detached with
     // the arguments it was started with. False, with a line on standard
     // output, when it did not start; false without a request.

@@ -224,6 +224,18 @@ Save it now ?</source>
         <source>Project not saved to %1: %2</source>
         <translation>Projekt nicht gespeichert in %1: %2</translation>
     </message>
+    <message>
+        <source>it has no file name</source>
+        <translation>es hat keinen Dateinamen</translation>
+    </message>
+    <message>
+        <source>The project could not be saved: %1.</source>
+        <translation>Das Projekt konnte nicht gespeichert werden: %1.</translation>
+    </message>
+    <message>
+        <source>Project not saved: %1 could not be read and is not written until the next start</source>
+        <translation>Projekt nicht gespeichert: %1 ließ sich nicht lesen und wird bis zum nächsten Start nicht geschrieben</translation>
+    </message>
 </context>
 <context>
     <name>QARN::UnreadableFile</name>

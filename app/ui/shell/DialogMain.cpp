@@ -297,8 +297,10 @@ void DialogMain::slotTimeout()
         mProfile->updateProject();
     } else if (error.unreadable() && !mProjectPath.isEmpty()) {
         // The save below would write an empty project over it.
-        if (!UnreadableFile::setAside(this, fromUtf8(projectPath), error))
+        if (!UnreadableFile::setAside(this, fromUtf8(projectPath), error)) {
+            mHeldProjectFile = fromUtf8(projectPath);
             mProjectPath.clear();
+        }
     }
     // The data window takes the selection, and a first start writes the
     // project file. Without a data directory the project has no path: it is
@@ -352,10 +354,10 @@ void DialogMain::slotMenu(QAction* action)
         openDataFolder();
         break;
     case ActionSaveProject:
-        saveProjectOrAsk(false, false);
+        saveProjectOrAsk(false, SaveFor::Command);
         break;
     case ActionSaveProjectAs:
-        saveProjectOrAsk(true, false);
+        saveProjectOrAsk(true, SaveFor::Command);
         break;
     case ActionQuit:
         if (!cleanup())
@@ -443,6 +445,8 @@ void DialogMain::newProject()
     if (mModified && !askSaveProject())
         return;
     mProjectPath.clear();
+    // A new project is the user's own: it asks for its name.
+    mHeldProjectFile.clear();
     Project::instance().clear();
     mProfile->updateProject();
     // Saves the empty project, and so asks for its name: it has none.
@@ -489,7 +493,7 @@ bool DialogMain::askSaveProject()
     box.setDefaultButton(yes);
     box.exec();
     if (box.clickedButton() == yes)
-        return saveProjectOrAsk(false, true);
+        return saveProjectOrAsk(false, SaveFor::Switch);
     return box.clickedButton() == no;
 }
 
@@ -528,11 +532,17 @@ bool DialogMain::saveProject(bool askForName)
     return true;
 }
 
-bool DialogMain::saveProjectOrAsk(bool askForName, bool mayDiscard)
+bool DialogMain::saveProjectOrAsk(bool askForName, SaveFor purpose)
 {
     bool saved = saveProject(askForName);
-    while (!saved && !mSaveFailure.reason.isEmpty()) {
-        switch (askFailedSave(mayDiscard)) {
+    while (!saved) {
+        // The file-name dialog was cancelled.
+        if (mSaveFailure.reason.isEmpty()) {
+            if (purpose != SaveFor::Leave || !mProjectPath.isEmpty())
+                return false;
+            mSaveFailure.reason = tr("it has no file name");
+        }
+        switch (askFailedSave(purpose != SaveFor::Command)) {
         case FailedSave::SaveAs:
             saved = saveProject(true);
             break;
@@ -548,9 +558,11 @@ bool DialogMain::saveProjectOrAsk(bool askForName, bool mayDiscard)
 
 DialogMain::FailedSave DialogMain::askFailedSave(bool mayDiscard)
 {
-    const QString text = tr("The project could not be saved to\n%1\n(%2).")
-                             .arg(QDir::cleanPath(mSaveFailure.path), mSaveFailure.reason) +
-                         "\n\n" +
+    const QString failure = mSaveFailure.path.isEmpty()
+                                ? tr("The project could not be saved: %1.").arg(mSaveFailure.reason)
+                                : tr("The project could not be saved to\n%1\n(%2).")
+                                      .arg(QDir::cleanPath(mSaveFailure.path), mSaveFailure.reason);
+    const QString text = failure + "\n\n" +
                          (mayDiscard ? tr("Save it under another name, discard the changes, or cancel?")
                                      : tr("Save it under another name?"));
     QMessageBox box(QMessageBox::Warning, tr("QARN Warning"), text, QMessageBox::NoButton, this);
@@ -569,7 +581,7 @@ DialogMain::FailedSave DialogMain::askFailedSave(bool mayDiscard)
 
 bool DialogMain::cleanup()
 {
-    return !mModified || saveProjectOrAsk(false, true);
+    return !mModified || saveProjectOrAsk(false, SaveFor::Leave);
 }
 
 void DialogMain::showSelection()
@@ -584,8 +596,12 @@ void DialogMain::slotProfileChanged()
     showSelection();
     mModified = true;
     // No box here: it would come at every click on a full disk. The project
-    // stays marked as changed, so that leaving asks.
-    if (!saveProject(false) && !mSaveFailure.reason.isEmpty())
+    // stays marked as changed, so that leaving asks. A project whose file is
+    // held this run asks for no name either: the user chose none yet.
+    if (mProjectPath.isEmpty() && !mHeldProjectFile.isEmpty())
+        mStatusBar->showMessage(tr("Project not saved: %1 could not be read and is not written until the next start")
+                                    .arg(QDir::cleanPath(mHeldProjectFile)));
+    else if (!saveProject(false) && !mSaveFailure.reason.isEmpty())
         mStatusBar->showMessage(
             tr("Project not saved to %1: %2").arg(QDir::cleanPath(mSaveFailure.path), mSaveFailure.reason));
     updateTitle();

@@ -104,11 +104,20 @@ private:
     // failed write keeps the project's file name and leaves its reason in
     // mSaveFailure.
     bool saveProject(bool askForName);
+    // Why the user asked for a save, which decides the choices when it fails.
+    enum class SaveFor
+    {
+        Command,  // Save, Save as: another name or cancel
+        Switch,   // "Save it now?" before another project: discarding too
+        Leave,    // Quit, closing, a restart: discarding too, also when no name is given
+    };
     // A save the user asked for: when the write fails, the user chooses to
-    // save under another name, to discard the changes (when `mayDiscard`)
+    // save under another name, to discard the changes (not for a command)
     // or to cancel. True when saved or discarded; false when cancelled,
-    // the file-name dialog included.
-    bool saveProjectOrAsk(bool askForName, bool mayDiscard);
+    // the file-name dialog included, but for leaving: a project that has no
+    // name and gets none is offered the same choices, so that leaving always
+    // has a way out that does not save.
+    bool saveProjectOrAsk(bool askForName, SaveFor purpose);
     enum class FailedSave { SaveAs, Discard, Cancel };
     FailedSave askFailedSave(bool mayDiscard);
     // Saves a changed project before the window goes; false when the user
@@ -137,6 +146,9 @@ private:
         QString path;
         QString reason;
     } mSaveFailure;
+    // The project file that did not read and could not be set aside: it is
+    // not written in this run, and a choice does not ask for another name.
+    QString mHeldProjectFile;
     bool mUpdating = false;
     QActionGroup* mCommands = nullptr;
     std::map<ActionType, QAction*> mActions;

@@ -118,5 +118,16 @@ void unregisterMainWindow(QApplication* application, DialogMain* window)
     kernel.mainWindow = nullptr;
 }
 
+int runEventLoop(QApplication* application, DialogMain* window)
+{
+    Kernel& kernel = Kernel::instance();
+    for (;;) {
+        const int result = application->exec();
+        if (window->close() || !kernel.restartRequested())
+            return result;
+        kernel.cancelRestart();
+    }
+}
+
 } // namespace StartUp
 } // namespace QARN

@@ -47,5 +47,11 @@ void registerMainWindow(QApplication* application, DialogMain* window);
 // Undoes registerMainWindow before the window goes.
 void unregisterMainWindow(QApplication* application, DialogMain* window);
 
+// Runs the event loop until the window has gone; the loop's result. A loop
+// left with the window still open (a restart) closes it as Quit does, which
+// saves a changed project; when the user keeps the window open there, a
+// restart is called off and the loop goes on.
+int runEventLoop(QApplication* application, DialogMain* window);
+
 } // namespace StartUp
 } // namespace QARN

@@ -9,6 +9,7 @@
 #include "DialogData.h"
 #include "DialogDataTable.h"
 #include "DialogProfile.h"
+#include "Kernel.h"
 #include "Profile.h"
 #include "ProfileSelection.h"
 #include "Property.h"
@@ -26,6 +27,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -666,4 +668,160 @@ TEST_F(FullDisk, SaveCommandsOfferAnotherNameOrCancel)
     EXPECT_FALSE(QFile::exists(elsewhere));
     expectNothingLost();
     EXPECT_EQ(stored("LastProjectPath"), project().toStdString());
+}
+
+// --- leaving always has a way out -------------------------------------------------
+
+namespace {
+
+// The text the failure box gives for a project that has no file name.
+const QString kNoFileName = "The project could not be saved: it has no file name.";
+
+} // namespace
+
+// A changed project without a file name (its naming was cancelled): leaving
+// asks for a name, and when none is given, the failure box says so and
+// offers another name, discarding or cancelling. Cancel keeps the window
+// open with the work in it; Discard lets it close and writes nothing.
+TEST_F(MainWindowProfile, LeavingAnUnnamedProjectOffersAWayOutThatDoesNotSave)
+{
+    ASSERT_NO_FATAL_FAILURE(changeAnUnnamedProject());
+    const QByteArray before = shelltest::readBytes(project());
+    const struct
+    {
+        const char* way;
+        std::function<void()> leave;
+    } ways[] = {
+        {"close", [this] { window->close(); }},
+        {"Quit", [this] { command(DialogMain::ActionQuit); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.way);
+        auto box = std::make_shared<std::shared_ptr<BoxSeen>>();
+        answerFileDialog(QString(), [box] { *box = answerBox("Cancel", {}, Probe::None); });
+        {
+            ModalDeadline deadline(10000);
+            way.leave();
+        }
+        ASSERT_TRUE(*box);
+        EXPECT_EQ((*box)->title, "QARN Warning");
+        EXPECT_TRUE((*box)->text.startsWith(kNoFileName)) << (*box)->text.toStdString();
+        EXPECT_EQ(sorted((*box)->buttons), QStringList({"Cancel", "Discard Changes", "Save as ..."}));
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_TRUE(window->isModified());
+        EXPECT_EQ(ticked(), QStringList({"Lane B/N1"}));
+    }
+
+    // "Save as ..." asks for a name once more; without one the box comes
+    // back, and Discard leaves.
+    auto boxes = std::make_shared<int>(0);
+    answerFileDialog(QString(), [boxes] {
+        answerBox(
+            "Save as ...",
+            [boxes] {
+                ++*boxes;
+                answerFileDialog(QString(), [boxes] {
+                    answerBox("Discard Changes", [boxes] { ++*boxes; }, Probe::None);
+                });
+            },
+            Probe::None);
+    });
+    {
+        ModalDeadline deadline(10000);
+        command(DialogMain::ActionQuit);
+    }
+    EXPECT_EQ(*boxes, 2);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(shelltest::readBytes(project()), before);
+    window.reset();
+    programstate::clearQuitRequest();
+}
+
+// A restart closes the window as Quit does. When the user keeps the window
+// open there, the restart is called off and the program goes on; Discard
+// lets the window close and the restart go ahead.
+TEST_F(MainWindowProfile, ARestartTheUserCancelsIsCalledOff)
+{
+    ASSERT_NO_FATAL_FAILURE(changeAnUnnamedProject());
+    Kernel& kernel = Kernel::instance();
+    kernel.restartHook = nullptr;
+    struct
+    {
+        int stage = 0;
+        bool visible = false;
+        bool modified = false;
+    } seen;
+    // Acts between the loops' turns: asks for a restart, then, once the
+    // first was called off, looks at the window and asks again.
+    QTimer steps;
+    QObject::connect(&steps, &QTimer::timeout, [&] {
+        if (kernel.restartRequested() || QApplication::activeModalWidget())
+            return;
+        if (seen.stage == 0) {
+            answerFileDialog(QString(), [] { answerBox("Cancel", {}, Probe::None); });
+        } else if (seen.stage == 1) {
+            seen.visible = window->isVisible();
+            seen.modified = window->isModified();
+            answerFileDialog(QString(), [] { answerBox("Discard Changes", {}, Probe::None); });
+        } else {
+            return;
+        }
+        ++seen.stage;
+        kernel.restart();
+    });
+    steps.start(5);
+    {
+        ModalDeadline deadline(20000);
+        StartUp::runEventLoop(qApp, window.get());
+    }
+    steps.stop();
+    EXPECT_EQ(seen.stage, 2);
+    EXPECT_TRUE(seen.visible) << "the window stays after Cancel";
+    EXPECT_TRUE(seen.modified);
+    EXPECT_TRUE(kernel.restartRequested()) << "the second restart goes ahead";
+    EXPECT_FALSE(window->isVisible());
+    kernel.cancelRestart();
+    window.reset();
+    programstate::clearQuitRequest();
+}
+
+// CurrentProject.xml cut short where it cannot be set aside: QARN leaves it
+// as it is for this run. A choice then asks for no file name, and the status
+// bar says that the project is not saved. Leaving asks for a name, and
+// without one offers to discard; the file keeps its bytes throughout.
+TEST_F(MainWindowProfile, AProjectFileLeftAsItIsAsksForNoNameAndLeavingHasAWayOut)
+{
+    QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    const QByteArray cut = "<QarnProject>\n    <Parameters>\n        <Parameter name=\"Lane A/N1\"/>\n    <Par";
+    ASSERT_TRUE(shelltest::writeBytes(project(), cut));
+    shelltest::takeEveryAsideName(project());
+    const auto held = answerBox("Ok", {}, Probe::None);
+    window = std::make_unique<DialogMain>();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !held->title.isEmpty(); }, 10000));
+    ASSERT_TRUE(held->text.contains("does not write it until the next start")) << held->text.toStdString();
+    EXPECT_TRUE(window->projectPath().isEmpty());
+
+    {
+        NoFileDialog none;
+        choose({"Lane B/N1"});
+        choose({"Lane A/Oil Temperature"});
+    }
+    EXPECT_TRUE(window->isModified());
+    const QString message = window->statusBar()->currentMessage();
+    EXPECT_TRUE(message.startsWith("Project not saved")) << message.toStdString();
+    EXPECT_TRUE(message.contains(QDir::cleanPath(project()))) << message.toStdString();
+    EXPECT_EQ(shelltest::readBytes(project()), cut);
+
+    auto box = std::make_shared<std::shared_ptr<BoxSeen>>();
+    answerFileDialog(QString(), [box] { *box = answerBox("Discard Changes", {}, Probe::None); });
+    {
+        ModalDeadline deadline(10000);
+        command(DialogMain::ActionQuit);
+    }
+    ASSERT_TRUE(*box);
+    EXPECT_TRUE((*box)->text.startsWith(kNoFileName)) << (*box)->text.toStdString();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(shelltest::readBytes(project()), cut);
+    window.reset();
+    programstate::clearQuitRequest();
 }
