@@ -41,8 +41,10 @@ int ftApiReadDir(void* handle, char* name)
     const dirent* entry = readdir(static_cast<DirHandle*>(handle)->dir);
     if (!entry)
         return 0;
-    std::strncpy(name, entry->d_name, 255);
-    name[255] = '\0';
+    // A name fits in 255 bytes and its terminator.
+    const std::size_t length = strnlen(entry->d_name, 255);
+    std::memcpy(name, entry->d_name, length);
+    name[length] = '\0';
     return 1;
 }
 

@@ -52,8 +52,9 @@ protected:
         auto cache = std::make_unique<TileCache>();
         cache->setDirectory(tiles.path().string());
         cache->setServer(address);
-        if (trustTestAuthority)
+        if (trustTestAuthority) {
             EXPECT_TRUE(cache->setTrustedCertificates(ca()));
+        }
         return cache;
     }
 
@@ -236,8 +237,9 @@ TEST_F(TileFetchTest, RedirectsAreFollowedOnlyToTheSameOrASaferScheme)
             EXPECT_FALSE(std::filesystem::exists(cache.tilePath(key))) << c.what;
             EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << c.what << ": " << out;
         }
-        if (std::string(c.what) == "https to http")
+        if (std::string(c.what) == "https to http") {
             EXPECT_EQ(plain.requests().size(), plainBefore) << "the plain server is never asked";
+        }
         // The loop ends at the limit. Qt sends a request once more when a
         // kept-alive connection closes under it, which a loaded machine
         // sees now and then: the count may exceed the hops, never double.

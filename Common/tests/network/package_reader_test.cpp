@@ -44,7 +44,7 @@ std::vector<Delivered> drain(PackageReader& reader, unsigned int capacity, Statu
         d.header.reserved = kUntouched;
         // Room for what the reader may deliver; larger capacities only
         // meet packages that are refused before any copy.
-        d.payload.assign(std::min(capacity, kMaxPackagePayload), 0);
+        d.payload.resize(std::min(capacity, kMaxPackagePayload));
         const Status s = reader.next(d.payload.data(), capacity, d.header);
         if (last)
             *last = s;

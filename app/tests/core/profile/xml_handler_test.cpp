@@ -324,10 +324,12 @@ TEST(XmlHandlerFiles, ReadFailureTellsWhyAndWhere)
         EXPECT_EQ(error.line, c.line);
         EXPECT_EQ(error.column, c.column);
         EXPECT_EQ(error.unreadable(), c.kind != Kind::None && c.kind != Kind::Missing);
-        if (!c.message.isEmpty())
+        if (!c.message.isEmpty()) {
             EXPECT_EQ(error.message, c.message);
-        if (c.kind == Kind::NotParsed)
+        }
+        if (c.kind == Kind::NotParsed) {
             EXPECT_FALSE(error.message.isEmpty());
+        }
         EXPECT_EQ(document.documentElement().isNull(), !read);
     }
 }

@@ -2,8 +2,6 @@
 // the test's own in place of the display runtime: the first paint loads and
 // starts it with the page's context current, the page fits it into the
 // widget on white, and the clock, profile and timer reach its variables.
-#include <GL/glew.h>
-
 #include "../ProgramState.h"
 
 #include "CardContainer.h"
@@ -14,6 +12,8 @@
 
 #include <QOpenGLContext>
 #include <QTest>
+
+#include <GL/gl.h>
 
 #include <gtest/gtest.h>
 
@@ -190,11 +190,13 @@ TEST_F(InstrumentView, PanelIsFittedAndCentredOnWhite)
         EXPECT_DOUBLE_EQ(view->fit().x, expected.x);
         EXPECT_DOUBLE_EQ(view->fit().y, expected.y);
         for (const QPoint& p : c.inside)
-            if (!p.isNull())
+            if (!p.isNull()) {
                 EXPECT_TRUE(isRed(image.pixel(p))) << p.x() << "," << p.y();
+            }
         for (const QPoint& p : c.outside)
-            if (!p.isNull())
+            if (!p.isNull()) {
                 EXPECT_TRUE(colourprobe::isWhite(image.pixel(p))) << p.x() << "," << p.y();
+            }
     }
 }
 

@@ -1,8 +1,7 @@
 // What the graph widget on the SDK's batches draws differently from the
 // fixed-function one, its offscreen layer (a repaint must look exactly like
 // a fresh widget's first paint), and where its GL objects go.
-#include <GL/glew.h>
-
+#include "GlNameSpy.h"
 #include "GraphTestLayout.h"
 #include "WidgetGraphES.h"
 
@@ -10,8 +9,6 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QOffscreenSurface>
-// Qt warns here that its GL header undefines GLEW's macros: the test uses
-// only GLEW's entry point pointers.
 #include <QOpenGLContext>
 #include <QTest>
 
@@ -355,58 +352,20 @@ TEST_F(GraphLayerTest, RepaintsLookLikeAFreshWidget)
 
 // Records the contexts current when GL names are made and deleted.
 struct NameLog {
+    void record(GlNameKind kind, bool made, GLuint name)
+    {
+        QOpenGLContext* current = QOpenGLContext::currentContext();
+        const bool buffer = kind == GlNameKind::Buffer;
+        if (made)
+            (buffer ? buffersMade : arraysMade)[name] = current;
+        else
+            (buffer ? buffersDeleted : arraysDeleted).emplace_back(name, current);
+    }
+
     std::map<GLuint, QOpenGLContext*> buffersMade;
     std::map<GLuint, QOpenGLContext*> arraysMade;
     std::vector<std::pair<GLuint, QOpenGLContext*>> buffersDeleted;
     std::vector<std::pair<GLuint, QOpenGLContext*>> arraysDeleted;
-};
-NameLog g_log;
-// Both kinds of name are made and deleted through entry points of one shape.
-PFNGLGENBUFFERSPROC realGenBuffers;
-PFNGLDELETEBUFFERSPROC realDeleteBuffers;
-PFNGLGENBUFFERSPROC realGenVertexArrays;
-PFNGLDELETEBUFFERSPROC realDeleteVertexArrays;
-
-// Logs each name `real` makes, with the context current then.
-template <PFNGLGENBUFFERSPROC* real, std::map<GLuint, QOpenGLContext*> NameLog::*made>
-void GLAPIENTRY spyGen(GLsizei n, GLuint* names)
-{
-    (*real)(n, names);
-    for (GLsizei i = 0; i < n; ++i)
-        (g_log.*made)[names[i]] = QOpenGLContext::currentContext();
-}
-
-// Logs each name `real` deletes, with the context current then.
-template <PFNGLDELETEBUFFERSPROC* real, std::vector<std::pair<GLuint, QOpenGLContext*>> NameLog::*deleted>
-void GLAPIENTRY spyDelete(GLsizei n, const GLuint* names)
-{
-    for (GLsizei i = 0; i < n; ++i)
-        (g_log.*deleted).emplace_back(names[i], QOpenGLContext::currentContext());
-    (*real)(n, names);
-}
-
-// Wraps GLEW's entry points, which the SDK's batches call, while it lives.
-// Installed after the first paint: GLEW fills its pointers then.
-struct NameSpy {
-    NameSpy()
-    {
-        g_log = NameLog();
-        realGenBuffers = __glewGenBuffers;
-        realDeleteBuffers = __glewDeleteBuffers;
-        realGenVertexArrays = __glewGenVertexArrays;
-        realDeleteVertexArrays = __glewDeleteVertexArrays;
-        __glewGenBuffers = spyGen<&realGenBuffers, &NameLog::buffersMade>;
-        __glewDeleteBuffers = spyDelete<&realDeleteBuffers, &NameLog::buffersDeleted>;
-        __glewGenVertexArrays = spyGen<&realGenVertexArrays, &NameLog::arraysMade>;
-        __glewDeleteVertexArrays = spyDelete<&realDeleteVertexArrays, &NameLog::arraysDeleted>;
-    }
-    ~NameSpy()
-    {
-        __glewGenBuffers = realGenBuffers;
-        __glewDeleteBuffers = realDeleteBuffers;
-        __glewGenVertexArrays = realGenVertexArrays;
-        __glewDeleteVertexArrays = realDeleteVertexArrays;
-    }
 };
 
 // Every name made in `context` was deleted, each while `context` was current.
@@ -436,7 +395,8 @@ TEST(GraphEsObjects, DeletedWithTheWidgetsContextCurrent)
     setUp(*graph);
     graph->grabFramebuffer();
 
-    NameSpy spy;
+    NameLog log;
+    GlNameSpy spy([&log](GlNameKind kind, bool made, unsigned int name) { log.record(kind, made, name); });
     QOpenGLContext* own = graph->context();
     auto drawEverything = [&] {
         graph->activateGrid(true);
@@ -451,7 +411,7 @@ TEST(GraphEsObjects, DeletedWithTheWidgetsContextCurrent)
     };
     drawEverything();
     // The two slots' axes and curves (the rest was made by the first paint).
-    EXPECT_GE(g_log.arraysMade.size(), 4u);
+    EXPECT_GE(log.arraysMade.size(), 4u);
 
     // Another view's context is current when the slots are made afresh.
     QOpenGLContext other;
@@ -462,16 +422,16 @@ TEST(GraphEsObjects, DeletedWithTheWidgetsContextCurrent)
     graph->setMaxParameters(30);
     EXPECT_EQ(QOpenGLContext::currentContext(), &other);
     // The two slots' axes and curves went, with the widget's context current.
-    EXPECT_GE(g_log.arraysDeleted.size(), 4u);
-    for (const auto& d : g_log.arraysDeleted)
+    EXPECT_GE(log.arraysDeleted.size(), 4u);
+    for (const auto& d : log.arraysDeleted)
         EXPECT_EQ(d.second, own) << d.first;
 
     // When the widget goes (the toolkit leaves no context current after it).
     drawEverything();
     ASSERT_TRUE(other.makeCurrent(&otherSurface));
     graph.reset();
-    expectAllDeletedIn(own, g_log.arraysMade, g_log.arraysDeleted, "vertex array");
-    expectAllDeletedIn(own, g_log.buffersMade, g_log.buffersDeleted, "buffer");
+    expectAllDeletedIn(own, log.arraysMade, log.arraysDeleted, "vertex array");
+    expectAllDeletedIn(own, log.buffersMade, log.buffersDeleted, "buffer");
     other.doneCurrent();
 }
 

@@ -596,8 +596,9 @@ TEST_P(NewProjectOnAFullDisk, YesLetsTheUserChooseWhenTheSaveFails)
     EXPECT_TRUE(ticked().isEmpty());
     EXPECT_FALSE(window->isModified());
     EXPECT_EQ(projectParameters(project()), QStringList({"Lane A/N1"}));
-    if (!other.isEmpty())
+    if (!other.isEmpty()) {
         EXPECT_EQ(projectParameters(other), QStringList({"Lane A/N1", "Lane B/N1"}));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, NewProjectOnAFullDisk,

@@ -316,13 +316,14 @@ TEST(MainWindow, StartupTimerGivesTheLeftPaneItsWidth)
     // The one-second timer starts with the window: once it has run, the
     // panes stand as a request of 200 pixels for the left pane leaves them
     // (the splitter keeps its panes' minimums).
-    QTest::qWaitFor([&] { return sinceBuilt.elapsed() > 1500; }, 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sinceBuilt.elapsed() > 1500; }, 5000));
     QCoreApplication::processEvents();
     const QList<int> after = splitter->sizes();
     splitter->setSizes({200, 1});
     EXPECT_EQ(after, splitter->sizes());
-    if (beforeTheTimer)
+    if (beforeTheTimer) {
         EXPECT_NE(after, before) << "the layout alone does not give the left pane its width";
+    }
 }
 
 TEST(MainWindow, CtrlZIsSwallowedUnlessAutoRepeated)
