@@ -59,7 +59,7 @@ bool base64Seeds(const fs::path& folder)
         }
     }
     const char* odd[] = {"QQ==QUJD", "==QQQUJD", "QQ=Q", "====", "YWJ\n", "Y W\r\nJ\tj", "AA\n\nA",
-                         "\xff\xfe" "QUJD", "-_.:;", "QUJD\0RA==", "=", "QUJDQU\n\n"};
+                         "\xff\xfeQUJD", "-_.:;", "QUJD\0RA==", "=", "QUJDQU\n\n"};
     int index = 0;
     for (const char* text : odd)
         ok &= writeSeed(folder, "odd-" + std::to_string(index++), std::string(text));

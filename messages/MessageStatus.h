@@ -23,7 +23,7 @@ public:
 private:
     // Plain data ahead of the records that no operation sets or reads; kept
     // so the layout stays what drivers were built against.
-    unsigned char mReserved[20] = {};
+    [[maybe_unused]] unsigned char mReserved[20] = {};
     std::list<Record> mRecords;
 };
 

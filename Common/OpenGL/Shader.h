@@ -34,7 +34,8 @@ public:
 private:
     bool setSource(const std::string& text);
 
-    TShaderType m_type;
+    // The stage it was made for: part of the class's layout, read by none.
+    [[maybe_unused]] TShaderType m_type;
     unsigned int m_name = 0;
 };
 

@@ -32,9 +32,11 @@ TEST(SmartPtr, CopiesMovesAndAssignmentsKeepTheCountEqualToTheSharers)
         EXPECT_FALSE(b);
         EXPECT_EQ(b.count(), 0);
 
-        c = c; // self-assignment changes nothing
+        // Self-assignment, copying and moving, changes nothing.
+        SmartPtr<Message>& same = c;
+        c = same;
         EXPECT_EQ(a.count(), 2);
-        c = std::move(c);
+        c = std::move(same);
         EXPECT_EQ(a.count(), 2);
         EXPECT_EQ(c.get(), a.get());
 

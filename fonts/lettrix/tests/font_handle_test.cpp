@@ -304,7 +304,7 @@ TEST_F(FontHandles, LargeAtlasesWrapAt4096Texels)
     const testgl::TextureImage atlas = gl.readTexture(f->texture);
     EXPECT_EQ(atlas.width, 4096);
     EXPECT_EQ(atlas.height, expected.height);
-    EXPECT_GT(f->texBottom['z'], 0.0f);
+    EXPECT_GT(f->texBottom[static_cast<unsigned char>('z')], 0.0f);
     expectCellsHoldFreeTypeGlyphs(f, atlas, oracle);
     EXPECT_EQ(ftFontFree(ft), 0);
 }

@@ -293,7 +293,7 @@ TEST_F(FontText, TheAlphabetAtSixtyPixelsShowsEveryLetter)
     FNT_FONT_STRUCT* ft = ftFontCreate("Arial", 1, 60);
     ASSERT_NE(ft, nullptr);
     const FNT_CACHED_FONT_STRUCT* f = fontOf(ft);
-    ASSERT_GT(f->texBottom['z'], 0.0f);  // the lower-case letters sit in a later row
+    ASSERT_GT(f->texBottom[static_cast<unsigned char>('z')], 0.0f);  // the lower-case letters sit in a later row
     for (const std::string alphabet : {"ABCDEFGHIJKLMNOPQRSTUVWXYZ", "abcdefghijklmnopqrstuvwxyz"}) {
         SCOPED_TRACE(alphabet);
         glClearColor(0.0f, 0.0f, 0.0f, 1.0f);

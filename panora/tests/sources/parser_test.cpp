@@ -86,7 +86,9 @@ std::vector<int> outputTypes(const std::string& text)
 #pragma GCC diagnostic ignored "-Wparentheses"
 #pragma GCC diagnostic ignored "-Wint-in-bool-context"
 #pragma GCC diagnostic ignored "-Wbool-operation"
+#ifndef __clang__
 #pragma GCC diagnostic ignored "-Wbool-compare"
+#endif
 #define C_CASE(e) Case{#e, static_cast<double>(e)}
 
 TEST(ExpressionParser, PrecedenceAndArithmeticAsCEvaluatesThem)
