@@ -64,8 +64,8 @@ bool makeSocket(const std::string& path)
 std::vector<std::string> namesBeyond(const std::filesystem::path& folder, const std::set<std::string>& known)
 {
     std::vector<std::string> names = testfs::namesIn(folder);
-    names.erase(std::remove_if(names.begin(), names.end(), [&](const std::string& name) { return known.count(name) > 0; }),
-                names.end());
+    const auto isKnown = [&](const std::string& name) { return known.count(name) > 0; };
+    names.erase(std::remove_if(names.begin(), names.end(), isKnown), names.end());
     return names;
 }
 
@@ -237,7 +237,8 @@ TEST(ReplaceFile, ALinkAtTheTargetStaysAndTheFileItNamesIsReplaced)
 {
     const struct Case {
         const char* what;
-        std::vector<std::pair<std::string, std::string>> links;  // name in data/ -> what it holds
+        // name in data/ -> what it holds ('@' stands for the test's folder)
+        std::vector<std::pair<std::string, std::string>> links;
         std::string kept;                                         // the file in kept/ the chain ends at
         bool keptExists;
     } cases[] = {

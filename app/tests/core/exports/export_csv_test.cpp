@@ -250,7 +250,8 @@ TEST_F(CsvExport, AFailedWriteKeepsTheEarlierFileAndSaysSo)
         }
         const QString target = c.atFifo ? fifo : path();
         options.exportFile = QFileInfo(target).fileName().toStdString();
-        const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+        const auto everything = QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot;
+        const QStringList before = QDir(dir.path()).entryList(everything);
 
         bool written = true;
         testing::internal::CaptureStdout();
@@ -266,7 +267,7 @@ TEST_F(CsvExport, AFailedWriteKeepsTheEarlierFileAndSaysSo)
         EXPECT_EQ(bytes(), earlier) << c.what;
         struct stat status;
         EXPECT_TRUE(::stat(QFile::encodeName(fifo).constData(), &status) == 0 && S_ISFIFO(status.st_mode)) << c.what;
-        EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot), before) << c.what;
+        EXPECT_EQ(QDir(dir.path()).entryList(everything), before) << c.what;
     }
 }
 

@@ -302,7 +302,8 @@ TEST_F(PropertyFile, ASettingsFileBehindALinkStaysLinked)
                                                "Property LastProjectPath=/home/pilot/QARN/data/CurrentProject.xml #2",
                                                "Property Unit=1 #2"};
     EXPECT_EQ(fileEntries(path("dotfiles/qarn.ini")), expected);
-    EXPECT_EQ(QDir(dir.filePath("data")).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+    const QDir data(dir.filePath("data"));
+    EXPECT_EQ(data.entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList{QStringLiteral("QARN.ini")});
 }
 

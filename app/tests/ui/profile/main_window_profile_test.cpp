@@ -39,6 +39,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 using namespace QARN;
 using namespace mainwindowtest;
@@ -132,6 +133,17 @@ protected:
     QString project() const { return home.dataPath() + "/CurrentProject.xml"; }
 
     void command(DialogMain::ActionType id) { window->slotMenu(window->action(id)); }
+
+    // The ways the user leaves from the window: its close button and Quit.
+    struct LeaveBy
+    {
+        const char* way;
+        std::function<void()> leave;
+    };
+    std::vector<LeaveBy> waysToLeave()
+    {
+        return {{"close", [this] { window->close(); }}, {"Quit", [this] { command(DialogMain::ActionQuit); }}};
+    }
 
     // A changed project without a file: its naming was cancelled at New
     // Project and at the confirmed choice after it.
@@ -612,15 +624,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, NewProjectOnAFullDisk,
 // with everything in it, Discard lets it close (and is asked once).
 TEST_F(FullDisk, LeavingAsksAndCancelKeepsTheWindowOpen)
 {
-    const struct
-    {
-        const char* way;
-        std::function<void()> leave;
-    } ways[] = {
-        {"close", [this] { window->close(); }},
-        {"Quit", [this] { command(DialogMain::ActionQuit); }},
-    };
-    for (const auto& way : ways) {
+    for (const LeaveBy& way : waysToLeave()) {
         SCOPED_TRACE(way.way);
         const auto box = answerBox("Cancel", {}, Probe::None);
         {
@@ -688,15 +692,7 @@ TEST_F(MainWindowProfile, LeavingAnUnnamedProjectOffersAWayOutThatDoesNotSave)
 {
     ASSERT_NO_FATAL_FAILURE(changeAnUnnamedProject());
     const QByteArray before = shelltest::readBytes(project());
-    const struct
-    {
-        const char* way;
-        std::function<void()> leave;
-    } ways[] = {
-        {"close", [this] { window->close(); }},
-        {"Quit", [this] { command(DialogMain::ActionQuit); }},
-    };
-    for (const auto& way : ways) {
+    for (const LeaveBy& way : waysToLeave()) {
         SCOPED_TRACE(way.way);
         auto box = std::make_shared<std::shared_ptr<BoxSeen>>();
         answerFileDialog(QString(), [box] { *box = answerBox("Cancel", {}, Probe::None); });
