@@ -85,7 +85,7 @@ enum class Failure { Connection, Certificate, NotATile, Kinds };
 
 // Whole or not at all. What stands at the tile's name and is no regular
 // file is no tile, and in the tile directory no file of the user's: it is
-// replaced (never opened), as an unreadable tile is.
+// replaced (never opened, never followed), as an unreadable tile is.
 bool store(const QByteArray& body, const std::string& path)
 {
     std::error_code error;

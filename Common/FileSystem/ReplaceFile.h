@@ -17,9 +17,15 @@
 // A symbolic link at the target is followed to the file it names, as an
 // open for writing follows it: that file is replaced in its own folder and
 // the link stays (a settings file kept elsewhere and linked in goes on
-// getting every change). A dangling link gets the file it points to. The
-// new file's name is short and of fixed length, so that every name the
-// file system takes can be written, however long.
+// getting every change). A dangling link gets the file it points to. In a
+// shared folder (sticky and writable by everyone, as the system's temporary
+// folder) a link is followed only where the kernel would follow it for an
+// open: when the writer or the folder's owner owns it; another user's link
+// there could aim the write at any file of the writer's. A cache follows no
+// link: a link among its entries is replaced as it stands, and nothing
+// outside the cache is written. The new file's name is short and of fixed
+// length, so that every name the file system takes can be written, however
+// long.
 #include <cerrno>
 #include <climits>
 #include <cstddef>
@@ -47,7 +53,8 @@ enum class FileReplace {
 // What may stand at the target.
 enum class ReplaceTarget {
     RegularOnly,   // anything but a regular file is refused
-    AnyButFolder,  // a FIFO, a device or a socket is renamed over, not opened; a folder is refused
+    AnyButFolder,  // a FIFO, a device, a socket or a link is renamed over, neither opened nor followed;
+                   // a folder is refused
 };
 
 namespace {
@@ -56,9 +63,31 @@ namespace {
 // limit for one path).
 constexpr int kMaxLinkDepth = 40;
 
+// Whether the link at `link` may be followed where it stands: the kernel's
+// rule for opens in shared folders (fs.protected_symlinks), applied whatever
+// the machine's setting, since readlink below is not subject to it. In a
+// folder that is sticky and writable by everyone only a link of the writer's
+// own or of the folder's owner is followed; otherwise false, errno EACCES.
+inline bool mayFollowLink(const std::string& link, const struct stat& linkStatus)
+{
+    if (linkStatus.st_uid == ::geteuid())
+        return true;
+    const std::string::size_type slash = link.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : link.substr(0, slash);
+    struct stat folderStatus;
+    if (::stat(folder.c_str(), &folderStatus) != 0)
+        return false;
+    const bool shared = (folderStatus.st_mode & (S_ISVTX | S_IWOTH)) == (S_ISVTX | S_IWOTH);
+    if (!shared || folderStatus.st_uid == linkStatus.st_uid)
+        return true;
+    errno = EACCES;
+    return false;
+}
+
 // The file `path` names once symbolic links at its end are followed; a path
 // that is no link (or names nothing yet) is its own. False, with errno set,
-// for a chain that loops or a link that cannot be read.
+// for a chain that loops, a link that cannot be read or one that may not be
+// followed where it stands.
 inline bool followLinks(std::string& path)
 {
     for (int depth = 0;; ++depth) {
@@ -69,6 +98,8 @@ inline bool followLinks(std::string& path)
             errno = ELOOP;
             return false;
         }
+        if (!mayFollowLink(path, status))
+            return false;
         char target[PATH_MAX];
         const ssize_t length = ::readlink(path.c_str(), target, sizeof target);
         if (length < 0)
@@ -113,6 +144,8 @@ inline int createNewFile(const std::string& prefix, std::string& name)
 // when it could not write everything (or refuses what it wrote), and renames
 // it over `path`, keeping an old regular file's permissions. An empty path
 // names no file: nothing is created (ENOENT), as an open would refuse it.
+// An exception from `write` reaches the caller, once the new file is closed
+// and removed: the target stays as it was.
 template <class Write>
 FileReplace replaceRegularFile(const std::string& targetPath, Write&& write,
                                ReplaceTarget target = ReplaceTarget::RegularOnly)
@@ -122,10 +155,11 @@ FileReplace replaceRegularFile(const std::string& targetPath, Write&& write,
         return FileReplace::NotCreated;
     }
     std::string path = targetPath;
-    if (!followLinks(path))
+    if (target == ReplaceTarget::RegularOnly && !followLinks(path))
         return FileReplace::NotCreated;
+    // What stands at the name itself: a cache's entry that is a link counts as no regular file.
     struct stat status;
-    const bool existed = ::stat(path.c_str(), &status) == 0;
+    const bool existed = ::lstat(path.c_str(), &status) == 0;
     const bool regular = existed && S_ISREG(status.st_mode);
     if (existed && !regular && (S_ISDIR(status.st_mode) || target == ReplaceTarget::RegularOnly)) {
         errno = S_ISDIR(status.st_mode) ? EISDIR : EINVAL;
@@ -158,7 +192,15 @@ FileReplace replaceRegularFile(const std::string& targetPath, Write&& write,
         return ok;
     };
     errno = 0;
-    bool ok = check(write(file));
+    bool wrote = false;
+    try {
+        wrote = write(file);
+    } catch (...) {
+        std::fclose(file);
+        ::unlink(temp.c_str());
+        throw;
+    }
+    bool ok = check(wrote);
     ok = check(std::fflush(file) == 0) && ok;
     ok = ok && check(std::ferror(file) == 0);
     ok = ok && check(::fsync(::fileno(file)) == 0);

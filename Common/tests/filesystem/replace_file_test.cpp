@@ -1,9 +1,11 @@
 // A file the user keeps is written whole or not at all: the new bytes go to
 // a file beside the target, which replaces it only once they are all on
 // disk. Failures are tried as a machine fails: a file-size limit (a full
-// disk), a missing folder, a FIFO or a directory at the target. What
-// surrounds the file stays: a link at its name, a name of any length the
-// file system takes, and a folder that a write without a path never touches.
+// disk), a missing folder, a FIFO or a directory at the target, a writer
+// that throws. What surrounds the file stays: a link at its name, a name of
+// any length the file system takes, and a folder that a write without a
+// path never touches. A link another user planted in a shared folder, or
+// one among a cache's entries, leads no write elsewhere.
 #include "FileSystem/ReplaceFile.h"
 
 #include "SpecialFiles.h"
@@ -13,6 +15,7 @@
 
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -21,7 +24,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <new>
 #include <set>
 #include <string>
 #include <vector>
@@ -378,4 +383,201 @@ TEST(ReplaceFile, AnEmptyPathMakesNothing)
     EXPECT_TRUE(watch.made().empty()) << watch.made().front();
     EXPECT_EQ(replaceRegularFile("", "x", 1), FileReplace::NotCreated);
     EXPECT_TRUE(watch.made().empty());
+}
+
+// In a shared folder (sticky and writable by everyone, as the system's
+// temporary folder) another user may plant a link at a name the writer is
+// about to write, aimed at a file of the writer's. Such a link is followed
+// only where the kernel would follow it for an open: when the writer or the
+// folder's owner owns it. Every link of a chain is judged in its own
+// folder, a dangling one too; a refused write makes nothing anywhere.
+// Handing a link to another user takes root.
+TEST(ReplaceFile, AnotherUsersLinkIsFollowedOnlyWhereAnOpenWouldFollowIt)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "handing a link to another user (lchown) takes root";
+    constexpr uid_t kOther = 65534;
+    const struct Case {
+        const char* what;
+        mode_t sharedMode;
+        bool sharedIsOthers;  // the shared folder belongs to the other user
+        bool viaOwnLink;      // the writer's own link in its own folder leads to the planted one
+        bool dangling;        // the planted link names a file not made yet
+        bool followed;
+    } cases[] = {
+        {"planted in a sticky folder open to all", 01777, false, false, false, false},
+        {"planted, dangling", 01777, false, false, true, false},
+        {"planted, reached through the writer's own link", 01777, false, true, false, false},
+        {"the sticky folder's owner's link", 01777, true, false, false, true},
+        {"in a folder open to all, not sticky", 0777, false, false, false, true},
+        {"in a sticky folder not open to all", 01755, false, false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testfs::TempDir dir;
+        const std::filesystem::path home = dir.path() / "home";
+        const std::filesystem::path shared = dir.path() / "shared";
+        std::filesystem::create_directories(home);
+        std::filesystem::create_directories(shared);
+        ASSERT_EQ(::chmod(shared.c_str(), c.sharedMode), 0);
+        if (c.sharedIsOthers) {
+            ASSERT_EQ(::chown(shared.c_str(), kOther, kOther), 0);
+        }
+        const std::filesystem::path notes = home / (c.dangling ? "new.txt" : "notes.txt");
+        if (!c.dangling) {
+            std::ofstream(notes) << "mine";
+        }
+        const std::filesystem::path planted = shared / "report.csv";
+        ASSERT_EQ(::symlink(notes.c_str(), planted.c_str()), 0);
+        ASSERT_EQ(::lchown(planted.c_str(), kOther, kOther), 0);
+        std::filesystem::path target = planted;
+        if (c.viaOwnLink) {
+            target = home / "report.csv";
+            ASSERT_EQ(::symlink(planted.c_str(), target.c_str()), 0);
+        }
+        const std::vector<std::string> homeBefore = testfs::namesIn(home);
+        const std::vector<std::string> sharedBefore = testfs::namesIn(shared);
+
+        bool asked = false;
+        errno = 0;
+        const FileReplace result = replaceRegularFile(target.string(), [&](std::FILE* file) {
+            asked = true;
+            return std::fputs("export", file) >= 0;
+        });
+        const int error = errno;
+        struct stat st;
+        ASSERT_EQ(::lstat(planted.c_str(), &st), 0);
+        EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the planted link stays as it was";
+        if (c.followed) {
+            EXPECT_EQ(result, FileReplace::Replaced);
+            EXPECT_EQ(readBytes(notes), "export");
+            continue;
+        }
+        EXPECT_EQ(result, FileReplace::NotCreated);
+        EXPECT_EQ(error, EACCES);
+        EXPECT_FALSE(asked) << "nothing is made, nothing written";
+        EXPECT_EQ(testfs::namesIn(home), homeBefore);
+        EXPECT_EQ(testfs::namesIn(shared), sharedBefore);
+        if (!c.dangling) {
+            EXPECT_EQ(readBytes(notes), "mine");
+        }
+    }
+}
+
+// The writer's own link in a shared folder is followed as anywhere else,
+// whoever the writer is.
+TEST(ReplaceFile, TheWritersOwnLinkInASharedFolderIsFollowed)
+{
+    testfs::TempDir dir;
+    const std::filesystem::path shared = dir.path() / "shared";
+    std::filesystem::create_directories(shared);
+    ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+    const std::filesystem::path notes = dir.write("notes.txt", "mine");
+    const std::filesystem::path link = shared / "report.csv";
+    ASSERT_EQ(::symlink(notes.c_str(), link.c_str()), 0);
+
+    ASSERT_EQ(replaceRegularFile(link.string(), "export", 6), FileReplace::Replaced) << std::strerror(errno);
+    EXPECT_EQ(readBytes(notes), "export");
+    struct stat st;
+    ASSERT_EQ(::lstat(link.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(testfs::namesIn(shared), std::vector<std::string>{"report.csv"});
+}
+
+// A cache owns its folder and follows no link there: a link among its
+// entries, to a file, a FIFO, a device or a folder outside it or to
+// nothing, is replaced as it stands by the new entry, and what it named
+// stays as it was (the FIFO never opened).
+TEST(ReplaceFile, ACacheReplacesALinkAmongItsEntriesAndLeavesWhatItNamed)
+{
+    testfs::TempDir dir;
+    const std::filesystem::path outside = dir.path() / "outside";
+    const std::filesystem::path tiles = dir.path() / "cache" / "1" / "2";
+    std::filesystem::create_directories(outside);
+    std::filesystem::create_directories(tiles);
+    const std::filesystem::path notes = outside / "notes.txt";
+    std::ofstream(notes) << "mine";
+    const std::string fifo = (outside / "pipe").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::filesystem::create_directory(outside / "folder");
+    // A device of the test's own where it may make one (root), so that a
+    // writer that followed the link could not replace the system's.
+    std::string device = (outside / "null").string();
+    if (::mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) {
+        ASSERT_NE(::geteuid(), 0u) << "root makes its own device: " << std::strerror(errno);
+        device = "/dev/null";
+    }
+    const std::vector<std::string> outsideBefore = testfs::namesIn(outside);
+    const struct Case {
+        const char* tile;
+        std::string points;
+    } cases[] = {
+        {"3.png", notes.string()}, {"4.png", fifo}, {"5.png", device},
+        {"6.png", (outside / "folder").string()}, {"7.png", (outside / "new.png").string()},
+    };
+    for (const Case& c : cases) {
+        const std::filesystem::path tile = tiles / c.tile;
+        ASSERT_EQ(::symlink(c.points.c_str(), tile.c_str()), 0) << c.tile;
+        FileReplace result = FileReplace::NotWritten;
+        const bool returned = testfs::returnsWithoutWriter(fifo, [&] {
+            result = replaceRegularFile(tile.string(), "tile", 4, ReplaceTarget::AnyButFolder);
+        });
+        EXPECT_TRUE(returned) << c.tile;
+        EXPECT_EQ(result, FileReplace::Replaced) << c.tile;
+        struct stat st;
+        ASSERT_EQ(::lstat(tile.c_str(), &st), 0) << c.tile;
+        ASSERT_TRUE(S_ISREG(st.st_mode)) << c.tile << " is a tile of the cache's own";
+        EXPECT_EQ(readBytes(tile), "tile") << c.tile;
+    }
+    EXPECT_EQ(testfs::namesIn(tiles), (std::vector<std::string>{"3.png", "4.png", "5.png", "6.png", "7.png"}));
+    EXPECT_EQ(testfs::namesIn(outside), outsideBefore);
+    EXPECT_EQ(readBytes(notes), "mine");
+    EXPECT_TRUE(S_ISFIFO(modeOf(fifo)));
+    EXPECT_TRUE(S_ISCHR(modeOf(device)));
+    EXPECT_TRUE(std::filesystem::is_directory(outside / "folder"));
+}
+
+// A writer that leaves by an exception (row formatting out of memory, say)
+// gets it back once its stream is closed and the new file removed: the old
+// file stays, or no file at all where there was none.
+TEST(ReplaceFile, AWriterThatThrowsLeavesTheOldFileAndNothingBesideIt)
+{
+    const auto openDescriptors = [] {
+        return std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                             std::filesystem::directory_iterator());
+    };
+    const struct Case {
+        const char* what;
+        bool oldFile;
+        std::function<void()> raise;
+    } cases[] = {
+        {"out of memory over an old file", true, [] { throw std::bad_alloc(); }},
+        {"anything else where no file was", false, [] { throw 42; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testfs::TempDir dir;
+        const std::filesystem::path target = dir.path() / "export.csv";
+        if (c.oldFile) {
+            std::ofstream(target) << "old";
+        }
+        const std::vector<std::string> before = testfs::namesIn(dir.path());
+        const auto descriptors = openDescriptors();
+        bool thrown = false;
+        try {
+            replaceRegularFile(target.string(), [&](std::FILE* file) {
+                std::fputs(std::string(100000, 'r').c_str(), file);
+                c.raise();
+                return true;
+            });
+        } catch (...) {
+            thrown = true;
+        }
+        EXPECT_TRUE(thrown) << "the exception reaches the caller";
+        EXPECT_EQ(openDescriptors(), descriptors) << "the new file's stream is closed";
+        EXPECT_EQ(testfs::namesIn(dir.path()), before);
+        if (c.oldFile) {
+            EXPECT_EQ(readBytes(target), "old");
+        }
+    }
 }
