@@ -49,6 +49,13 @@ mode_t modeOf(const std::filesystem::path& path)
     return ::stat(path.c_str(), &st) == 0 ? st.st_mode : 0;
 }
 
+// The mode of what stands at the name itself, a link not followed; 0 for nothing.
+mode_t entryModeOf(const std::filesystem::path& path)
+{
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0 ? st.st_mode : 0;
+}
+
 // A Unix socket's name in the file system, left behind by a socket closed
 // at once.
 bool makeSocket(const std::string& path)
@@ -281,11 +288,8 @@ TEST(ReplaceFile, ALinkAtTheTargetStaysAndTheFileItNamesIsReplaced)
         ASSERT_EQ(result, FileReplace::Replaced);
         EXPECT_EQ(newInKept.size(), 1u) << "the new file is made beside the file the link names";
         EXPECT_TRUE(newInData.empty());
-        for (const auto& [name, points] : c.links) {
-            struct stat st;
-            ASSERT_EQ(::lstat((data / name).c_str(), &st), 0) << name;
-            EXPECT_TRUE(S_ISLNK(st.st_mode)) << name << " is still a link";
-        }
+        for (const auto& [name, points] : c.links)
+            EXPECT_TRUE(S_ISLNK(entryModeOf(data / name))) << name << " is still a link";
         EXPECT_EQ(readBytes(behind), "FontSize 16");
         if (c.keptExists) {
             EXPECT_EQ(modeOf(behind) & 07777, 0640u);
@@ -445,9 +449,7 @@ TEST(ReplaceFile, AnotherUsersLinkIsFollowedOnlyWhereAnOpenWouldFollowIt)
             return std::fputs("export", file) >= 0;
         });
         const int error = errno;
-        struct stat st;
-        ASSERT_EQ(::lstat(planted.c_str(), &st), 0);
-        EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the planted link stays as it was";
+        EXPECT_TRUE(S_ISLNK(entryModeOf(planted))) << "the planted link stays as it was";
         if (c.followed) {
             EXPECT_EQ(result, FileReplace::Replaced);
             EXPECT_EQ(readBytes(notes), "export");
@@ -478,9 +480,7 @@ TEST(ReplaceFile, TheWritersOwnLinkInASharedFolderIsFollowed)
 
     ASSERT_EQ(replaceRegularFile(link.string(), "export", 6), FileReplace::Replaced) << std::strerror(errno);
     EXPECT_EQ(readBytes(notes), "export");
-    struct stat st;
-    ASSERT_EQ(::lstat(link.c_str(), &st), 0);
-    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_TRUE(S_ISLNK(entryModeOf(link)));
     EXPECT_EQ(testfs::namesIn(shared), std::vector<std::string>{"report.csv"});
 }
 
@@ -524,9 +524,7 @@ TEST(ReplaceFile, ACacheReplacesALinkAmongItsEntriesAndLeavesWhatItNamed)
         });
         EXPECT_TRUE(returned) << c.tile;
         EXPECT_EQ(result, FileReplace::Replaced) << c.tile;
-        struct stat st;
-        ASSERT_EQ(::lstat(tile.c_str(), &st), 0) << c.tile;
-        ASSERT_TRUE(S_ISREG(st.st_mode)) << c.tile << " is a tile of the cache's own";
+        ASSERT_TRUE(S_ISREG(entryModeOf(tile))) << c.tile << " is a tile of the cache's own";
         EXPECT_EQ(readBytes(tile), "tile") << c.tile;
     }
     EXPECT_EQ(testfs::namesIn(tiles), (std::vector<std::string>{"3.png", "4.png", "5.png", "6.png", "7.png"}));
