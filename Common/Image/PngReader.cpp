@@ -83,6 +83,10 @@ bool decode(FILE* file, const char* path, std::uint64_t fileSize, Decoded* out)
     png_init_io(png, file);
     png_set_sig_bytes(png, static_cast<int>(kSignatureSize));
     png_set_user_limits(png, PngReader::kMaxSide, PngReader::kMaxSide);
+    // Only IHDR, PLTE, tRNS and IDAT make the pixels. Every other chunk is
+    // skipped through a small buffer: libpng would allocate what a text,
+    // palette or metadata chunk's length claims before its bytes arrive.
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
     png_read_info(png, info);
 
     const png_uint_32 width = png_get_image_width(png, info);

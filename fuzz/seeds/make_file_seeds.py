@@ -7,6 +7,7 @@ interpreter for Pillow, zip and ImageMagick's convert on PATH):
 
 Small files from real writers, and copies cut short or with sizes patched.
 """
+import base64
 import io
 import os
 import struct
@@ -127,6 +128,19 @@ def png_seeds():
     broken = bytearray(data)
     broken[data.find(b"IDAT") + 6] ^= 0x55
     put("png", "idat-crc.png", bytes(broken))
+    claim_seeds()
+
+
+def claim_seeds():
+    """Chunks that claim far more than the file holds, which the file ends
+    a few bytes into: a found palette image whose sPLT chunk claims
+    1,878,982,656 bytes, and text and metadata chunks claiming 1 GiB."""
+    put("png", "splt-claim.png", base64.b64decode(
+        "iVBORw0KGgoAAAANSUhEUgAAAAkAAAAHAgMAAACn9Y/zAAAABHRSTlMAgP/lgADsAG//AABzUExURUJggg=="))
+    with open(os.path.join(HERE, "png", "rgba.png"), "rb") as f:
+        head = f.read(33)
+    for kind in (b"tEXt", b"zTXt", b"iTXt", b"eXIf"):
+        put("png", kind.decode().lower() + "-claim.png", head + struct.pack(">I", 1 << 30) + kind + b"Comment\0text")
 
 
 if __name__ == "__main__":

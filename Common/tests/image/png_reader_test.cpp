@@ -1,7 +1,9 @@
 // The PNG reader on images written by Pillow and ImageMagick, pixels
 // compared with Pillow's own RGBA conversion, and on files cut short,
 // patched or of another kind; the same bytes in memory decode alike, and
-// their refusals say nothing.
+// their refusals say nothing. A chunk that claims more than the file holds
+// costs no more than the file.
+#include "AllocationWatch.h"
 #include "Image/PngReader.h"
 #include "TestFiles.h"
 
@@ -17,6 +19,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 using ZOLT::Image::PngReader;
 using namespace zolttest;
@@ -71,6 +74,20 @@ std::string withSize(std::string png, std::uint32_t width, std::uint32_t height)
     const std::uint32_t crc = static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(png.data() + 12), 17));
     png.replace(29, 4, u32be(crc));
     return png;
+}
+
+// A whole chunk: length, type, data and CRC.
+std::string chunk(const std::string& type, const std::string& data)
+{
+    const std::string body = type + data;
+    const auto crc = static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(body.data()), body.size()));
+    return u32be(static_cast<std::uint32_t>(data.size())) + body + u32be(crc);
+}
+
+// The file with `inserted` right behind its IHDR chunk.
+std::string behindHeader(const std::string& png, const std::string& inserted)
+{
+    return png.substr(0, 33) + inserted + png.substr(33);
 }
 
 } // namespace
@@ -231,6 +248,87 @@ TEST_F(PngPeers, BytesInMemoryDecodeAsTheirFileAndAreRefusedWithoutAWord)
         EXPECT_EQ(image.height, 9u);
         EXPECT_EQ(image.pixels, kept);
     }
+}
+
+// A chunk whose length claims a gigabyte or two, in a file that ends a few
+// bytes into it, is refused from a file and from memory alike, and no read
+// allocates more than a small buffer for it, whatever the chunk's kind:
+// those libpng would store among them. Honest chunks of any size are read
+// past, and the pixels come out as without them.
+TEST_F(PngPeers, AChunkCostsNoMoreThanTheBytesThatArrive)
+{
+    const std::string rgba = readBytes(png("rgba8"));
+    // The claim, then the start of the chunk's data, and the file ends.
+    const auto claiming = [&](const char* type, std::uint32_t length) {
+        return rgba.substr(0, 33) + u32be(length) + type + "16 bytes of data";
+    };
+    // A palette image whose sPLT chunk claims 1,878,982,656 bytes (61 bytes in all).
+    const unsigned char found[] = {
+        0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48, 0x44, 0x52,
+        0x00, 0x00, 0x00, 0x09, 0x00, 0x00, 0x00, 0x07, 0x02, 0x03, 0x00, 0x00, 0x00, 0xa7, 0xf5, 0x8f,
+        0xf3, 0x00, 0x00, 0x00, 0x04, 0x74, 0x52, 0x4e, 0x53, 0x00, 0x80, 0xff, 0xe5, 0x80, 0x00, 0xec,
+        0x00, 0x6f, 0xff, 0x00, 0x00, 0x73, 0x50, 0x4c, 0x54, 0x45, 0x42, 0x60, 0x82};
+    const std::string text(9 << 20, 't');
+    struct Case
+    {
+        std::string what;
+        std::string bytes;
+        bool decodes;
+    };
+    std::vector<Case> cases = {
+        {"found sPLT", std::string(reinterpret_cast<const char*>(found), sizeof found), false},
+        {"honest tEXt beyond libpng's own chunk limit",
+         behindHeader(rgba, chunk("tEXt", "Comment" + std::string(1, '\0') + text)), true},
+        {"honest iTXt", behindHeader(rgba, chunk("iTXt", "Comment" + std::string(5, '\0') + text.substr(0, 100000))),
+         true},
+    };
+    for (const char* type : {"sPLT", "tEXt", "zTXt", "iTXt", "pCAL", "sCAL", "eXIf", "iCCP", "PLTE", "prVt"})
+        for (const std::uint32_t length : {std::uint32_t(1) << 30, std::uint32_t(0x7fffffff)})
+            cases.push_back({std::string(type) + " claiming " + std::to_string(length), claiming(type, length), false});
+
+    const PngReader reader;
+    unsigned char kept[4] = {1, 2, 3, 4};
+    Pixels plain;
+    ASSERT_TRUE(reader.readFileRGBA(png("rgba8"), plain.image));
+    const std::string plainPixels(reinterpret_cast<const char*>(plain.image.pixels), 37 * 23 * 4);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = dir.file("chunk.png");
+        writeBytes(path, c.bytes);
+        PngReader::ImageRGBA fromFile{7, 9, kept}, fromMemory{7, 9, kept};
+        bool fileRead = false, memoryRead = false;
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        const testfs::Allocations seen = testfs::allocationsDuring([&] {
+            fileRead = reader.readFileRGBA(path, fromFile);
+            memoryRead = reader.readMemoryRGBA(reinterpret_cast<const unsigned char*>(c.bytes.data()), c.bytes.size(),
+                                               fromMemory);
+        });
+        testing::internal::GetCapturedStderr();
+        const std::string said = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(fileRead, c.decodes);
+        EXPECT_EQ(memoryRead, c.decodes);
+        for (const PngReader::ImageRGBA* image : {&fromFile, &fromMemory}) {
+            if (c.decodes) {
+                ASSERT_EQ(image->width, 37u);
+                ASSERT_EQ(image->height, 23u);
+                const std::string pixels(reinterpret_cast<const char*>(image->pixels), plainPixels.size());
+                EXPECT_TRUE(pixels == plainPixels);
+                std::free(image->pixels);
+            } else {
+                EXPECT_EQ(image->width, 7u);
+                EXPECT_EQ(image->pixels, kept);
+            }
+        }
+        if (!c.decodes) {
+            EXPECT_EQ(said, "[read_png_file] Error during init_io\n");
+        }
+        if (seen.largest >= 0) {
+            EXPECT_LT(seen.largest, 1 << 20) << "bytes in one allocation";
+        }
+    }
+    if (!testfs::haveAllocatorHooks())
+        GTEST_SKIP() << "no allocator hooks in this build: allocations not checked";
 }
 
 TEST(PngReader, FileThatCannotBeOpenedFailsSilently)
