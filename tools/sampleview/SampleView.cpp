@@ -143,6 +143,40 @@ bool hostileSeeds(const fs::path& folder)
                          out.i32(7);
                          out.i32(0);
                      })});
+    // Claims a stream without a known end may carry, in files that end a
+    // few bytes on: a variable of 6.3 million parameters, a parameter text
+    // of 50 MB and a source of 900,000 parameters.
+    const auto oneSource = [](ByteSink& out, int32_t p, int32_t q) {
+        out.i32(20);
+        out.i32(1);
+        out.i32(1);
+        out.i32(p);
+        out.i32(q);
+    };
+    seeds.push_back({"stream-parameter-count", handMade(3, 4, [&](ByteSink& out) {
+                         oneSource(out, 0, 6300000);
+                         out.i32(1);
+                         out.i32(0);
+                         out.zeros(128);
+                         for (int32_t k = 0; k < 3; ++k) {
+                             out.i32(k);
+                             text(out, "abc", 4);
+                         }
+                     })});
+    seeds.push_back({"stream-parameter-length", handMade(3, 4, [&](ByteSink& out) {
+                         oneSource(out, 0, 1);
+                         out.i32(1);
+                         out.i32(0);
+                         out.zeros(128);
+                         out.i32(0);
+                         out.i32(50000000);
+                         out.field("abc", 3);
+                     })});
+    seeds.push_back({"stream-source-parameters", handMade(3, 4, [&](ByteSink& out) {
+                         oneSource(out, 900000, 0);
+                         out.i32(0);
+                         out.zeros(64);
+                     })});
     bool ok = true;
     for (const Seed& seed : seeds)
         ok &= writeBytes(folder / seed.name, seed.bytes);

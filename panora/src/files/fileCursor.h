@@ -9,7 +9,9 @@
 // asked for, nothing ahead, so the caller's bytes behind a record stay in
 // the stream. Its end is the end of a regular file; a stream without a
 // known end (a pipe, a device) may carry at most kStreamLimit bytes, so
-// counts and sizes are held to that as a file's are to its size. A read
+// counts and sizes are held to that as a file's are to its size. Over such
+// a stream a count is only a claim until its records arrive: readers make
+// no more than ahead() of them before, and grow as they come. A read
 // error, or a stream whose error indicator is already set, is a fault: an
 // end that comes with an error is no end of the input.
 #include <stddef.h>
@@ -46,6 +48,8 @@ const char* faultReason(Fault fault);
 
 // Bytes one read may take from a stream without a known end.
 constexpr size_t kStreamLimit = size_t(64) << 20;
+// Records of a count made before their bytes arrive from such a stream.
+constexpr int32_t kMadeAhead = 16;
 
 class Cursor {
 public:
@@ -66,6 +70,10 @@ public:
     size_t left() const { return ok() ? m_size - m_pos : 0; }
     // Whether a byte follows; over a stream this waits for it or the end.
     bool more();
+    // Of `count` records, how many may be made before their bytes have
+    // arrived: all where the input's end is known (the count was held to
+    // it), at most kMadeAhead over a stream without one.
+    int32_t ahead(int32_t count) const { return m_streamLimited && count > kMadeAhead ? kMadeAhead : count; }
 
     int32_t i32();
     float f32();

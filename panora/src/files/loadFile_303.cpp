@@ -13,13 +13,11 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 namespace viewfile {
 
 namespace {
-
-// At least this many slots are made for every source and variable.
-constexpr int kMinimumSlots = 10;
 
 void config303(Cursor& in, VIEW_HEADER_STRUCT& header)
 {
@@ -31,8 +29,9 @@ void config303(Cursor& in, VIEW_HEADER_STRUCT& header)
 constexpr int32_t kParameterSlack = 12;
 
 // A variable parameter: value, length L and L bytes. A slot of L bytes or
-// fewer is enlarged to L + 12 before the text is read, so the writer's
-// whole-buffer copy comes back 12 bytes larger each time round.
+// fewer is enlarged to L + 12, so the writer's whole-buffer copy comes back
+// 12 bytes larger each time round. The text is taken before the slot grows:
+// over a stream L is only a claim until its bytes have arrived.
 void readVariableParameter(Cursor& in, DD_PARAMETER_STRUCT& slot)
 {
     slot.value = in.i32();
@@ -44,6 +43,9 @@ void readVariableParameter(Cursor& in, DD_PARAMETER_STRUCT& slot)
         in.fail(Fault::TextLength, at);
         return;
     }
+    const uint8_t* text = in.take(static_cast<size_t>(length));
+    if (!text)
+        return;
     if (slot.size <= length) {
         auto* grown = static_cast<char*>(pxiAlloc(static_cast<size_t>(length + kParameterSlack)));
         if (!grown) {
@@ -54,14 +56,19 @@ void readVariableParameter(Cursor& in, DD_PARAMETER_STRUCT& slot)
         slot.text = grown;
         slot.size = length + kParameterSlack;
     }
-    in.field(slot.text, static_cast<size_t>(length));
+    std::memcpy(slot.text, text, static_cast<size_t>(length));
+    slot.text[length - 1] = '\0';
 }
 
 void variableFields303(Cursor& in, VARIABLE_STRUCT& variable, int32_t q)
 {
     in.field(variable.defaultValue, sizeof variable.defaultValue);
-    for (int32_t k = 0; k < q && in.ok(); ++k)
-        readVariableParameter(in, variable.para[k]);
+    for (int32_t k = 0; k < q && in.ok(); ++k) {
+        DD_PARAMETER_STRUCT* slot = parameterSlot(in, variable.para, k, q);
+        if (!slot)
+            return;
+        readVariableParameter(in, *slot);
+    }
 }
 
 void data303(Cursor& in, SourceTail& sources, int)
@@ -75,7 +82,7 @@ void readVariables(Cursor& in, DD_DATA_TYPE_STRUCT& source, int32_t q, VariableF
     const int32_t count = in.count(smallestVariable + parameterBytes * static_cast<size_t>(q));
     pxlist::Tail<VARIABLE_STRUCT> list(&source.var);
     for (int32_t i = 0; i < count && in.ok(); ++i) {
-        VARIABLE_STRUCT* variable = createVariable(std::max(q, kMinimumSlots));
+        VARIABLE_STRUCT* variable = createVariable(slotsAhead(in, q));
         if (!variable) {
             in.fail(Fault::Memory);
             return;
@@ -120,7 +127,7 @@ void readSources(Cursor& in, SourceTail& sources, VariableFields fields, size_t 
         const int32_t q = std::max(in.i32(), 0);
         if (!in.ok())
             return;
-        DD_DATA_TYPE_STRUCT* source = createDataType(std::max(p, kMinimumSlots));
+        DD_DATA_TYPE_STRUCT* source = createDataType(slotsAhead(in, p));
         if (!source) {
             in.fail(Fault::Memory, at);
             return;
@@ -129,12 +136,37 @@ void readSources(Cursor& in, SourceTail& sources, VariableFields fields, size_t 
         source->type = type;
         source->nPara = p;
         source->nVarPara = q;
-        for (int32_t k = 0; k < p; ++k) {
-            source->para[k].value = in.i32();
-            in.field(source->para[k].text, kParameterTextBytes);
+        for (int32_t k = 0; k < p && in.ok(); ++k) {
+            DD_PARAMETER_STRUCT* slot = parameterSlot(in, source->para, k, p);
+            if (!slot)
+                return;
+            slot->value = in.i32();
+            in.field(slot->text, kParameterTextBytes);
         }
         readVariables(in, *source, q, fields, smallestVariable, parameterBytes);
     }
+}
+
+int32_t slotsAhead(const Cursor& in, int32_t count)
+{
+    return in.ahead(std::max(count, kMinimumSlots));
+}
+
+DD_PARAMETER_STRUCT* parameterSlot(Cursor& in, DD_PARAMETER_STRUCT*& para, int32_t index, int32_t count)
+{
+    const int32_t made = pxiParameterCount(para);
+    if (index < made)
+        return &para[index];
+    // Doubled as parameters arrive, up to the record's own number of slots,
+    // so the array ends as large as one made at once.
+    const int32_t slots = std::max(count, kMinimumSlots);
+    DD_PARAMETER_STRUCT* grown = pxiGrowParameters(para, std::min(slots, std::max(index + 1, 2 * made)));
+    if (!grown) {
+        in.fail(Fault::Memory);
+        return nullptr;
+    }
+    para = grown;
+    return &para[index];
 }
 
 extern const Family kFamily303 = {config303, readNames, readBlock, actionsOf<303>, data303, true, kSmallestRecord};

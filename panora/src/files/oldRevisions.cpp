@@ -50,8 +50,11 @@ void names101(Cursor& in, ELEMENT_STRUCT* element)
 void parameters(Cursor& in, VARIABLE_STRUCT& variable, int32_t q)
 {
     for (int32_t k = 0; k < q && in.ok(); ++k) {
-        variable.para[k].value = in.i32();
-        in.field(variable.para[k].text, kParameterTextBytes);
+        DD_PARAMETER_STRUCT* slot = parameterSlot(in, variable.para, k, q);
+        if (!slot)
+            return;
+        slot->value = in.i32();
+        in.field(slot->text, kParameterTextBytes);
     }
 }
 

@@ -18,9 +18,6 @@ namespace {
 
 constexpr size_t kKindText = 128;
 constexpr size_t kVariableName = 64;
-// Every source and variable record gets at least this many slots: drivers
-// (the automatic one reads four) may use slots beyond the stored count.
-constexpr int kMinimumSlots = 10;
 
 // The old kinds; 8 and above (and negative ones) name nothing.
 enum Kind { SHARED_MEMORY, UDP, KIND_2, KIND_3, CONSTANT, AUTOMATIC, KIND_6, INTERNAL, NONE };

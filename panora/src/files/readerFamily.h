@@ -85,6 +85,19 @@ using VariableFields = void (*)(Cursor& in, VARIABLE_STRUCT& variable, int32_t q
 void readSources(Cursor& in, SourceTail& sources, VariableFields fields, size_t smallestVariable,
                  size_t parameterBytes);
 
+// Every source and variable gets at least this many parameter slots:
+// drivers (the automatic one reads four) may use slots beyond the stored
+// count.
+constexpr int32_t kMinimumSlots = 10;
+// The slots to make for a record of `count` parameters before they arrive:
+// at least kMinimumSlots, and over a stream without a known end no more
+// than the cursor makes ahead.
+int32_t slotsAhead(const Cursor& in, int32_t count);
+// Slot `index` of a record of `count` parameters, the array grown towards
+// max(count, kMinimumSlots) slots where it was made shorter; NULL after a
+// Memory fault.
+DD_PARAMETER_STRUCT* parameterSlot(Cursor& in, DD_PARAMETER_STRUCT*& para, int32_t index, int32_t count);
+
 // The family that reads `revision`, or NULL when it has none (yet).
 const Family* familyOf(int revision);
 // The name of the reader of `revision` ("loadFile_204" for 300), whether

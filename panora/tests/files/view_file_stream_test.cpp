@@ -1,8 +1,10 @@
 // The per-revision readers on streams without a position or an end: a pipe
 // keeps the caller's bytes behind the record that was read, and a record
 // that claims more than a stream may carry, or a body that never ends, is
-// refused after reading no more than the claim or the limit. A stream that
-// ends inside an image, or fails, gives the caller nothing.
+// refused after reading no more than the claim or the limit. A claim within
+// the limit costs memory only as its bytes arrive. A stream that ends inside
+// an image, or fails, gives the caller nothing.
+#include "AllocationWatch.h"
 #include "ViewFileTestSupport.h"
 
 #include "ModelTestSupport.h"
@@ -357,6 +359,125 @@ TEST(ViewFilePipes, AnImageCutShortEndsTheReadAsInAFile)
             EXPECT_EQ(log.rfind(function + reason, 0), 0u) << log;
             if (!piped)
                 std::fclose(stream);
+        }
+    }
+}
+
+namespace {
+
+// A data block of today's layout with one source of `p` parameters and
+// one variable of `q`, the first `sent` of the variable's parameters.
+Bytes sourceWithVariable(int32_t p, int32_t q, int32_t sent)
+{
+    Bytes b;
+    b.i32(1).i32(1).i32(p).i32(q);
+    for (int32_t k = 0; k < p; ++k)
+        b.i32(k).field("p" + std::to_string(k), 64);
+    b.i32(1).i32(0).field("V", 64).field("default", 64);
+    for (int32_t k = 0; k < sent; ++k)
+        b.i32(k).text("q" + std::to_string(k));
+    return b;
+}
+
+} // namespace
+
+// A stream without a known end may carry 64 MiB, so counts and lengths
+// within that pass their checks; the stream then ends a few bytes on. Each
+// reader fails there as before, having allocated only for what arrived:
+// no block beyond a mebibyte, no more than a few thousand blocks.
+TEST(ViewFilePipes, AClaimCostsOnlyTheBytesThatArrive)
+{
+    Bytes bigText = sourceWithVariable(0, 1, 0);
+    bigText.i32(0).i32(50000000).raw("abc");
+    Bytes bigSource;
+    bigSource.i32(1).i32(1).i32(900000).i32(0).i32(0).field("p0", 64).i32(1).field("p1", 64);
+    Bytes oldVariable;
+    oldVariable.i32(1).i32(5).i32(0).i32(900000).i32(1).i32(0).field("V", 64).i32(0).field("q0", 64);
+    Bytes manyActions;
+    action(manyActions.i32(100000), 1);
+    Bytes manyMembers;
+    manyMembers.raw(config()).frame(ELEMENT_GROUP).i32(3000000).frame(ELEMENT_LINE).lineBlock().noActions();
+    const Bytes bigImage =
+        Bytes().raw(config()).frame(ELEMENT_IMAGE).zeros(32 + 16 + 136).i32(4000).i32(4000).zeros(16).zeros(10);
+    const struct {
+        const char* name;
+        Bytes block;
+        Reader read;
+        size_t faultAt; // where the field the stream ends in starts
+    } rows[] = {
+        {"a variable of 6.3 million parameters", sourceWithVariable(0, 6300000, 3), kData303, 0},
+        {"a variable parameter text of 50 MB", bigText, kData303, bigText.size() - 3},
+        {"a source of 900,000 parameters", bigSource, kData303, 0},
+        {"a variable of 900,000 fixed parameters (1.13)", oldVariable,
+         [](FILE* s, Read& r) { return dataLoad_113(s, &r.sources, 113); }, 0},
+        {"100,000 actions", manyActions, kActions303, 0},
+        {"a group of 3 million members", manyMembers, kFile303, 0},
+        {"an image of 4000 x 4000 pixels", bigImage, kFile303, bigImage.size() - 10},
+    };
+    setLogLevel(1);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const size_t faultAt = row.faultAt != 0 ? row.faultAt : row.block.size();
+        modeltest::takeLog();
+        FedPipe pipe(row.block.str(), std::string(), row.block.size());
+        ASSERT_NE(pipe.stream(), nullptr);
+        Read read;
+        int result = 0;
+        const testfs::Allocations seen = testfs::allocationsDuring([&] { result = row.read(pipe.stream(), read); });
+        EXPECT_EQ(result, PX_FILE_ERR_DAMAGED);
+        EXPECT_EQ(read.actions, nullptr);
+        EXPECT_EQ(read.sources, nullptr);
+        EXPECT_EQ(read.elements, nullptr);
+        const std::string log = modeltest::takeLog();
+        EXPECT_NE(log.find(": file ends early (stream, offset " + std::to_string(faultAt) + ")\n"), std::string::npos)
+            << log;
+        if (seen.largest < 0)
+            continue;
+        EXPECT_LT(seen.largest, 1 << 20) << "bytes in one block";
+        EXPECT_LT(seen.count, 5000) << "heap blocks";
+    }
+    if (!testfs::haveAllocatorHooks())
+        GTEST_SKIP() << "no allocator hooks in this build: allocations not checked";
+}
+
+// Parameters that arrive down a pipe fill their slots as the same bytes
+// from a regular file do, slot counts included: at least ten, else as many
+// as the record stores, however many were made before they came.
+TEST(ViewFilePipes, ParametersFillTheirSlotsAsFromAFile)
+{
+    const struct {
+        int32_t p, q;
+    } shapes[] = {{0, 0}, {3, 2}, {16, 16}, {17, 33}, {1000, 300}};
+    setLogLevel(1);
+    for (const auto& shape : shapes) {
+        SCOPED_TRACE("p " + std::to_string(shape.p) + ", q " + std::to_string(shape.q));
+        const Bytes block = sourceWithVariable(shape.p, shape.q, shape.q);
+        FedPipe pipe(block.str(), std::string(), block.size());
+        FILE* file = regularFile(block.str());
+        ASSERT_NE(pipe.stream(), nullptr);
+        ASSERT_NE(file, nullptr);
+        Read piped, filed;
+        EXPECT_EQ(kData303(pipe.stream(), piped), 0);
+        EXPECT_EQ(kData303(file, filed), 0);
+        std::fclose(file);
+        EXPECT_EQ(modeltest::takeLog(), "");
+        for (const Read* read : {&piped, &filed}) {
+            const DD_DATA_TYPE_STRUCT* source = read->sources;
+            ASSERT_NE(source, nullptr);
+            ASSERT_NE(source->var, nullptr);
+            EXPECT_EQ(source->nPara, shape.p);
+            EXPECT_EQ(pxiParameterCount(source->para), std::max(shape.p, 10));
+            for (int32_t k = 0; k < shape.p; ++k) {
+                ASSERT_EQ(source->para[k].value, k);
+                ASSERT_STREQ(source->para[k].text, ("p" + std::to_string(k)).c_str());
+            }
+            const VARIABLE_STRUCT* variable = source->var;
+            EXPECT_EQ(variable->nPara, shape.q);
+            EXPECT_EQ(pxiParameterCount(variable->para), std::max(shape.q, 10));
+            for (int32_t k = 0; k < shape.q; ++k) {
+                ASSERT_EQ(variable->para[k].value, k);
+                ASSERT_STREQ(variable->para[k].text, ("q" + std::to_string(k)).c_str());
+            }
         }
     }
 }
