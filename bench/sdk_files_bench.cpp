@@ -6,7 +6,9 @@
 // only in a signed descriptor, found by searching the data); baseline: raw
 // inflate of the same deflate bytes already in memory.
 // PNG: a 256 x 256 RGBA map tile read with PngReader; baseline: libpng's
-// simplified API reading the same file into RGBA.
+// simplified API reading the same file into RGBA. The same tile's bytes
+// decoded in memory, as the map decodes a tile, against the simplified
+// API on the same bytes ("per_libpng").
 #include "BenchSupport.h"
 #include "FileSystem/ZipFile.h"
 #include "Image/PngReader.h"
@@ -175,10 +177,56 @@ void BM_PngReaderReadFile(benchmark::State& state)
     }
 }
 
+std::string fileBytes(const std::string& path)
+{
+    std::string bytes;
+    if (FILE* file = std::fopen(path.c_str(), "rb")) {
+        char chunk[65536];
+        std::size_t got;
+        while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
+            bytes.append(chunk, got);
+        std::fclose(file);
+    }
+    return bytes;
+}
+
+void BM_PngReaderReadMemory(benchmark::State& state)
+{
+    const std::string bytes = fileBytes(pngTile());
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    std::vector<unsigned char> out(256 * 256 * 4);
+    const double libpng = benchsupport::bestSeconds(
+        [&] {
+            png_image image{};
+            image.version = PNG_IMAGE_VERSION;
+            if (png_image_begin_read_from_memory(&image, data, bytes.size())) {
+                image.format = PNG_FORMAT_RGBA;
+                png_image_finish_read(&image, nullptr, out.data(), 0, nullptr);
+            }
+            benchmark::DoNotOptimize(out.data());
+        },
+        200);
+    const ZOLT::Image::PngReader reader;
+    bool decoded = true;
+    benchsupport::runAgainst(
+        state,
+        [&] {
+            ZOLT::Image::PngReader::ImageRGBA image;
+            decoded = decoded && reader.readMemoryRGBA(data, bytes.size(), image);
+            benchmark::DoNotOptimize(image.pixels);
+            std::free(image.pixels);
+        },
+        libpng, "per_libpng");
+    if (!decoded)
+        state.SkipWithError("tile not decoded");
+    state.SetLabel("256 x 256 RGBA tile in memory against libpng's simplified API");
+}
+
 } // namespace
 
 BENCHMARK(BM_InflateInMemory)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ZipFileReadFirstFile)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LibpngSimplifiedRead)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PngReaderReadFile)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PngReaderReadMemory)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

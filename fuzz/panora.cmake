@@ -59,7 +59,10 @@ qarn_add_fuzzer(image_pixels_fuzzer
 # The binary view file reader. Seeds from the sample-view generator: every
 # fixture, a generated definition, groups nested 64 and 65 deep, cut copies
 # and hand-made hostile files (huge counts, sizes and lengths, unknown codes
-# and revisions); and found inputs (seeds/view_file).
+# and revisions, claims a stream may carry); and found inputs
+# (seeds/view_file). Its stream readers take claims up to the 64 MiB a
+# stream may carry, so one allocation of 64 MiB would never show: both view
+# targets allow 16 MB, four times what their largest input (4 MB) needs.
 add_custom_command(
   OUTPUT ${QARN_FUZZ_CORPUS}/viewfile/groups
   COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0
@@ -72,7 +75,8 @@ qarn_add_fuzzer(view_file_fuzzer
   SOURCES view_file_fuzzer.cpp
   LIBS Panora
   CORPUS ${QARN_FUZZ_CORPUS}/viewfile ${QARN_INSTRUMENT_PANEL} ${CMAKE_SOURCE_DIR}/fuzz/seeds/view_file
-  CORPUS_DEPENDS view_file_fuzz_seeds)
+  CORPUS_DEPENDS view_file_fuzz_seeds
+  MALLOC_LIMIT_MB 16)
 # Views run on the same seeds: loaded from memory, started, a few data passes
 # and pointer events, stopped and freed, without GL. Also views whose
 # rectangle lies at the ends of float or is not a number (seeds/view_run,
@@ -81,7 +85,8 @@ qarn_add_fuzzer(view_run_fuzzer
   SOURCES view_run_fuzzer.cpp
   LIBS Panora
   CORPUS ${QARN_FUZZ_CORPUS}/viewfile ${CMAKE_SOURCE_DIR}/fuzz/seeds/view_file ${CMAKE_SOURCE_DIR}/fuzz/seeds/view_run
-  CORPUS_DEPENDS view_file_fuzz_seeds)
+  CORPUS_DEPENDS view_file_fuzz_seeds
+  MALLOC_LIMIT_MB 16)
 foreach(program IN LISTS QARN_FUZZ_PROGRAMS_view_file_fuzzer)
   add_dependencies(${program} instrument_panel) # the shipped instrument panel is a seed too
 endforeach()
