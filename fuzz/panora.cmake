@@ -62,7 +62,8 @@ qarn_add_fuzzer(image_pixels_fuzzer
 # and revisions, claims a stream may carry); and found inputs
 # (seeds/view_file). Its stream readers take claims up to the 64 MiB a
 # stream may carry, so one allocation of 64 MiB would never show: both view
-# targets allow 16 MB, four times what their largest input (4 MB) needs.
+# targets allow 16 MB, room for their largest input (4 MB) and the copies a
+# load makes of it.
 add_custom_command(
   OUTPUT ${QARN_FUZZ_CORPUS}/viewfile/groups
   COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0
