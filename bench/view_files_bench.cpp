@@ -40,7 +40,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -224,17 +223,12 @@ int loadPiped(const std::string& behindHeader)
     return result;
 }
 
-std::string panelBytes()
-{
-    std::ifstream in(QARN_PANEL_FILE, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 // Arg 0: loadFile of the panel's file; arg 1: loadFile_303 from a pipe.
 void BM_InstrumentPanel(benchmark::State& state)
 {
     const std::string path = QARN_PANEL_FILE;
-    const std::string bytes = panelBytes();
+    const std::vector<char> file = readAll(path);
+    const std::string bytes(file.begin(), file.end());
     if (bytes.size() <= kHeaderBytes || !load(path) || loadPiped(bytes.substr(kHeaderBytes)) != 0) {
         state.SkipWithError("the instrument panel does not load");
         return;
